@@ -1,0 +1,257 @@
+// The board layer: the position record, FEN, the precomputed tables, move encoding and
+// generation, make/unmake with the check tests, move notation, perft and editing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+
+using Bitboard = std::uint64_t;
+
+// A move is 16 bits, kept signed in move buffers: from (0-5), to (6-11), promotion (12-14),
+// special flag (15: castling from rank 1 or 8, else en passant). -1 is the no-move value.
+using Move = std::int16_t;
+
+constexpr Move NoMove = -1;
+
+constexpr int White = 0;
+constexpr int Black = 1;
+
+constexpr int Empty  = 0;
+constexpr int Pawn   = 1;
+constexpr int Rook   = 2;
+constexpr int Knight = 3;
+constexpr int Bishop = 4;
+constexpr int Queen  = 5;
+constexpr int King   = 6;
+
+constexpr int PromoteQueen  = 1;
+constexpr int PromoteRook   = 2;
+constexpr int PromoteKnight = 3;
+constexpr int PromoteBishop = 4;
+
+constexpr int WhiteKingSide  = 1;
+constexpr int WhiteQueenSide = 2;
+constexpr int BlackKingSide  = 4;
+constexpr int BlackQueenSide = 8;
+
+// Attacker types answered by the check tests.
+constexpr int NoCheck       = 0;
+constexpr int PawnCheck     = 1;
+constexpr int RookCheck     = 2;
+constexpr int KnightCheck   = 3;
+constexpr int BishopCheck   = 4;
+constexpr int QueenCheck    = 5;
+constexpr int AdjacentKings = 6;
+
+// Room for the largest output of any generator, composed positions included (at most
+// 16 pieces of up to 27 destinations each, plus castling).
+constexpr int MaxMoves = 512;
+
+// Longest four-field FEN plus terminator, with room to spare.
+constexpr int FenBufferSize = 128;
+
+// Squares used by name (0 = a8 ... 63 = h1).
+constexpr int A8 = 0, B8 = 1, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
+constexpr int A1 = 56, B1 = 57, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
+
+constexpr int fileOf(int sq) { return sq & 7; }
+constexpr int rowOf(int sq) { return sq >> 3; }  // row 0 = rank 8
+constexpr int rankOf(int sq) { return 8 - (sq >> 3); }
+constexpr int opposite(int side) { return side ^ 1; }
+
+// ---------------------------------------------------------------------------------------------
+// Types
+
+struct Board {
+    Bitboard     occupied;
+    Bitboard     occupiedFiles;
+    Bitboard     occupiedDiagA1H8;
+    Bitboard     occupiedDiagA8H1;
+    Bitboard     blackPieces;
+    Bitboard     whitePieces;
+    Bitboard     blackPawns;
+    Bitboard     whitePawns;
+    Bitboard     blackRooks;
+    Bitboard     whiteRooks;
+    Bitboard     blackKnights;
+    Bitboard     whiteKnights;
+    Bitboard     blackBishops;
+    Bitboard     whiteBishops;
+    Bitboard     blackQueens;
+    Bitboard     whiteQueens;
+    std::int32_t whiteKing;
+    std::int32_t blackKing;
+    std::int8_t  squares[64];
+    std::int32_t epSquare;
+    std::int32_t castling;
+    std::int32_t side;
+    std::int32_t blackMaterial;
+    std::int32_t whiteMaterial;
+    // Evaluation work fields: no position information; copies may hold stale values.
+    std::int32_t  whiteAttacks[144];
+    std::int32_t  blackAttacks[144];
+    std::int32_t  gameStage;
+    std::uint64_t hashKey;
+    std::int32_t  whiteMajors;
+    std::int32_t  blackMajors;
+    std::int32_t  whiteMinors;
+    std::int32_t  blackMinors;
+};
+
+struct UndoInfo {
+    std::uint64_t packedState;  // bits 0-7 old epSquare, 8-15 captured code, 16-23 old castling
+    std::uint64_t occupiedFiles;
+    std::uint64_t occupiedDiagA1H8;
+    std::uint64_t occupiedDiagA8H1;
+    std::uint64_t hashKey;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Globals
+
+extern Board gameBoard;          // the current game position
+extern int   caseSensitiveMoves; // set while moves from game or test files are parsed
+
+extern const int pieceUnits[7];
+extern const int promotionPiece[5];
+
+extern int rot90Map[64], rot90Index[64];
+extern int diagA1H8Map[64], diagA1H8Index[64];
+extern int diagA8H1Map[64], diagA8H1Index[64];
+extern int diagA1H8Length[64], diagA8H1Length[64];
+extern int diagA1H8Start[64], diagA8H1Start[64];
+extern int diagA1H8LengthMask[64], diagA8H1LengthMask[64];
+
+extern Bitboard squareMask[64], squareClearMask[64];
+extern Bitboard filesSetMask[64], filesClearMask[64];
+extern Bitboard diagA1H8SetMask[64], diagA1H8ClearMask[64];
+extern Bitboard diagA8H1SetMask[64], diagA8H1ClearMask[64];
+extern Bitboard rowMask[8], fileMask[8];
+extern Bitboard diagA1H8Mask[64], diagA8H1Mask[64];
+extern Bitboard rookRays[64], bishopRays[64], queenRays[64];
+extern Bitboard castleRotationMasks[3][4];  // [files, a1h8, a8h1][WK, WQ, BK, BQ]
+
+extern Bitboard kingAttacks[64], knightAttacks[64];
+extern Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
+extern Bitboard rankAttacks[64][256], fileAttacks[64][256];
+extern Bitboard diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
+
+extern std::uint64_t pieceSquareKeys[64][13];
+extern std::uint64_t castleKeys[16];
+
+extern int      flipSquare[64];
+extern Bitboard lightSquares, darkSquares;
+extern int      bitScanTable[64];
+extern int      popCountTable[256];
+extern int      mailboxIndex[64];
+
+// ---------------------------------------------------------------------------------------------
+// Bit operations and move fields
+
+// Index of the lowest set bit by fold-and-multiply; b must not be 0.
+inline int lowestBit(Bitboard b) {
+    const Bitboard      below  = (b & (~b + 1)) - 1;
+    const std::uint32_t folded = static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
+    return bitScanTable[(folded * 0x78291ACFu) >> 26];
+}
+
+inline int popCount(Bitboard b) {
+    int count = 0;
+    for (int i = 0; i < 8; i++)
+        count += popCountTable[(b >> (8 * i)) & 0xFF];
+    return count;
+}
+
+constexpr int  moveFrom(Move m) { return static_cast<std::uint16_t>(m) & 63; }
+constexpr int  moveTo(Move m) { return (static_cast<std::uint16_t>(m) >> 6) & 63; }
+constexpr int  movePromotion(Move m) { return (static_cast<std::uint16_t>(m) >> 12) & 7; }
+constexpr bool moveIsSpecial(Move m) { return (static_cast<std::uint16_t>(m) & 0x8000) != 0; }
+constexpr bool moveIsCastling(Move m) {
+    return moveIsSpecial(m) && (moveFrom(m) < 8 || moveFrom(m) > 55);
+}
+constexpr bool moveIsEnPassant(Move m) { return moveIsSpecial(m) && !moveIsCastling(m); }
+constexpr Move makeMoveValue(int from, int to, int promotion = 0, bool special = false) {
+    return static_cast<Move>(static_cast<std::uint16_t>(from | (to << 6) | (promotion << 12) |
+                                                        (special ? 0x8000 : 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+void     initTables();
+Bitboard rotateFiles(Bitboard b);
+Bitboard rotateDiagA1H8(Bitboard b);
+Bitboard rotateDiagA8H1(Bitboard b);
+
+// Slider lookups through the rotated boards.
+inline Bitboard rankAttacksFrom(const Board& b, int sq) {
+    return rankAttacks[sq][(b.occupied >> (8 * rowOf(sq))) & 0xFF];
+}
+inline Bitboard fileAttacksFrom(const Board& b, int sq) {
+    return fileAttacks[sq][(b.occupiedFiles >> (8 * fileOf(sq))) & 0xFF];
+}
+inline Bitboard diagA1H8AttacksFrom(const Board& b, int sq) {
+    return diagA1H8Attacks[sq][(b.occupiedDiagA1H8 >> diagA1H8Start[sq]) & diagA1H8LengthMask[sq]];
+}
+inline Bitboard diagA8H1AttacksFrom(const Board& b, int sq) {
+    return diagA8H1Attacks[sq][(b.occupiedDiagA8H1 >> diagA8H1Start[sq]) & diagA8H1LengthMask[sq]];
+}
+inline Bitboard rookAttacksFrom(const Board& b, int sq) {
+    return rankAttacksFrom(b, sq) | fileAttacksFrom(b, sq);
+}
+inline Bitboard bishopAttacksFrom(const Board& b, int sq) {
+    return diagA1H8AttacksFrom(b, sq) | diagA8H1AttacksFrom(b, sq);
+}
+inline Bitboard queenAttacksFrom(const Board& b, int sq) {
+    return rookAttacksFrom(b, sq) | bishopAttacksFrom(b, sq);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Position and FEN
+
+void resetBoard(Board& board);
+// Reports its errors on standard error and then leaves the position exactly as it was.
+void parseFen(Board& board, const char* text);
+void boardToFen(const Board& board, char* buffer);  // buffer of FenBufferSize
+void printBoard(const Board& board);
+int  sideMaterial(int side, const Board& board);
+int  pieceFromLetter(char letter);
+void computeHashKey(Board& board);
+bool isBoardConsistent(const Board& board);  // recomputes every derived field and compares
+
+// ---------------------------------------------------------------------------------------------
+// Move generation: each appends to list and returns the position after the last move.
+
+Move* generateMoves(const Board& board, int side, Move* list);
+Move* generateCaptures(const Board& board, int side, Move* list);
+Move* generateEvasions(const Board& board, int side, Move* list, int checkerType);
+Move* generateInterpositions(const Board& board, int side, int kingSquare, Move* list);
+Move  normaliseMove(Move move);  // judged on gameBoard
+
+// ---------------------------------------------------------------------------------------------
+// Make, unmake and checks
+
+void makeMove(Board& board, Move move, UndoInfo& undo);
+void unmakeMove(Board& board, Move move, const UndoInfo& undo);
+int  inCheck(const Board& board, int side);
+int  castlingIsLegal(Board& board, Move move);
+int  givesCheck(const Board& board, Move move);
+int  isCheckmated(Board& board, int checkerType);
+
+// ---------------------------------------------------------------------------------------------
+// Notation
+
+Move  parseMove(const char* text, int verbose, Board board);
+int   moveMatchesText(Move move, const char* text);
+void  moveToText(Move move, int pad, std::FILE* stream);
+char* moveToSan(char* buffer, Move move, Board& board);
+int   squareFromText(char file, char rank);
+
+// ---------------------------------------------------------------------------------------------
+// Perft and editing
+
+std::uint64_t perft(Board& board, int depth, int ply);
+void          editPosition();
