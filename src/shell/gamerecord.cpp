@@ -1,12 +1,55 @@
-// The game record: the plies played from the start position and their undo records.
+// The game record: the plies played from the start position and their undo records, with
+// navigation, the move list, the game-end test and the hint.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "shell/shell.h"
 
 GameHistory gameHistory;
 
+namespace {
+
+bool isIrreversible(Move move, const UndoInfo& undo, const Board& after) {
+    const int captured = static_cast<int>((undo.packedState >> 8) & 0xFF);
+    return captured != 0 || movePromotion(move) != 0 || moveIsEnPassant(move) ||
+           std::abs(after.squares[moveTo(move)]) == Pawn;
+}
+
+int signatureOf(const Board& board) {
+    return board.castling + (board.side == White ? 16 : 0);
+}
+
+int countLegalMoves(Board& board) {
+    Move        list[MaxMoves];
+    const Move* end   = generateMoves(board, board.side, list);
+    int         count = 0;
+    for (const Move* m = list; m != end; m++) {
+        if (moveIsCastling(*m) && !castlingIsLegal(board, *m))
+            continue;
+        UndoInfo undo;
+        makeMove(board, *m, undo);
+        if (!inCheck(board, opposite(board.side)))
+            count++;
+        unmakeMove(board, *m, undo);
+    }
+    return count;
+}
+
+void printSuggestion(Move move) {
+    std::printf(protocolMode ? "Hint: " : "I suggest you play ");
+    moveToText(move, 0, stdout);
+    std::printf("\n");
+}
+
+}  // namespace
+
 void clearGameHistory() {
     for (Move& move : gameHistory.moves)
         move = NoMove;
-    gameHistory.ply = 0;
+    gameHistory.ply   = 0;
+    gameHistory.start = gameBoard;
 }
 
 void recordPly(Move move) {
@@ -15,4 +58,203 @@ void recordPly(Move move) {
     gameHistory.moves[ply]     = move;
     gameHistory.ply            = ply + 1;
     gameHistory.moves[ply + 1] = NoMove;
+}
+
+void undoPly() {
+    if (gameHistory.ply == 0) {
+        reportError(ErrorFirstMove);
+        return;
+    }
+    const int ply = --gameHistory.ply;
+    unmakeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
+    printBoard(gameBoard);
+}
+
+void redoPly() {
+    const int ply = gameHistory.ply;
+    if (ply >= MaxRecordedPly || gameHistory.moves[ply] == NoMove) {
+        reportError(ErrorLastMove);
+        return;
+    }
+    makeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
+    printBoard(gameBoard);
+    gameHistory.ply = ply + 1;
+}
+
+void gotoMove(const char* numberText, const char* sideText) {
+    char side[LineSize];
+    int  i = 0;
+    for (; sideText[i] && i < LineSize - 1; i++)
+        side[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(sideText[i])));
+    side[i]                = '\0';
+    const long long number = readNumber(numberText);
+
+    long long target;
+    if (!std::strcmp(side, "B") || !std::strcmp(side, "BLACK"))
+        target = 2 * number - 1;
+    else if (!std::strcmp(side, "W") || !std::strcmp(side, "WHITE"))
+        target = 2 * number - 2;
+    else {
+        std::printf("Error - Illegal Side!\n");
+        return;
+    }
+    if (target < 0 || target > MaxRecordedPly) {
+        std::printf("Error - Illegal Move Number!\n");
+        return;
+    }
+    const int goal = static_cast<int>(target);
+    if (goal > gameHistory.ply) {
+        for (int ply = gameHistory.ply; ply < goal; ply++)
+            if (gameHistory.moves[ply] == NoMove) {
+                std::printf("Error - Illegal Move Number!\n");
+                return;
+            }
+        for (; gameHistory.ply < goal; gameHistory.ply++)
+            makeMove(gameBoard, gameHistory.moves[gameHistory.ply],
+                     gameHistory.undo[gameHistory.ply]);
+    } else {
+        while (gameHistory.ply > goal) {
+            const int ply = --gameHistory.ply;
+            unmakeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
+        }
+    }
+    printBoard(gameBoard);
+}
+
+void listMoves(const char* fromText, const char* toText) {
+    const int from = readNumber(fromText), to = readNumber(toText);
+    if (from < 1 || from > 499) {
+        std::printf("Error - Illegal Starting Move!\n");
+        return;
+    }
+    if (to > 499 || to < from) {
+        std::printf("Error - Illegal Ending Move!\n");
+        return;
+    }
+    for (int i = 0; i <= 2 * from - 2; i++)
+        if (gameHistory.moves[i] == NoMove) {
+            std::printf("Error - Illegal Starting Move!\n");
+            return;
+        }
+    for (int k = from; k <= to; k++) {
+        std::printf("\n%d.  ", k);
+        if (k < 100)
+            std::printf(" ");
+        if (k < 10)
+            std::printf(" ");
+        const Move white = gameHistory.moves[2 * k - 2], black = gameHistory.moves[2 * k - 1];
+        moveToText(white, 1, stdout);
+        std::printf("   ");
+        moveToText(black, 1, stdout);
+        if (white == NoMove || black == NoMove)
+            break;
+    }
+    std::printf("\n\n");
+}
+
+void announceResult(int code) {
+    if (!protocolMode) {
+        switch (code) {
+            case GameRepetition:
+                std::printf("You May Claim Draw by Repetition!\n");
+                break;
+            case GameFiftyMoves:
+                std::printf("You May Claim Draw by the Fifty Move Rule!\n");
+                break;
+            case GameLackOfForce:
+                std::printf("You May Claim Draw by Lack of Force!\n");
+                break;
+            case GameStalemate:
+                std::printf("Draw by Stalemate!\n");
+                break;
+            case GameCheckmate:
+                std::printf("Checkmate!\n");
+                break;
+            case GameCheck:
+                std::printf("Check!\n");
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    switch (code) {
+        case GameRepetition:
+            std::printf("1/2-1/2 {Draw by Repetition}\n");
+            break;
+        case GameFiftyMoves:
+            std::printf("1/2-1/2 {Draw by Fifty Move Rule}\n");
+            break;
+        case GameLackOfForce:
+            std::printf("1/2-1/2 {Draw by Lack of Force}\n");
+            break;
+        case GameStalemate:
+            std::printf("1/2-1/2 {Stalemate}\n");
+            break;
+        case GameCheckmate:
+            std::printf(gameBoard.side == White ? "0-1 {Black Mates}\n" : "1-0 {White Mates}\n");
+            break;
+        default:
+            break;
+    }
+}
+
+int checkGameEnd() {
+    Board copy = gameBoard;
+    computeHashKey(copy);
+    const std::uint64_t key       = copy.hashKey;
+    const int           signature = signatureOf(copy);
+    const int           checked   = inCheck(copy, copy.side);
+
+    if (countLegalMoves(copy) == 0) {
+        const int result = checked ? GameCheckmate : GameStalemate;
+        announceResult(result);
+        return result;
+    }
+    if (checked)
+        announceResult(GameCheck);
+
+    if (copy.whitePawns == 0 && copy.blackPawns == 0 &&
+        (copy.whiteMaterial > copy.blackMaterial ? copy.whiteMaterial : copy.blackMaterial) <= 3) {
+        announceResult(GameLackOfForce);
+        return GameLackOfForce;
+    }
+
+    // Walk back to the last irreversible ply; the position it produced and the record's start
+    // position are not among those compared.
+    int occurrences = 0, reversible = 0;
+    for (int i = gameHistory.ply - 1; i >= 0; i--) {
+        const Move      move = gameHistory.moves[i];
+        const UndoInfo& undo = gameHistory.undo[i];
+        if (isIrreversible(move, undo, copy))
+            return GameGoesOn;
+        if (copy.hashKey == key && signatureOf(copy) == signature && ++occurrences == 3) {
+            announceResult(GameRepetition);
+            return GameRepetition;
+        }
+        if (++reversible == 100) {
+            announceResult(GameFiftyMoves);
+            return GameFiftyMoves;
+        }
+        unmakeMove(copy, move, undo);
+    }
+    return GameGoesOn;
+}
+
+void printHint() {
+    const Move bookMove = probeBookForHint();
+    if (bookMove != NoMove) {
+        printSuggestion(normaliseMove(bookMove));
+        return;
+    }
+    computeHashKey(gameBoard);
+    bool       found    = false;
+    const Move hashMove = probeHashForHint(found);
+    if (found) {
+        if (hashMove != NoMove)
+            printSuggestion(hashMove);
+        return;
+    }
+    if (!protocolMode)
+        std::printf("No Suggested Move Available\n");
 }

@@ -1,4 +1,6 @@
-// Entry point; replaced by the full start-up sequence of the shell.
+// Entry point.
 #include "shell/shell.h"
 
-int main() { return 0; }
+int main(int argc, char** argv) {
+    return runEngine(argc, argv);
+}

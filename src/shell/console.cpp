@@ -1,0 +1,153 @@
+// Start-up, the main loop and shutdown.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "shell/shell.h"
+
+namespace {
+
+// After a move in the game: the record grew, so test for the end of the game.
+void thinkAndReport(int& result, int before) {
+    if (runSearchDriver() == NoMove)
+        clockRunning = 0;
+    if (searchInterrupt == 0) {
+        if (gameHistory.ply != before)
+            checkGameEnd();
+        result = CommandDone;
+    } else if (searchInterrupt == 1) {
+        executeCommand("FORCE");
+        result = CommandDone;
+    }
+    // Any other code leaves result at 1: the engine thinks again, so analysis goes on after
+    // a move, an undo or a new game typed during it.
+}
+
+}  // namespace
+
+void newGame() {
+    resetBoard(gameBoard);
+    clearGameHistory();
+    std::printf("\n\n");
+    defaultDepth   = 5;
+    opponentClock  = 30000;
+    searchTime     = 10.0f;
+    engineClock    = 30000;
+    batchMode      = 0;
+    levelMoves     = 0;
+    levelIncrement = 0;
+    autoPlies      = 0;
+    releaseSearchTable();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    globalAlpha = -32767;
+    globalBeta  = 32767;
+}
+
+void runMainLoop() {
+    enum Step { Read, Dispatch, Prompt, AutoMove, Think, AutoPlay, Idle, Quit };
+    char line[LineSize];
+    int  result = CommandDone;
+    int  before = 0;
+    Step step   = Read;
+    while (step != Quit) {
+        switch (step) {
+            case Read:
+                before = gameHistory.ply;
+                if (!readInputLine(line, LineSize)) {
+                    step = Quit;
+                    break;
+                }
+                result = executeCommand(line);
+                step   = Dispatch;
+                break;
+            case Dispatch:
+                if (result == CommandThink)
+                    step = Think;
+                else if (result == CommandAuto)
+                    step = AutoPlay;
+                else if (result == CommandQuit)
+                    step = Quit;
+                else {
+                    if (result == CommandMoved)
+                        checkGameEnd();
+                    result = CommandDone;
+                    step   = Prompt;
+                }
+                break;
+            case Prompt:
+                if (!protocolMode)
+                    printPrompt();
+                step = AutoMove;
+                break;
+            case AutoMove:
+                step = Idle;
+                if (computerPlays[gameBoard.side] && clockRunning) {
+                    if (result == CommandAuto) {
+                        step = AutoPlay;
+                    } else if (!forceMode) {
+                        if (!protocolMode)
+                            std::printf("\n");
+                        before = gameHistory.ply;
+                        result = CommandThink;
+                        step   = Think;
+                    }
+                }
+                break;
+            case Think:
+                thinkAndReport(result, before);
+                step = Prompt;
+                break;
+            case AutoPlay:
+                autoPlaying = 1;
+                runSearchDriver();
+                autoPlaying = 0;
+                if (checkGameEnd() > 0) {
+                    result = CommandDone;
+                    step   = Prompt;
+                } else if (--autoPlies != 0) {
+                    step = AutoMove;  // result stays 3
+                } else {
+                    result = CommandDone;
+                    step   = Prompt;
+                }
+                break;
+            case Idle:
+                if (result == CommandDone) {
+                    if (protocolMode && ponderEnabled && !forceMode)
+                        runPonder();
+                    step = Read;
+                } else {
+                    before = gameHistory.ply;
+                    step   = Dispatch;
+                }
+                break;
+            case Quit:
+                break;
+        }
+    }
+}
+
+int runEngine(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::fflush(nullptr);
+    readConfigFile();
+    readEnvironment();
+    if (!parseCommandLine(argc, argv))
+        return 0;
+    clampSettings();
+    std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
+    // The opening book is loaded here once the book exists.
+    // The personality parameters are loaded here once the evaluation exists.
+    initTables();
+    newGame();
+    // The tablebases are initialised here once the tablebase interface exists.
+    if (epdTestFile[0])
+        return 0;  // the EPD test runs here once the test-suite runner exists
+    printBoard(gameBoard);
+    printPrompt();
+    runMainLoop();
+    // Shutdown: the book's memory and the transposition table are released here.
+    releaseSearchTable();
+    return 0;
+}

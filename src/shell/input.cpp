@@ -1,0 +1,145 @@
+// The standard-input layer: one buffer over descriptor 0 (or a memory text in tests), shared by
+// the main loop, edit mode, the batch jobs' questions and the search's poll.
+#include <sys/select.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int BufferSize = 2 * LineSize;
+
+int         inputFd    = 0;
+const char* memoryText = nullptr;  // when set, input comes from here instead of the descriptor
+std::size_t memorySize = 0, memoryPos = 0;
+char        buffer[BufferSize];
+int         bufferStart = 0, bufferEnd = 0;
+bool        inputEnded = false;
+
+// One read into the free end of the buffer; false at end of input or on a hard error.
+bool fillBuffer() {
+    if (inputEnded)
+        return false;
+    if (bufferStart > 0) {
+        std::memmove(buffer, buffer + bufferStart, bufferEnd - bufferStart);
+        bufferEnd -= bufferStart;
+        bufferStart = 0;
+    }
+    const int room = BufferSize - bufferEnd;
+    if (room <= 0)
+        return true;
+    if (memoryText) {
+        if (memoryPos >= memorySize) {
+            inputEnded = true;
+            return false;
+        }
+        std::size_t count = memorySize - memoryPos;
+        if (count > static_cast<std::size_t>(room))
+            count = room;
+        std::memcpy(buffer + bufferEnd, memoryText + memoryPos, count);
+        memoryPos += count;
+        bufferEnd += static_cast<int>(count);
+        return true;
+    }
+    for (;;) {
+        const ssize_t got = read(inputFd, buffer + bufferEnd, room);
+        if (got > 0) {
+            bufferEnd += static_cast<int>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        inputEnded = true;
+        return false;
+    }
+}
+
+int findNewline(int limit) {
+    for (int i = bufferStart; i < bufferEnd && i - bufferStart < limit; i++)
+        if (buffer[i] == '\n')
+            return i;
+    return -1;
+}
+
+// Hands over up to `count` buffered characters, then drops a newline that ends them.
+int takeLine(char* line, int count) {
+    std::memcpy(line, buffer + bufferStart, count);
+    line[count] = '\0';
+    bufferStart += count;
+    if (bufferStart < bufferEnd && buffer[bufferStart] == '\n')
+        bufferStart++;
+    return count;
+}
+
+void resetBuffer() {
+    bufferStart = bufferEnd = 0;
+    inputEnded              = false;
+}
+
+}  // namespace
+
+bool readInputLine(char* line, int size) {
+    // As a stream line read of `size` bytes: a piece holds at most size - 1 characters with
+    // the newline counted, so a longer line arrives as several.
+    const int limit = size - 1;
+    for (;;) {
+        const int newline = findNewline(limit);
+        if (newline >= 0) {
+            takeLine(line, newline - bufferStart);
+            return true;
+        }
+        if (bufferEnd - bufferStart >= limit) {
+            takeLine(line, limit);
+            return true;
+        }
+        if (!fillBuffer()) {
+            if (bufferEnd > bufferStart) {  // a last line without its newline
+                takeLine(line, bufferEnd - bufferStart);
+                return true;
+            }
+            return false;
+        }
+    }
+}
+
+int inputPending() {
+    if (bufferEnd > bufferStart)
+        return 1;
+    if (memoryText)
+        return memoryPos < memorySize;
+    if (inputEnded)
+        return 0;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(inputFd, &readable);
+    timeval zero = {0, 0};
+    return select(inputFd + 1, &readable, nullptr, nullptr, &zero) > 0;
+}
+
+int readPendingInput(char* text, int size) {
+    text[0] = '\0';
+    if (bufferEnd == bufferStart && (!inputPending() || !fillBuffer()))
+        return 0;
+    const int limit   = size - 1;
+    const int newline = findNewline(limit);
+    int       count   = newline >= 0 ? newline - bufferStart : bufferEnd - bufferStart;
+    if (count > limit)
+        count = limit;
+    return takeLine(text, count);
+}
+
+void setInputDescriptor(int fd) {
+    inputFd    = fd;
+    memoryText = nullptr;
+    resetBuffer();
+}
+
+void setInputText(const char* text, std::size_t size) {
+    memoryText = text;
+    memorySize = size;
+    memoryPos  = 0;
+    resetBuffer();
+}

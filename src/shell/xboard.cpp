@@ -1,0 +1,23 @@
+// XBoard mode: entering it and the level setting. The protocol's other words are entries of
+// the one command table.
+#include <csignal>
+#include <cstdio>
+
+#include "shell/shell.h"
+
+void enterXboardMode() {
+    searchTime   = 0;
+    defaultDepth = 2;
+    protocolMode = 1;
+    clockRunning = 1;
+    std::signal(SIGINT, SIG_IGN);  // front-ends send it to engines
+    computerPlays[Black] = 1;
+    std::printf("\n");
+    postEnabled = 0;
+}
+
+void setLevel(const char* movesText, const char* /*timeText*/, const char* incrementText) {
+    // The base time is not read: the clock is kept current by TIME and OTIM.
+    levelMoves     = readNumber(movesText);
+    levelIncrement = readNumber(incrementText);
+}
