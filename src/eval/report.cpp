@@ -1,0 +1,48 @@
+// The static analysis report of the EVAL, SCORE and ANALY commands.
+#include <cstdio>
+
+#include "eval/eval.h"
+
+namespace {
+
+// Where the endgame tablebases will answer for the position: until they are wired in, no
+// position is known to them and the report always shows the static evaluation.
+bool probeTablebaseForReport(const Board& board, int& score) {
+    (void)board;
+    (void)score;
+    return false;
+}
+
+}  // namespace
+
+void staticReport(const Board& board) {
+    Board position = board;
+    const int white = position.whiteMaterial, black = position.blackMaterial;
+    std::printf("Current Position\n----------------\n\n");
+    std::printf("White Points: %d\n", white);
+    std::printf("Black Points: %d\n", black);
+    if (white == black)
+        std::printf("(Even Sides");
+    else if (black > white)
+        std::printf("(Black is Ahead by %d Pt%s", black - white, black - white > 1 ? "s" : "");
+    else
+        std::printf("(White is Ahead by %d Pt%s", white - black, white - black > 1 ? "s" : "");
+    std::printf(")\n");
+
+    int        score       = 0;
+    const bool fromTables  = probeTablebaseForReport(position, score);
+    if (!fromTables) score = evaluateForSide(position, 32767);
+
+    std::printf("\nStatic Analysis Score\n");
+    const double pawns = score / 100.0;
+    const char*  mover = position.side == White ? "White" : "Black";
+    const char*  other = position.side == White ? "Black" : "White";
+    if (score > 0)
+        std::printf("%s is Ahead by %.2f Pawns", mover, pawns);
+    else if (score < 0)
+        std::printf("%s is Ahead by %.2f Pawns", other, -pawns);
+    else
+        std::printf("Exactly Even Sides");
+    if (fromTables) std::printf("  <TB>");
+    std::printf("\n\n");
+}
