@@ -47,11 +47,16 @@ int sideToMove() {
     return gameBoard.side;
 }
 
+// The recorded plies lead to the position with the other side to move, so a side change
+// starts a new record here: taking back a ply across it would unmake a move of the wrong
+// colour. A change that would leave the side not to move in check is refused, as the FEN
+// reader refuses such a position. The en-passant square belonged to the other side and goes.
 void setSideToMove(int side) {
-    // A side change leaves no pawn to take en passant: the square belonged to the other side.
-    if (gameBoard.side != side)
-        gameBoard.epSquare = -1;
-    gameBoard.side = side;
+    if (gameBoard.side == side || inCheck(gameBoard, opposite(side)))
+        return;
+    gameBoard.side     = side;
+    gameBoard.epSquare = -1;
+    clearGameHistory();
 }
 
 int tryMove(const char* text) {

@@ -1,0 +1,182 @@
+// Drives the command interpreter through the standard-input layer, so that edit mode reads
+// the fuzzed text too. After every line the Board must be consistent and the game record
+// must replay from its start position to the current one.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace {
+
+const char* const setupFens[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+    "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6",
+    "4k3/8/8/8/8/8/8/4K3 w KQkq -",       // rights without rooks
+    "7k/5Q2/6K1/8/8/8/8/8 b - -",         // stalemate
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -",  // mate in one
+    "4k3/1P6/8/8/8/8/6p1/4K3 w - -",      // promotions both ways
+    "8/8/8/8/8/8/8/8 w - -",              // refused: no kings
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",
+};
+
+const char* const plainWords[] = {
+    "white",  "black", "undo",   "redo",         "new",     "fen",       "board", "hint",
+    "go",     "force", "xboard", "uci",          "isready", "result",    "comp",  "analyze",
+    "exit",   "0-0",   "O-O-O",  "e1g1",         "e8c8",    "skill",     "",      "auto 3",
+    "hash 3", "sd 4",  "st 2",   "level 40 5 0", "name x",  "moves 1 9",
+};
+
+void appendMoveText(std::string& out, Move move) {
+    if (moveIsCastling(move)) {
+        out += moveTo(move) > moveFrom(move) ? "O-O" : "O-O-O";
+        return;
+    }
+    out += static_cast<char>('a' + fileOf(moveFrom(move)));
+    out += static_cast<char>('0' + rankOf(moveFrom(move)));
+    out += static_cast<char>('a' + fileOf(moveTo(move)));
+    out += static_cast<char>('0' + rankOf(moveTo(move)));
+    if (movePromotion(move))
+        out += "?qrnb"[movePromotion(move)];
+}
+
+// A script of real commands built from the bytes; moves are chosen among those generated in
+// the position the script will have reached, as far as the builder can tell, so they mostly
+// hit. The interpreter, not the builder, decides what they do.
+std::string buildScript(const std::uint8_t* data, std::size_t size) {
+    std::string script;
+    Board       board = gameBoard;
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
+        const int choice = data[i] % 8, param = data[i + 1];
+        switch (choice) {
+            case 0:
+            case 1: {
+                Move        list[MaxMoves];
+                const Move* end   = generateMoves(board, board.side, list);
+                const int   count = static_cast<int>(end - list);
+                if (count == 0)
+                    break;
+                const Move move = list[param % count];
+                appendMoveText(script, move);
+                UndoInfo undo;
+                Board    trial = board;
+                makeMove(trial, move, undo);
+                if (!inCheck(trial, board.side) && !moveIsCastling(move))
+                    board = trial;
+                break;
+            }
+            case 2:
+                script += plainWords[param % (sizeof plainWords / sizeof *plainWords)];
+                break;
+            case 3:
+                script += "goto " + std::to_string(param % 8) + ((param & 8) ? " b" : " w");
+                break;
+            case 4:
+                script += "setboard ";
+                script += setupFens[param % (sizeof setupFens / sizeof *setupFens)];
+                parseFen(board, setupFens[param % (sizeof setupFens / sizeof *setupFens)]);
+                break;
+            case 5: {
+                const char* pieces = "PRNBQKX";
+                script += "edit\n";
+                if (param & 1)
+                    script += "#\n";
+                for (int k = 0; k < (param >> 1) % 6; k++) {
+                    if (i + 2 + k < size && (data[i + 2 + k] & 7) == 7)
+                        script += "c\n";
+                    const int sq = i + 2 + k < size ? data[i + 2 + k] % 64 : 0;
+                    script += pieces[(param + k) % 7];
+                    script += static_cast<char>('a' + fileOf(sq));
+                    script += static_cast<char>('0' + rankOf(sq));
+                    script += '\n';
+                }
+                script += ".";
+                break;
+            }
+            case 6:
+                script += (param & 1) ? "perft 2" : "movegen 1";
+                break;
+            case 7:
+                script += "undo";
+                break;
+        }
+        script += '\n';
+    }
+    return script;
+}
+
+// Deep perft runs are no fault, only slow.
+bool isSlowPerft(const char* line) {
+    while (*line == ' ')
+        line++;
+    char word[8] = {};
+    for (int i = 0; i < 7 && line[i] && line[i] != ' '; i++)
+        word[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    if (std::strcmp(word, "PERFT") && std::strcmp(word, "MOVEGEN"))
+        return false;
+    const char* number = std::strchr(line, ' ');
+    return number && readNumber(number) > 2;
+}
+
+void checkGame() {
+    if (gameHistory.ply < 0 || gameHistory.ply > MaxRecordedPly)
+        std::abort();
+    if (!isBoardConsistent(gameBoard))
+        std::abort();
+    Board replay = gameHistory.start;
+    for (int i = 0; i < gameHistory.ply; i++) {
+        UndoInfo undo;
+        makeMove(replay, gameHistory.moves[i], undo);
+    }
+    if (std::memcmp(replay.squares, gameBoard.squares, sizeof replay.squares) ||
+        replay.side != gameBoard.side || replay.castling != gameBoard.castling ||
+        replay.epSquare != gameBoard.epSquare || replay.hashKey != gameBoard.hashKey)
+        std::abort();
+    if (gameHistory.ply < 0 || gameHistory.ply > MaxRecordedPly)
+        std::abort();
+}
+
+void resetEngine() {
+    protocolMode = uciMode = 0;
+    forceMode = clockRunning = analyzeMode = 0;
+    computerPlays[White] = computerPlays[Black] = 0;
+    resetBoard(gameBoard);
+    clearGameHistory();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The interpreter's replies are not what is checked here; standard error stays for the
+    // sanitizers' reports.
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    initTables();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    resetEngine();
+    // The first byte picks raw text or a script of real commands built from the rest.
+    const std::string text = (data[0] & 1)
+                                 ? buildScript(data + 1, size - 1)
+                                 : std::string(reinterpret_cast<const char*>(data + 1), size - 1);
+    setInputText(text.data(), text.size());
+    char line[LineSize];
+    while (readInputLine(line, LineSize)) {
+        if (isSlowPerft(line))
+            continue;
+        if (executeCommand(line) == CommandMoved)
+            checkGameEnd();
+        checkGame();
+    }
+    setInputText(nullptr, 0);
+    return 0;
+}
