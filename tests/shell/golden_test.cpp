@@ -176,8 +176,9 @@ TEST_P(Golden, TranscriptMatches) {
 
     const RunResult run = runEngine(work, base + ".in", args);
     EXPECT_TRUE(WIFEXITED(run.status)) << "engine did not exit normally";
-    if (WIFEXITED(run.status))
+    if (WIFEXITED(run.status)) {
         EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    }
     expectTranscript("standard output", readTextFile(base + ".out"), run.out);
     if (exists(base + ".err"))
         expectTranscript("standard error", readTextFile(base + ".err"), run.err);
@@ -188,8 +189,8 @@ TEST_P(Golden, TranscriptMatches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, ::testing::ValuesIn(caseNames()),
-                         [](const auto& info) {
-                             std::string id = info.param;
+                         [](const auto& testInfo) {
+                             std::string id = testInfo.param;
                              for (char& c : id)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
