@@ -131,6 +131,10 @@ int readPlacement(Board& board, const unsigned char* text, int& whiteKings, int&
                 return -1;
             }
             const unsigned char next = text[pos];
+            if (next == '\0') {
+                reportFen("BAD FEN - text ends inside the piece placement!\n");
+                return -1;
+            }
             if (next == '/') {
                 if (row == 7) {
                     reportFen("BAD FEN - too many ranks!\n");
