@@ -176,6 +176,7 @@ void loadPersonalityFile();
 // Reads personality lines from an open stream (the file reader's loop, also used by the fuzzer).
 void readPersonality(std::FILE* file);
 void setParameter(int index, int value);
+int  getParameter(int index);  // 0 for an index that selects no variable
 const PersonalityRow* findParameter(const char* name);
 void selectSkill(int side);
 

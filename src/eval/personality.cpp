@@ -447,6 +447,11 @@ void setParameter(int index, int value) {
     *variable = value;
 }
 
+int getParameter(int index) {
+    const int* variable = parameterVariable(index);
+    return variable ? *variable : 0;
+}
+
 void loadPersonalityDefaults() {
     for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
         if (row->defaultValue > row->maxValue || row->defaultValue < row->minValue)
