@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "shell/shell.h"
 
 namespace {
@@ -143,8 +144,10 @@ int oneWordCommand() {
         return castleByCommand(gameBoard, 1);
     if (is("0-0-0") || is("O-O-O"))
         return castleByCommand(gameBoard, 2);
-    if (is("EVAL") || is("SCORE") || is("ANALY"))
-        return CommandDone;  // the static report belongs to the evaluation
+    if (is("EVAL") || is("SCORE") || is("ANALY")) {
+        staticReport(gameBoard);
+        return CommandDone;
+    }
     if (is("UNDO") || is("RETAKE") || is("BACK") || is("U")) {
         undoPly();
         return CommandDone;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "eval/eval.h"
 #include "shell/shell.h"
 
 namespace {
@@ -138,8 +139,9 @@ int runEngine(int argc, char** argv) {
     clampSettings();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
     // The opening book is loaded here once the book exists.
-    // The personality parameters are loaded here once the evaluation exists.
+    loadPersonalityFile();
     initTables();
+    initEval();
     newGame();
     // The tablebases are initialised here once the tablebase interface exists.
     if (epdTestFile[0])
