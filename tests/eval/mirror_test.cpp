@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,9 @@ TEST_F(EvalTest, MirroredPositionsScoreTheNegatedValue) {
         compared++;
     }
     EXPECT_GE(compared, 30);
-    if (!sharedDataDir().empty()) EXPECT_GE(compared, 300);
+    if (!sharedDataDir().empty()) {
+        EXPECT_GE(compared, 300);
+    }
     std::printf("mirror pairs compared %d, touching the stated asymmetries %d\n", compared, marked);
 }
 
@@ -132,4 +136,26 @@ TEST_F(EvalTest, StatedAsymmetriesShowInTheirOwnPositions) {
     EXPECT_TRUE(touchesStatedAsymmetry(pawn));
     EXPECT_GT(evaluate(pawn, -32767, 32767), 0);
     EXPECT_EQ(evaluate(pawnMirrored, -32767, 32767), 0);
+}
+
+// A fixed signature of the evaluations: both builds must produce it, and any change to a term
+// shows here first. Recompute it deliberately when a term is meant to change.
+TEST_F(EvalTest, EvaluationSignature) {
+    std::uint64_t signature = 1469598103934665603ull;
+    for (const char* fen : builtInPositions) {
+        Board board = positionFrom(fen);
+        signature   = (signature ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) * 1099511628211ull;
+    }
+    EXPECT_EQ(signature, 8646517039263964045ull);
+
+    REQUIRE_SHARED_DATA(dir);
+    std::vector<std::string> fens;
+    collectPositions(fens);
+    std::uint64_t suite = 1469598103934665603ull;
+    for (const std::string& fen : fens) {
+        Board board;
+        if (setPosition(board, fen))
+            suite = (suite ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) * 1099511628211ull;
+    }
+    EXPECT_EQ(suite, 5451499841468402315ull);
 }

@@ -39,7 +39,9 @@ class PersonalityTest : public EvalTest {};
 TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
     int rows = 0;
     for (const PersonalityRow* row = PersonalityTable; row->name; row++, rows++) {
-        if (rows > 0) EXPECT_LT(std::string(PersonalityTable[rows - 1].name), std::string(row->name));
+        if (rows > 0) {
+            EXPECT_LT(std::string(PersonalityTable[rows - 1].name), std::string(row->name));
+        }
         EXPECT_GE(row->defaultValue, row->minValue) << row->name;
         EXPECT_LE(row->defaultValue, row->maxValue) << row->name;
         EXPECT_NE(row->index, 43);
