@@ -129,6 +129,9 @@ void runMainLoop() {
 }
 
 int runEngine(int argc, char** argv) {
+    // Standard input is read only through the input layer; the streams are unbuffered so that
+    // nothing written waits in a buffer while the engine thinks.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::fflush(nullptr);

@@ -152,10 +152,13 @@ void resetEngine() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The interpreter's replies are not what is checked here; standard error stays for the
-    // sanitizers' reports.
+    // The interpreter's replies are not what is checked here. The FEN reader's messages go
+    // to a stream of their own, while descriptor 2 stays for the fuzzer's and the sanitizers'
+    // reports, which would otherwise drown in them.
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;
+    if (std::FILE* quiet = std::fopen("/dev/null", "w"))
+        stderr = quiet;
     initTables();
     return 0;
 }
