@@ -45,7 +45,8 @@ void evaluateFullWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(evaluate(board, -32767, 32767));
         next = next + 1 == list.size() ? 0 : next + 1;
     }
-    state.counters["evaluations/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["evaluations/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int PersonalityRows   = 117;
-constexpr int MaxParameterIndex = 119;
+constexpr int PersonalityRows     = 117;
+constexpr int MaxParameterIndex   = 119;
 constexpr int PersonalityLineSize = 4096;
 
-constexpr int MaxStageMaterial = 78;  // every larger total is stage 0 as well
+constexpr int MaxStageMaterial  = 78;  // every larger total is stage 0 as well
 constexpr int MateMaterialScore = 10000;
 
 // ---------------------------------------------------------------------------------------------
@@ -31,123 +31,123 @@ struct PersonalityRow {
 // ---------------------------------------------------------------------------------------------
 // Globals: the personality parameters (current values)
 
-extern int avoid_null_mat;
-extern int avoid_null_pieces;
-extern int avoid_raz_num;
-extern int back_rank_unsafe;
-extern int backward_pawn_1;
-extern int backward_pawn_2;
-extern int backward_pawn_3;
-extern int base_incr;
-extern int bishop_enprise;
-extern int bishop_pinned;
-extern int bishop_score;
-extern int bishop_tight;
-extern int bishop_trapped;
-extern int block_pawns;
-extern int centre_pawn_bonus;
-extern int check_extend;
-extern int cmthreat_extend;
-extern int connected_rooks;
-extern int dangerous_pp;
-extern int defended_pawn;
-extern int defended_q_attack;
-extern int delta_level;
-extern int doubled_pawns;
-extern int doubled_pawns_iso;
-extern int doubled_rooks;
-extern int draw_score;
-extern int drive_away_long;
-extern int drive_away_short;
-extern int early_queen;
-extern int early_queen_penalty;
-extern int early_rook_penalty;
-extern int easy_move_margin;
-extern int eval_futility;
-extern int extend_scale;
-extern int extra_minor;
-extern int game_length;
-extern int half_open_file;
-extern int half_open_file_k;
-extern int half_open_file_q;
-extern int hostile_blockade;
-extern int ignore_zugzwang;
-extern int isolated_pawn;
-extern int king_safety;
-extern int king_tropism;
-extern int knight_enprise;
-extern int knight_pinned;
-extern int knight_score;
-extern int knight_trapped;
-extern int late_queen_bonus;
-extern int lone_queen;
-extern int loss_scale;
-extern int max_extend;
-extern int max_qui;
-extern int min_left;
-extern int no_centre_pawns;
-extern int no_king_threat;
-extern int no_pawns;
-extern int onereply_extend;
-extern int open_file;
-extern int open_file_k;
-extern int open_file_q;
-extern int overstretched;
-extern int pawn_block;
-extern int pawnpush_extend;
-extern int piece_blockade;
-extern int pp_attacked;
-extern int pp_storm;
-extern int queen_7th_rank;
-extern int queen_attack;
-extern int queen_attack_def;
-extern int queen_enprise;
-extern int queen_immobile;
-extern int queen_mobile;
-extern int queen_occupied;
-extern int queen_pinned;
-extern int queen_score;
-extern int queen_trapped;
-extern int razor_harsh;
-extern int razor_margin;
-extern int razor_scale;
-extern int recap_extend;
-extern int revcheck_extend;
-extern int reward_castle;
-extern int rook_7th_rank;
-extern int rook_attack;
-extern int rook_behind_pp;
-extern int rook_blocked;
-extern int rook_boxed_in;
-extern int rook_enprise;
-extern int rook_occupied;
-extern int rook_pinned;
-extern int rook_score;
-extern int rook_trapped;
-extern int shield_one;
-extern int shield_two;
-extern int shield_zero;
-extern int side_attack;
-extern int space_defended;
-extern int space_won;
-extern int spoilt_castle_1;
-extern int spoilt_castle_2;
-extern int two_bishops;
-extern int undeveloped;
-extern int unstoppable_pp;
-extern int use_delta;
-extern int use_eval_sc;
-extern int use_hash;
-extern int use_history;
-extern int use_iid;
-extern int use_killers;
-extern int use_null;
-extern int use_razoring;
-extern int use_see;
-extern int use_verification;
-extern int use_window;
-extern int v_dangerous_pp;
-extern int window;
+extern int                  avoid_null_mat;
+extern int                  avoid_null_pieces;
+extern int                  avoid_raz_num;
+extern int                  back_rank_unsafe;
+extern int                  backward_pawn_1;
+extern int                  backward_pawn_2;
+extern int                  backward_pawn_3;
+extern int                  base_incr;
+extern int                  bishop_enprise;
+extern int                  bishop_pinned;
+extern int                  bishop_score;
+extern int                  bishop_tight;
+extern int                  bishop_trapped;
+extern int                  block_pawns;
+extern int                  centre_pawn_bonus;
+extern int                  check_extend;
+extern int                  cmthreat_extend;
+extern int                  connected_rooks;
+extern int                  dangerous_pp;
+extern int                  defended_pawn;
+extern int                  defended_q_attack;
+extern int                  delta_level;
+extern int                  doubled_pawns;
+extern int                  doubled_pawns_iso;
+extern int                  doubled_rooks;
+extern int                  draw_score;
+extern int                  drive_away_long;
+extern int                  drive_away_short;
+extern int                  early_queen;
+extern int                  early_queen_penalty;
+extern int                  early_rook_penalty;
+extern int                  easy_move_margin;
+extern int                  eval_futility;
+extern int                  extend_scale;
+extern int                  extra_minor;
+extern int                  game_length;
+extern int                  half_open_file;
+extern int                  half_open_file_k;
+extern int                  half_open_file_q;
+extern int                  hostile_blockade;
+extern int                  ignore_zugzwang;
+extern int                  isolated_pawn;
+extern int                  king_safety;
+extern int                  king_tropism;
+extern int                  knight_enprise;
+extern int                  knight_pinned;
+extern int                  knight_score;
+extern int                  knight_trapped;
+extern int                  late_queen_bonus;
+extern int                  lone_queen;
+extern int                  loss_scale;
+extern int                  max_extend;
+extern int                  max_qui;
+extern int                  min_left;
+extern int                  no_centre_pawns;
+extern int                  no_king_threat;
+extern int                  no_pawns;
+extern int                  onereply_extend;
+extern int                  open_file;
+extern int                  open_file_k;
+extern int                  open_file_q;
+extern int                  overstretched;
+extern int                  pawn_block;
+extern int                  pawnpush_extend;
+extern int                  piece_blockade;
+extern int                  pp_attacked;
+extern int                  pp_storm;
+extern int                  queen_7th_rank;
+extern int                  queen_attack;
+extern int                  queen_attack_def;
+extern int                  queen_enprise;
+extern int                  queen_immobile;
+extern int                  queen_mobile;
+extern int                  queen_occupied;
+extern int                  queen_pinned;
+extern int                  queen_score;
+extern int                  queen_trapped;
+extern int                  razor_harsh;
+extern int                  razor_margin;
+extern int                  razor_scale;
+extern int                  recap_extend;
+extern int                  revcheck_extend;
+extern int                  reward_castle;
+extern int                  rook_7th_rank;
+extern int                  rook_attack;
+extern int                  rook_behind_pp;
+extern int                  rook_blocked;
+extern int                  rook_boxed_in;
+extern int                  rook_enprise;
+extern int                  rook_occupied;
+extern int                  rook_pinned;
+extern int                  rook_score;
+extern int                  rook_trapped;
+extern int                  shield_one;
+extern int                  shield_two;
+extern int                  shield_zero;
+extern int                  side_attack;
+extern int                  space_defended;
+extern int                  space_won;
+extern int                  spoilt_castle_1;
+extern int                  spoilt_castle_2;
+extern int                  two_bishops;
+extern int                  undeveloped;
+extern int                  unstoppable_pp;
+extern int                  use_delta;
+extern int                  use_eval_sc;
+extern int                  use_hash;
+extern int                  use_history;
+extern int                  use_iid;
+extern int                  use_killers;
+extern int                  use_null;
+extern int                  use_razoring;
+extern int                  use_see;
+extern int                  use_verification;
+extern int                  use_window;
+extern int                  v_dangerous_pp;
+extern int                  window;
 extern const PersonalityRow PersonalityTable[PersonalityRows + 1];
 
 // Skill in force for the search now running (1 weakest .. 10 full strength).
@@ -174,11 +174,11 @@ void loadPersonalityDefaults();
 // Defaults first, then the file named by personalityFile, with every message of the reader.
 void loadPersonalityFile();
 // Reads personality lines from an open stream (the file reader's loop, also used by the fuzzer).
-void readPersonality(std::FILE* file);
-void setParameter(int index, int value);
-int  getParameter(int index);  // 0 for an index that selects no variable
+void                  readPersonality(std::FILE* file);
+void                  setParameter(int index, int value);
+int                   getParameter(int index);  // 0 for an index that selects no variable
 const PersonalityRow* findParameter(const char* name);
-void selectSkill(int side);
+void                  selectSkill(int side);
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation
@@ -187,10 +187,14 @@ void selectSkill(int side);
 // personality changes.
 void initEval();
 
-inline int kingDistance(int a, int b) { return kingDistanceTable[a][b]; }
+inline int kingDistance(int a, int b) {
+    return kingDistanceTable[a][b];
+}
 // Stage of the game for a total material count; promotions can push the total past the table.
 inline int stageOf(int totalMaterial) {
-    return stageTable[totalMaterial < 0 ? 0 : totalMaterial > MaxStageMaterial ? MaxStageMaterial : totalMaterial];
+    return stageTable[totalMaterial < 0                  ? 0
+                      : totalMaterial > MaxStageMaterial ? MaxStageMaterial
+                                                         : totalMaterial];
 }
 
 // White-relative score; lo and hi are the caller's White-relative window, used by the lazy exits.
@@ -198,10 +202,10 @@ int evaluate(Board& board, int lo, int hi);
 // Score for the side to move where only a fail-high against bound matters; counts an evaluation.
 int evaluateForSide(Board& board, int bound);
 // Material, piece-square values, pawns and king safety: the cheap pass behind the lazy exit.
-int baseEvaluation(Board& board);
-void buildAttackCounts(Board& board);
+int      baseEvaluation(Board& board);
+void     buildAttackCounts(Board& board);
 Bitboard attackersOf(const Board& board, int sq);
-void checkWinningChances(Board& board);
+void     checkWinningChances(Board& board);
 
 // The EVAL/SCORE/ANALY report for the given position.
 void staticReport(const Board& board);

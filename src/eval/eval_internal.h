@@ -44,50 +44,83 @@ extern int kingEndgameTable[64];
 // ---------------------------------------------------------------------------------------------
 // Side helpers: every rule is written for White and read through these for Black.
 
-inline Bitboard pawnsOf(const Board& b, int side) { return side == White ? b.whitePawns : b.blackPawns; }
-inline Bitboard rooksOf(const Board& b, int side) { return side == White ? b.whiteRooks : b.blackRooks; }
-inline Bitboard knightsOf(const Board& b, int side) { return side == White ? b.whiteKnights : b.blackKnights; }
-inline Bitboard bishopsOf(const Board& b, int side) { return side == White ? b.whiteBishops : b.blackBishops; }
-inline Bitboard queensOf(const Board& b, int side) { return side == White ? b.whiteQueens : b.blackQueens; }
-inline Bitboard piecesOf(const Board& b, int side) { return side == White ? b.whitePieces : b.blackPieces; }
-inline int      kingOf(const Board& b, int side) { return side == White ? b.whiteKing : b.blackKing; }
-inline int      materialOf(const Board& b, int side) { return side == White ? b.whiteMaterial : b.blackMaterial; }
+inline Bitboard pawnsOf(const Board& b, int side) {
+    return side == White ? b.whitePawns : b.blackPawns;
+}
+inline Bitboard rooksOf(const Board& b, int side) {
+    return side == White ? b.whiteRooks : b.blackRooks;
+}
+inline Bitboard knightsOf(const Board& b, int side) {
+    return side == White ? b.whiteKnights : b.blackKnights;
+}
+inline Bitboard bishopsOf(const Board& b, int side) {
+    return side == White ? b.whiteBishops : b.blackBishops;
+}
+inline Bitboard queensOf(const Board& b, int side) {
+    return side == White ? b.whiteQueens : b.blackQueens;
+}
+inline Bitboard piecesOf(const Board& b, int side) {
+    return side == White ? b.whitePieces : b.blackPieces;
+}
+inline int kingOf(const Board& b, int side) {
+    return side == White ? b.whiteKing : b.blackKing;
+}
+inline int materialOf(const Board& b, int side) {
+    return side == White ? b.whiteMaterial : b.blackMaterial;
+}
 inline const std::int32_t* attacksOf(const Board& b, int side) {
     return side == White ? b.whiteAttacks : b.blackAttacks;
 }
-inline int majorsOf(const Board& b, int side) { return side == White ? b.whiteMajors : b.blackMajors; }
-inline int minorsOf(const Board& b, int side) { return side == White ? b.whiteMinors : b.blackMinors; }
+inline int majorsOf(const Board& b, int side) {
+    return side == White ? b.whiteMajors : b.blackMajors;
+}
+inline int minorsOf(const Board& b, int side) {
+    return side == White ? b.whiteMinors : b.blackMinors;
+}
 
-constexpr int forwardStep(int side) { return side == White ? -8 : 8; }
+constexpr int forwardStep(int side) {
+    return side == White ? -8 : 8;
+}
 // Square as seen from the side's own end of the board (White's view of Black's a7 is a2).
-constexpr int relativeSquare(int side, int sq) { return side == White ? sq : sq ^ 56; }
+constexpr int relativeSquare(int side, int sq) {
+    return side == White ? sq : sq ^ 56;
+}
 // Row counted from the side's promotion rank: 0 = rank 8 for White, rank 1 for Black.
-constexpr int relativeRow(int side, int sq) { return rowOf(relativeSquare(side, sq)); }
+constexpr int relativeRow(int side, int sq) {
+    return rowOf(relativeSquare(side, sq));
+}
 // Squares from which a pawn of side attacks sq.
-inline Bitboard pawnDefenders(int side, int sq) { return side == White ? blackPawnAttacks[sq] : whitePawnAttacks[sq]; }
+inline Bitboard pawnDefenders(int side, int sq) {
+    return side == White ? blackPawnAttacks[sq] : whitePawnAttacks[sq];
+}
 // Squares a pawn of side on sq attacks.
-inline Bitboard pawnAttacksFrom(int side, int sq) { return side == White ? whitePawnAttacks[sq] : blackPawnAttacks[sq]; }
-inline bool has(Bitboard set, int sq) { return (set & squareMask[sq]) != 0; }
+inline Bitboard pawnAttacksFrom(int side, int sq) {
+    return side == White ? whitePawnAttacks[sq] : blackPawnAttacks[sq];
+}
+inline bool has(Bitboard set, int sq) {
+    return (set & squareMask[sq]) != 0;
+}
 
 // Row of the connected-passer and wing-deficit tables by the opponent's pieces.
 inline int pieceClass(const Board& b, int side) {
-    if (queensOf(b, side)) return 2;
+    if (queensOf(b, side))
+        return 2;
     return (rooksOf(b, side) && bishopsOf(b, side)) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Terms (each for its own side, positive good for that side)
 
-int pawnTerm(const Board& board, int sq, int side);
+int  pawnTerm(const Board& board, int sq, int side);
 void findPassedPawns(Board& board, int& score);
-int passedPawnPass(Board& board);
-int rookTerm(const Board& board, int sq, int side);
-int knightTerm(const Board& board, int sq, int side);
-int bishopTerm(const Board& board, int sq, int side);
-int queenTerm(const Board& board, int sq, int side);
-int kingTerm(const Board& board, int sq, int side);
-int kingSafety(const Board& board, int kingSquare, int side);
-int castlingAndCentre(const Board& board);
+int  passedPawnPass(Board& board);
+int  rookTerm(const Board& board, int sq, int side);
+int  knightTerm(const Board& board, int sq, int side);
+int  bishopTerm(const Board& board, int sq, int side);
+int  queenTerm(const Board& board, int sq, int side);
+int  kingTerm(const Board& board, int sq, int side);
+int  kingSafety(const Board& board, int kingSquare, int side);
+int  castlingAndCentre(const Board& board);
 
 void initPawnTables();
 void initPieceTables();

@@ -23,6 +23,7 @@ int kingStageTables[6][64];
 int spaceWonTable[6][64];
 int spaceDefendedTable[6][64];
 
+// clang-format off
 const int knightSquareTable[64] = {
     -20, -10,  -7,  -5,  -5,  -7, -10, -20,
     -10,  -5,   2,   3,   3,   2,  -5, -10,
@@ -99,35 +100,47 @@ const int wingDeficitTable[3][9] = {
     {0, 14, 26, 34, 46, 60, 75, 85, 95},
     {0, 10, 22, 30, 38, 53, 70, 80, 90},
 };
+// clang-format on
 
 void initStageTables() {
     for (int total = 0; total <= MaxStageMaterial; total++)
-        stageTable[total] = total >= 71 ? 0 : total >= 63 ? 1 : total >= 55 ? 2 : total >= 47 ? 3 : total >= 23 ? 4 : 5;
+        stageTable[total] = total >= 71   ? 0
+                            : total >= 63 ? 1
+                            : total >= 55 ? 2
+                            : total >= 47 ? 3
+                            : total >= 23 ? 4
+                                          : 5;
 
     for (int sq = 0; sq < 64; sq++) {
         squareColour[sq] = has(lightSquares, sq) ? 1 : -1;
         for (int other = 0; other < 64; other++)
-            kingDistanceTable[sq][other] = std::max(std::abs(fileOf(sq) - fileOf(other)), std::abs(rowOf(sq) - rowOf(other)));
+            kingDistanceTable[sq][other] =
+                std::max(std::abs(fileOf(sq) - fileOf(other)), std::abs(rowOf(sq) - rowOf(other)));
     }
 
     for (int stage = 0; stage < 6; stage++) {
         for (int sq = 0; sq < 64; sq++) {
             int pawn = pawnBaseTable[sq];
-            if (rowOf(sq) <= 3 && stage == 0) pawn /= 5;
-            if (rowOf(sq) <= 3 && stage == 1) pawn /= 2;
+            if (rowOf(sq) <= 3 && stage == 0)
+                pawn /= 5;
+            if (rowOf(sq) <= 3 && stage == 1)
+                pawn /= 2;
             pawnSquareTable[stage][sq] = pawn;
             pawnSquareHalf[stage][sq]  = pawn / 2;
 
             const int fileTerm = 2 * fileOf(sq) - 7, rowTerm = 2 * rowOf(sq) - 7;
-            const int centre   = static_cast<int>(std::sqrt(static_cast<double>(fileTerm * fileTerm + rowTerm * rowTerm)));
+            const int centre = static_cast<int>(
+                std::sqrt(static_cast<double>(fileTerm * fileTerm + rowTerm * rowTerm)));
             static constexpr int middleScale[4] = {3, 2, 2, 1};
-            kingStageTables[stage][sq] = stage <= 3 ? middleScale[stage] * kingMiddleTable[sq]
-                                         : stage == 4 ? 10 - centre : 20 - 2 * centre;
+            kingStageTables[stage][sq] = stage <= 3   ? middleScale[stage] * kingMiddleTable[sq]
+                                         : stage == 4 ? 10 - centre
+                                                      : 20 - 2 * centre;
 
             static constexpr int spaceBase[4] = {12, 12, 8, 4};
             static constexpr int rowBonus[8]  = {1, 2, 3, 2, 1, 0, -1, -2};
             static constexpr int fileBonus[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
-            const int weight = stage <= 3 ? spaceBase[stage] + rowBonus[rowOf(sq)] + fileBonus[fileOf(sq)] : 0;
+            const int            weight =
+                stage <= 3 ? spaceBase[stage] + rowBonus[rowOf(sq)] + fileBonus[fileOf(sq)] : 0;
             spaceWonTable[stage][sq]      = space_won * weight / 12;
             spaceDefendedTable[stage][sq] = space_defended * weight / 12;
         }
@@ -137,25 +150,35 @@ void initStageTables() {
 // The drawn material balances with no pawns on the board.
 bool isMaterialDraw(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w + b > 13 || board.whitePawns || board.blackPawns) return false;
-    if (w < 4 && b < 4) return true;
-    if (w + b == 6 && ((w == 6 && !board.whiteBishops) || (b == 6 && !board.blackBishops))) return true;
-    if (w + b == 9 && board.whiteKnights && board.blackKnights) return true;
+    if (w + b > 13 || board.whitePawns || board.blackPawns)
+        return false;
+    if (w < 4 && b < 4)
+        return true;
+    if (w + b == 6 && ((w == 6 && !board.whiteBishops) || (b == 6 && !board.blackBishops)))
+        return true;
+    if (w + b == 9 && board.whiteKnights && board.blackKnights)
+        return true;
     return w + b == 13 && board.whiteRooks && board.blackRooks;
 }
 
-bool bishopsOnBothColours(Bitboard bishops) { return (bishops & lightSquares) && (bishops & darkSquares); }
+bool bishopsOnBothColours(Bitboard bishops) {
+    return (bishops & lightSquares) && (bishops & darkSquares);
+}
 
 // +10000 when one side has a bare king and the other the material to mate it.
 int matingMaterialScore(const Board& board) {
-    if (board.blackMaterial == 0 && (board.whiteQueens || board.whiteRooks || bishopsOnBothColours(board.whiteBishops)))
+    if (board.blackMaterial == 0 &&
+        (board.whiteQueens || board.whiteRooks || bishopsOnBothColours(board.whiteBishops)))
         return MateMaterialScore;
-    if (board.whiteMaterial == 0 && (board.blackQueens || board.blackRooks || bishopsOnBothColours(board.blackBishops)))
+    if (board.whiteMaterial == 0 &&
+        (board.blackQueens || board.blackRooks || bishopsOnBothColours(board.blackBishops)))
         return -MateMaterialScore;
     return 0;
 }
 
-int drawScoreForWhite() { return gameBoard.side == White ? draw_score : -draw_score; }
+int drawScoreForWhite() {
+    return gameBoard.side == White ? draw_score : -draw_score;
+}
 
 void addPieceAttacks(std::int32_t* counts, Bitboard targets) {
     for (; targets; targets &= targets - 1)
@@ -179,25 +202,30 @@ int pieceSquareValue(const Board& board, int side) {
 
 // Bishop on a7/h7 shut in by a pawn on b6/g6, from the side's own view.
 int trappedBishops(const Board& board, int side) {
-    const int them = opposite(side);
+    const int      them    = opposite(side);
     const Bitboard bishops = bishopsOf(board, side), enemyPawns = pawnsOf(board, them);
-    int penalty = 0;
-    if (has(bishops, relativeSquare(side, 8)) && has(enemyPawns, relativeSquare(side, 17))) penalty += bishop_trapped;
-    if (has(bishops, relativeSquare(side, 15)) && has(enemyPawns, relativeSquare(side, 22))) penalty += bishop_trapped;
+    int            penalty = 0;
+    if (has(bishops, relativeSquare(side, 8)) && has(enemyPawns, relativeSquare(side, 17)))
+        penalty += bishop_trapped;
+    if (has(bishops, relativeSquare(side, 15)) && has(enemyPawns, relativeSquare(side, 22)))
+        penalty += bishop_trapped;
     return -penalty;
 }
 
 int queenPlacement(const Board& board, int side, int total) {
     const int stage = board.gameStage;
-    int score = 0;
+    int       score = 0;
     for (Bitboard set = queensOf(board, side); set; set &= set - 1) {
         const int row = relativeRow(side, lowestBit(set));
-        if (stage <= 2 && row <= 2) score -= (3 - stage) * overstretched;
+        if (stage <= 2 && row <= 2)
+            score -= (3 - stage) * overstretched;
         if (stage == 0 && row != 7) {
             const Bitboard homeRank = rowMask[side == White ? 7 : 0];
-            score -= early_queen * popCount((knightsOf(board, side) | bishopsOf(board, side)) & homeRank);
+            score -= early_queen *
+                     popCount((knightsOf(board, side) | bishopsOf(board, side)) & homeRank);
         }
-        if (total < 40) score += (40 - total) * late_queen_bonus;
+        if (total < 40)
+            score += (40 - total) * late_queen_bonus;
     }
     return score;
 }
@@ -207,16 +235,22 @@ int extraMinor(const Board& board) {
     const int minorGap = board.whiteMinors - board.blackMinors;
     const int majorGap = board.whiteMajors - board.blackMajors;
     switch (std::abs(majorGap)) {
-    case 0: return minorGap > 0 ? extra_minor : -extra_minor;
-    case 1:
-        if (majorGap == -1 && minorGap >= 2) return extra_minor;
-        if (majorGap == 1 && minorGap <= -2) return -extra_minor;
-        return 0;
-    case 2:
-        if (majorGap == -2 && minorGap >= 3) return extra_minor;
-        if (majorGap == 2 && minorGap <= -3) return -extra_minor;
-        return 0;
-    default: return 0;
+        case 0:
+            return minorGap > 0 ? extra_minor : -extra_minor;
+        case 1:
+            if (majorGap == -1 && minorGap >= 2)
+                return extra_minor;
+            if (majorGap == 1 && minorGap <= -2)
+                return -extra_minor;
+            return 0;
+        case 2:
+            if (majorGap == -2 && minorGap >= 3)
+                return extra_minor;
+            if (majorGap == 2 && minorGap <= -3)
+                return -extra_minor;
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -224,22 +258,29 @@ int extraMinor(const Board& board) {
 int wingDeficit(const Board& board, int side) {
     const int      them  = opposite(side);
     const Bitboard files = farWingFiles[fileOf(kingOf(board, side))];
-    const int      n     = popCount(pawnsOf(board, side) & files) - popCount(pawnsOf(board, them) & files);
+    const int n = popCount(pawnsOf(board, side) & files) - popCount(pawnsOf(board, them) & files);
     return n < 0 ? -wingDeficitTable[pieceClass(board, them)][-n] : 0;
 }
 
 bool oppositeBishopEnding(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w > 15 || b > 15 || popCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops) return false;
-    const bool whiteLight = !(board.whiteBishops & darkSquares), whiteDark = !(board.whiteBishops & lightSquares);
-    const bool blackLight = !(board.blackBishops & darkSquares), blackDark = !(board.blackBishops & lightSquares);
-    if (!((whiteLight && blackDark) || (whiteDark && blackLight))) return false;
-    return board.whiteMajors == board.blackMajors && board.whiteMinors == board.blackMinors && std::abs(w - b) < 2;
+    if (w > 15 || b > 15 || popCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
+        return false;
+    const bool whiteLight = !(board.whiteBishops & darkSquares),
+               whiteDark  = !(board.whiteBishops & lightSquares);
+    const bool blackLight = !(board.blackBishops & darkSquares),
+               blackDark  = !(board.blackBishops & lightSquares);
+    if (!((whiteLight && blackDark) || (whiteDark && blackLight)))
+        return false;
+    return board.whiteMajors == board.blackMajors && board.whiteMinors == board.blackMinors &&
+           std::abs(w - b) < 2;
 }
 
 int clampToWinningChances(int score) {
-    if (!whiteCanWin && score > 0) return 0;
-    if (!blackCanWin && score < 0) return 0;
+    if (!whiteCanWin && score > 0)
+        return 0;
+    if (!blackCanWin && score < 0)
+        return 0;
     return score;
 }
 
@@ -247,11 +288,14 @@ int clampToWinningChances(int score) {
 int spaceTerm(const Board& board, int sq, int stage) {
     const int m = mailboxIndex[sq];
     const int a = board.whiteAttacks[m], b = board.blackAttacks[m];
-    if (a > 0 && b == 0) return spaceWonTable[stage][sq];
-    if (a == 0 && b > 0) return -spaceWonTable[stage][sq ^ 56];
-    if (a == 0) return 0;
+    if (a > 0 && b == 0)
+        return spaceWonTable[stage][sq];
+    if (a == 0 && b > 0)
+        return -spaceWonTable[stage][sq ^ 56];
+    if (a == 0)
+        return 0;
 
-    const Bitboard attackers = attackersOf(board, sq);
+    const Bitboard attackers     = attackersOf(board, sq);
     const Bitboard classes[4][2] = {
         {board.whitePawns, board.blackPawns},
         {board.whiteKnights | board.whiteBishops, board.blackKnights | board.blackBishops},
@@ -266,30 +310,42 @@ int spaceTerm(const Board& board, int sq, int stage) {
             break;
         }
     }
-    if (balance > 0) return spaceDefendedTable[stage][sq];
-    if (balance < 0) return -spaceDefendedTable[stage][sq ^ 56];
+    if (balance > 0)
+        return spaceDefendedTable[stage][sq];
+    if (balance < 0)
+        return -spaceDefendedTable[stage][sq ^ 56];
     return 0;
 }
 
 int pieceTerms(const Board& board, int sq, int piece) {
     const int side = piece > 0 ? White : Black;
     switch (piece > 0 ? piece : -piece) {
-    case Pawn: return pawnTerm(board, sq, side);
-    case Rook: return rookTerm(board, sq, side);
-    case Knight: return knightTerm(board, sq, side);
-    case Bishop: return bishopTerm(board, sq, side);
-    case Queen: return queenTerm(board, sq, side);
-    case King: return kingTerm(board, sq, side);
-    default: return 0;
+        case Pawn:
+            return pawnTerm(board, sq, side);
+        case Rook:
+            return rookTerm(board, sq, side);
+        case Knight:
+            return knightTerm(board, sq, side);
+        case Bishop:
+            return bishopTerm(board, sq, side);
+        case Queen:
+            return queenTerm(board, sq, side);
+        case King:
+            return kingTerm(board, sq, side);
+        default:
+            return 0;
     }
 }
 
 int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {
     const Bitboard bishops = bishopsOf(board, side);
     const int      sign    = side == White ? 1 : -1;
-    if (bishopsOnBothColours(bishops)) return sign * two_bishops;
-    if (bishops & lightSquares) return -sign * pawnColours * pawn_block;
-    if (bishops & darkSquares) return sign * pawnColours * pawn_block;
+    if (bishopsOnBothColours(bishops))
+        return sign * two_bishops;
+    if (bishops & lightSquares)
+        return -sign * pawnColours * pawn_block;
+    if (bishops & darkSquares)
+        return sign * pawnColours * pawn_block;
     return 0;
 }
 
@@ -304,21 +360,28 @@ bool cannotWin(const Board& board, int side) {
     const Bitboard pawns   = pawnsOf(board, side);
     const int      pieces  = materialOf(board, side) - popCount(pawns);
     const Bitboard bishops = bishopsOf(board, side);
-    if (materialOf(board, side) == 0) return true;
-    if (!pawns && (pieces == 3 || (pieces == 6 && !bishops))) return true;
-    if ((pieces != 0 && pieces != 3) || !pawns || knightsOf(board, side) || (pawns & unstoppablePawns)) return false;
+    if (materialOf(board, side) == 0)
+        return true;
+    if (!pawns && (pieces == 3 || (pieces == 6 && !bishops)))
+        return true;
+    if ((pieces != 0 && pieces != 3) || !pawns || knightsOf(board, side) ||
+        (pawns & unstoppablePawns))
+        return false;
 
     const bool onA = !(pawns & ~fileMask[0]), onH = !(pawns & ~fileMask[7]);
     const int  whiteTempo = board.side == White ? 1 : 0;
-    auto kingsRace = [&](int corner) {
-        const int ownKing = kingDistance(kingOf(board, side), corner), enemyKing = kingDistance(kingOf(board, them), corner);
+    auto       kingsRace  = [&](int corner) {
+        const int ownKing   = kingDistance(kingOf(board, side), corner),
+                  enemyKing = kingDistance(kingOf(board, them), corner);
         return side == White ? enemyKing < ownKing - whiteTempo : enemyKing - whiteTempo < ownKing;
     };
-    const int aCorner = relativeSquare(side, A8), hCorner = relativeSquare(side, H8);
+    const int      aCorner = relativeSquare(side, A8), hCorner = relativeSquare(side, H8);
     const Bitboard aColour = has(lightSquares, aCorner) ? lightSquares : darkSquares;
     const Bitboard hColour = has(lightSquares, hCorner) ? lightSquares : darkSquares;
-    if (onA && !(bishops & aColour) && kingsRace(aCorner)) return true;
-    if (onH && !(bishops & hColour) && kingsRace(hCorner)) return true;
+    if (onA && !(bishops & aColour) && kingsRace(aCorner))
+        return true;
+    if (onH && !(bishops & hColour) && kingsRace(hCorner))
+        return true;
     return false;
 }
 
@@ -331,11 +394,14 @@ void initEval() {
 }
 
 Bitboard attackersOf(const Board& board, int sq) {
-    Bitboard attackers = (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
+    Bitboard attackers =
+        (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
     attackers |= knightAttacks[sq] & (board.whiteKnights | board.blackKnights);
     attackers |= kingAttacks[sq] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
-    attackers |= rookAttacksFrom(board, sq) & (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens);
-    attackers |= bishopAttacksFrom(board, sq) & (board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens);
+    attackers |= rookAttacksFrom(board, sq) &
+                 (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens);
+    attackers |= bishopAttacksFrom(board, sq) &
+                 (board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens);
     return attackers;
 }
 
@@ -344,26 +410,41 @@ void buildAttackCounts(Board& board) {
         board.whiteAttacks[i] = board.blackAttacks[i] = 0;
     pawnCount = popCount(board.whitePawns | board.blackPawns);
     for (Bitboard set = board.occupied; set; set &= set - 1) {
-        const int      sq    = lowestBit(set);
-        const int      piece = board.squares[sq];
-        std::int32_t*  counts = piece > 0 ? board.whiteAttacks : board.blackAttacks;
-        Bitboard       targets = 0;
+        const int     sq      = lowestBit(set);
+        const int     piece   = board.squares[sq];
+        std::int32_t* counts  = piece > 0 ? board.whiteAttacks : board.blackAttacks;
+        Bitboard      targets = 0;
         switch (piece > 0 ? piece : -piece) {
-        case Pawn: targets = piece > 0 ? whitePawnAttacks[sq] : blackPawnAttacks[sq]; break;
-        case Rook: targets = rookAttacksFrom(board, sq); break;
-        case Knight: targets = knightAttacks[sq]; break;
-        case Bishop: targets = bishopAttacksFrom(board, sq); break;
-        case Queen: targets = queenAttacksFrom(board, sq); break;
-        case King: targets = kingAttacks[sq]; break;
-        default: break;
+            case Pawn:
+                targets = piece > 0 ? whitePawnAttacks[sq] : blackPawnAttacks[sq];
+                break;
+            case Rook:
+                targets = rookAttacksFrom(board, sq);
+                break;
+            case Knight:
+                targets = knightAttacks[sq];
+                break;
+            case Bishop:
+                targets = bishopAttacksFrom(board, sq);
+                break;
+            case Queen:
+                targets = queenAttacksFrom(board, sq);
+                break;
+            case King:
+                targets = kingAttacks[sq];
+                break;
+            default:
+                break;
         }
         addPieceAttacks(counts, targets);
     }
 }
 
 void checkWinningChances(Board& board) {
-    if (cannotWin(board, White)) whiteCanWin = false;
-    if (cannotWin(board, Black)) blackCanWin = false;
+    if (cannotWin(board, White))
+        whiteCanWin = false;
+    if (cannotWin(board, Black))
+        blackCanWin = false;
 }
 
 int baseEvaluation(Board& board) {
@@ -371,26 +452,30 @@ int baseEvaluation(Board& board) {
     board.gameStage = stageOf(total);
     whiteCanWin = blackCanWin = true;
     passedPawns = unstoppablePawns = 0;
-    pawnCount = popCount(board.whitePawns | board.blackPawns);
+    pawnCount                      = popCount(board.whitePawns | board.blackPawns);
 
     int score = pieceSquareValue(board, White) - pieceSquareValue(board, Black);
     score += trappedBishops(board, White) - trappedBishops(board, Black);
     score += queenPlacement(board, White, total) - queenPlacement(board, Black, total);
-    score += kingStageTables[board.gameStage][board.whiteKing] - kingStageTables[board.gameStage][board.blackKing];
+    score += kingStageTables[board.gameStage][board.whiteKing] -
+             kingStageTables[board.gameStage][board.blackKing];
 
     board.whiteMajors = popCount(board.whiteRooks) + 2 * popCount(board.whiteQueens);
     board.blackMajors = popCount(board.blackRooks) + 2 * popCount(board.blackQueens);
     board.whiteMinors = popCount(board.whiteKnights | board.whiteBishops);
     board.blackMinors = popCount(board.blackKnights | board.blackBishops);
 
-    if (board.blackMinors + 2 * board.blackMajors > 3) score += kingSafety(board, board.whiteKing, White);
-    if (board.whiteMinors + 2 * board.whiteMajors > 3) score -= kingSafety(board, board.blackKing, Black);
+    if (board.blackMinors + 2 * board.blackMajors > 3)
+        score += kingSafety(board, board.whiteKing, White);
+    if (board.whiteMinors + 2 * board.whiteMajors > 3)
+        score -= kingSafety(board, board.blackKing, Black);
 
     if (board.gameStage != 0 && pawnCount > 0) {
         findPassedPawns(board, score);
         score += passedPawnPass(board);
     }
-    if (board.gameStage <= 4 && board.whiteMinors != board.blackMinors) score += extraMinor(board);
+    if (board.gameStage <= 4 && board.whiteMinors != board.blackMinors)
+        score += extraMinor(board);
     score += wingDeficit(board, White) - wingDeficit(board, Black);
 
     baseScore = score;
@@ -398,13 +483,15 @@ int baseEvaluation(Board& board) {
         checkWinningChances(board);
         score = clampToWinningChances(score);
     }
-    if (oppositeBishopEnding(board)) score = score * (total + 50) / 100;
+    if (oppositeBishopEnding(board))
+        score = score * (total + 50) / 100;
     return score;
 }
 
 int evaluate(Board& board, int lo, int hi) {
     // Dead draws and the bare-king exits come first and carry no noise.
-    if (isMaterialDraw(board)) return drawScoreForWhite();
+    if (isMaterialDraw(board))
+        return drawScoreForWhite();
     const int mating = matingMaterialScore(board);
     if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
         searchStats.lazyExits++;
@@ -418,8 +505,8 @@ int evaluate(Board& board, int lo, int hi) {
 
     int score = baseScore + mating;
     buildAttackCounts(board);
-    const int stage = board.gameStage;
-    int pawnColours = 0;
+    const int stage       = board.gameStage;
+    int       pawnColours = 0;
     if (stage >= 4) {
         for (Bitboard set = board.occupied; set; set &= set - 1) {
             const int sq = lowestBit(set), piece = board.squares[sq];
@@ -432,18 +519,25 @@ int evaluate(Board& board, int lo, int hi) {
                 score += spaceTerm(board, sq, stage);
                 continue;
             }
-            if (piece == Pawn || piece == -Pawn) pawnColours += squareColour[sq];
+            if (piece == Pawn || piece == -Pawn)
+                pawnColours += squareColour[sq];
             score += piece > 0 ? pieceTerms(board, sq, piece) : -pieceTerms(board, sq, piece);
         }
-        if (stage <= 2) score += castlingAndCentre(board);
+        if (stage <= 2)
+            score += castlingAndCentre(board);
     }
 
-    score += bishopPairAndPawnColours(board, White, pawnColours) + bishopPairAndPawnColours(board, Black, pawnColours);
-    if (!board.whitePawns) score -= no_pawns;
-    if (!board.blackPawns) score += no_pawns;
+    score += bishopPairAndPawnColours(board, White, pawnColours) +
+             bishopPairAndPawnColours(board, Black, pawnColours);
+    if (!board.whitePawns)
+        score -= no_pawns;
+    if (!board.blackPawns)
+        score += no_pawns;
     score = clampToWinningChances(score);
-    if (oppositeBishopEnding(board)) score = score * (board.whiteMaterial + board.blackMaterial + 50) / 100;
-    if (currentSkill < 10) score += skillNoise(currentSkill);
+    if (oppositeBishopEnding(board))
+        score = score * (board.whiteMaterial + board.blackMaterial + 50) / 100;
+    if (currentSkill < 10)
+        score += skillNoise(currentSkill);
     return score;
 }
 

@@ -41,21 +41,29 @@ Bitboard squareAt(int row, int file) {
 void initPawnMasks() {
     for (int sq = 0; sq < 64; sq++) {
         const int r = rowOf(sq), f = fileOf(sq);
-        Bitboard aheadWhite = 0, aheadBlack = 0, adjacent = 0, near = 0, adjacentWhite = 0, adjacentBlack = 0;
+        Bitboard  aheadWhite = 0, aheadBlack = 0, adjacent = 0, near = 0, adjacentWhite = 0,
+                 adjacentBlack = 0;
         for (int row = 0; row < 8; row++) {
-            if (row < r) aheadWhite |= squareAt(row, f);
-            if (row > r) aheadBlack |= squareAt(row, f);
+            if (row < r)
+                aheadWhite |= squareAt(row, f);
+            if (row > r)
+                aheadBlack |= squareAt(row, f);
             const Bitboard sides = squareAt(row, f - 1) | squareAt(row, f + 1);
             adjacent |= sides;
-            if (std::abs(row - r) <= 1) near |= sides;
-            if (row <= r) adjacentWhite |= sides;
-            if (row >= r) adjacentBlack |= sides;
+            if (std::abs(row - r) <= 1)
+                near |= sides;
+            if (row <= r)
+                adjacentWhite |= sides;
+            if (row >= r)
+                adjacentBlack |= sides;
         }
-        fileAhead[White][sq]     = aheadWhite;
-        fileAhead[Black][sq]     = aheadBlack;
-        besideSquares[sq]        = squareAt(r, f - 1) | squareAt(r, f + 1);
-        connectedMask[White][sq] = besideSquares[sq] | squareAt(r - 1, f - 1) | squareAt(r - 1, f + 1);
-        connectedMask[Black][sq] = besideSquares[sq] | squareAt(r + 1, f - 1) | squareAt(r + 1, f + 1);
+        fileAhead[White][sq] = aheadWhite;
+        fileAhead[Black][sq] = aheadBlack;
+        besideSquares[sq]    = squareAt(r, f - 1) | squareAt(r, f + 1);
+        connectedMask[White][sq] =
+            besideSquares[sq] | squareAt(r - 1, f - 1) | squareAt(r - 1, f + 1);
+        connectedMask[Black][sq] =
+            besideSquares[sq] | squareAt(r + 1, f - 1) | squareAt(r + 1, f + 1);
         adjacentFiles[sq]        = adjacent;
         adjacentNear[sq]         = near;
         adjacentAhead[White][sq] = adjacentWhite;
@@ -84,7 +92,9 @@ bool enemyPawnOnFileFromRow(const Board& board, int side, int sq, int file) {
     return (pawnsOf(board, opposite(side)) & (fileAhead[side][target] | squareMask[target])) != 0;
 }
 
-int rowsToGo(int side, int sq) { return relativeRow(side, sq); }
+int rowsToGo(int side, int sq) {
+    return relativeRow(side, sq);
+}
 
 void findPassedPawnsFor(Board& board, int side, int& score) {
     const int      them       = opposite(side);
@@ -97,20 +107,26 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
         const Bitboard span = fileAhead[side][sq] | (adjacentAhead[side][sq] & ~besideSquares[sq]);
         if (!(enemyPawns & span)) {
             passedPawns |= squareMask[sq];
-            if (rooksOf(board, side) & fileAhead[them][sq]) score += sign * rook_behind_pp;
+            if (rooksOf(board, side) & fileAhead[them][sq])
+                score += sign * rook_behind_pp;
             continue;
         }
         // A blocked pawn that a neighbour can help through.
         const int front = sq + forward;
-        if (relativeRow(side, sq) > 3 || !has(enemyPawns, front) || (enemyPawns & fileAhead[side][front])) continue;
+        if (relativeRow(side, sq) > 3 || !has(enemyPawns, front) ||
+            (enemyPawns & fileAhead[side][front]))
+            continue;
         bool breaks = false;
-        if (file > 0 && has(pawnsOf(board, side), sq - forward - 1) && !enemyPawnOnFileFromRow(board, side, sq, file - 1) &&
+        if (file > 0 && has(pawnsOf(board, side), sq - forward - 1) &&
+            !enemyPawnOnFileFromRow(board, side, sq, file - 1) &&
             (file == 1 || !enemyPawnOnFileFromRow(board, side, sq, file - 2)))
             breaks = true;
-        if (file < 7 && has(pawnsOf(board, side), sq - forward + 1) && !enemyPawnOnFileFromRow(board, side, sq, file + 1) &&
+        if (file < 7 && has(pawnsOf(board, side), sq - forward + 1) &&
+            !enemyPawnOnFileFromRow(board, side, sq, file + 1) &&
             (file == 6 || !enemyPawnOnFileFromRow(board, side, sq, file + 2)))
             breaks = true;
-        if (breaks && breakthroughCount < 16) breakthroughs[breakthroughCount++] = {sq, front};
+        if (breaks && breakthroughCount < 16)
+            breakthroughs[breakthroughCount++] = {sq, front};
     }
 }
 
@@ -118,9 +134,10 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
 bool kingDiagonalBlocked(const Board& board, int side, int king, int pawnFile) {
     const int rowStep  = side == White ? -1 : 1;
     const int fileStep = pawnFile >= fileOf(king) ? 1 : -1;
-    for (int row = rowOf(king) + rowStep, file = fileOf(king) + fileStep; row >= 0 && row < 8 && file >= 0 && file < 8;
-         row += rowStep, file += fileStep)
-        if (has(board.occupied, row * 8 + file)) return true;
+    for (int row = rowOf(king) + rowStep, file = fileOf(king) + fileStep;
+         row >= 0 && row < 8 && file >= 0 && file < 8; row += rowStep, file += fileStep)
+        if (has(board.occupied, row * 8 + file))
+            return true;
     return false;
 }
 
@@ -130,51 +147,60 @@ struct PassedValue {
 };
 
 PassedValue passedPawnValue(Board& board, int sq, int side) {
-    const int      them       = opposite(side);
-    const int      file       = fileOf(sq);
-    const int      toGo       = rowsToGo(side, sq);
-    const int      enemyKing  = kingOf(board, them);
-    const int      ownKing    = kingOf(board, side);
-    const Bitboard enemy      = piecesOf(board, them);
-    const Bitboard ahead      = fileAhead[side][sq];
+    const int      them        = opposite(side);
+    const int      file        = fileOf(sq);
+    const int      toGo        = rowsToGo(side, sq);
+    const int      enemyKing   = kingOf(board, them);
+    const int      ownKing     = kingOf(board, side);
+    const Bitboard enemy       = piecesOf(board, them);
+    const Bitboard ahead       = fileAhead[side][sq];
     const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
     const Bitboard enemyMinors = knightsOf(board, them) | bishopsOf(board, them);
 
-    int e = passedBase[relativeSquare(side, sq)];
-    int a = dangerous_pp;
+    int       e = passedBase[relativeSquare(side, sq)];
+    int       a = dangerous_pp;
     const int m = std::min(toGo, 5) + (board.side == them ? 1 : 0);
 
-    const bool pathClear = !(board.occupied & ahead);
-    bool unstoppable = false;
+    const bool pathClear   = !(board.occupied & ahead);
+    bool       unstoppable = false;
     if (pathClear && board.gameStage >= 3) {
         const int kingRow = relativeRow(side, enemyKing);
         const int t       = std::abs(fileOf(enemyKing) - file);
-        unstoppable = kingRow > m || t > m || (t == m && kingDiagonalBlocked(board, side, enemyKing, file));
+        unstoppable =
+            kingRow > m || t > m || (t == m && kingDiagonalBlocked(board, side, enemyKing, file));
     }
     const int front = sq + forwardStep(side);
-    if (toGo == 1 && has(enemy, front)) e += blockerBonus[std::abs(board.squares[front])];
+    if (toGo == 1 && has(enemy, front))
+        e += blockerBonus[std::abs(board.squares[front])];
     if (unstoppable) {
         e += unstoppableTable[std::min(pawnCount, 16)][m];
         unstoppablePawns |= squareMask[sq];
     } else if ((enemy | pawnsOf(board, side)) & ahead) {
         a >>= 1;
     }
-    if (rooksOf(board, side) & fileAhead[them][sq]) e += rookBehindBonus[toGo];
+    if (rooksOf(board, side) & fileAhead[them][sq])
+        e += rookBehindBonus[toGo];
 
     bool flag = false, noPieces = false;
     if (!enemyMajors) {
-        e += std::max(kingDistance(sq, enemyKing) - kingDistance(sq, ownKing) + 3, 2) * king_tropism;
+        e +=
+            std::max(kingDistance(sq, enemyKing) - kingDistance(sq, ownKing) + 3, 2) * king_tropism;
         if (!enemyMinors) {
             e += rookBehindBonus[toGo];
-            if (unstoppable || (has(kingAttacks[ownKing], sq) && pathClear)) return {e, true};
+            if (unstoppable || (has(kingAttacks[ownKing], sq) && pathClear))
+                return {e, true};
             e += a;
-            if (attackersOf(board, sq) & piecesOf(board, side)) e += a;
+            if (attackersOf(board, sq) & piecesOf(board, side))
+                e += a;
             noPieces = true;
         } else {
-            const Bitboard queeningColour = has(lightSquares, relativeSquare(side, file)) ? lightSquares : darkSquares;
-            const int stoppers = (unstoppable ? 0 : 1) + ((knightsOf(board, them) & knightStop[side][sq]) ? 1 : 0) +
+            const Bitboard queeningColour =
+                has(lightSquares, relativeSquare(side, file)) ? lightSquares : darkSquares;
+            const int stoppers = (unstoppable ? 0 : 1) +
+                                 ((knightsOf(board, them) & knightStop[side][sq]) ? 1 : 0) +
                                  ((bishopsOf(board, them) & queeningColour) ? 1 : 0);
-            if (stoppers <= 2) e += (3 - stoppers) * a;
+            if (stoppers <= 2)
+                e += (3 - stoppers) * a;
         }
     }
 
@@ -184,7 +210,8 @@ PassedValue passedPawnValue(Board& board, int sq, int side) {
         if ((attackersOf(board, front) & enemy) || behind) {
             const int gain = staticExchange(board, sq, front, Queen);
             if (gain > 0) {
-                if (noPieces && has(kingAttacks[enemyKing], sq) && !(attackersOf(board, sq) & piecesOf(board, side)))
+                if (noPieces && has(kingAttacks[enemyKing], sq) &&
+                    !(attackersOf(board, sq) & piecesOf(board, side)))
                     e += 80 * gain;
                 else if (noPieces)
                     flag = true;
@@ -208,26 +235,32 @@ struct RaceState {
 void countFlag(RaceState& race, int side, int sq) {
     race.unstoppable[side]++;
     const int best = race.leader[side];
-    if (best < 0 || rowsToGo(side, sq) < rowsToGo(side, best)) race.leader[side] = sq;
+    if (best < 0 || rowsToGo(side, sq) < rowsToGo(side, best))
+        race.leader[side] = sq;
 }
 
 void passedPawnsOf(Board& board, int side, RaceState& race) {
-    const int them = opposite(side);
-    const int sign = side == White ? 1 : -1;
-    const Bitboard own = pawnsOf(board, side);
+    const int      them = opposite(side);
+    const int      sign = side == White ? 1 : -1;
+    const Bitboard own  = pawnsOf(board, side);
     for (Bitboard set = passedPawns & own; set; set &= set - 1) {
         const int         sq     = lowestBit(set);
         const int         toGo   = rowsToGo(side, sq);
         const PassedValue passed = passedPawnValue(board, sq, side);
         race.total += sign * passed.value;
         race.half[side] += passed.value / 2;
-        if (passed.flag) countFlag(race, side, sq);
-        if (!(own & adjacentFiles[sq])) continue;
+        if (passed.flag)
+            countFlag(race, side, sq);
+        if (!(own & adjacentFiles[sq]))
+            continue;
         if (own & adjacentNear[sq]) {
-            const Bitboard enemyPawns = pawnsOf(board, them);
-            const int c = (enemyPawns & fileAhead[side][sq]) ? 0 : (enemyPawns & adjacentAhead[side][sq]) ? 1 : 2;
-            const int partnerPassed = (own & adjacentNear[sq] & passedPawns) ? 1 : 0;
-            const int g = connectedPassed[pieceClass(board, them)][toGo] * (4 + c + partnerPassed) / 4;
+            const Bitboard enemyPawns    = pawnsOf(board, them);
+            const int      c             = (enemyPawns & fileAhead[side][sq])       ? 0
+                                           : (enemyPawns & adjacentAhead[side][sq]) ? 1
+                                                                                    : 2;
+            const int      partnerPassed = (own & adjacentNear[sq] & passedPawns) ? 1 : 0;
+            const int      g =
+                connectedPassed[pieceClass(board, them)][toGo] * (4 + c + partnerPassed) / 4;
             race.total += sign * g;
             race.half[side] += g - connectedPassed[2][toGo];
         } else {
@@ -250,20 +283,26 @@ void breakthroughValues(Board& board, RaceState& race) {
         const int side = board.squares[sq] > 0 ? White : Black;
         const int them = opposite(side);
         // The blocker stays a pawn of its side but no longer occupies its square.
-        Board       trial = board;
+        Board trial = board;
         removeFromOccupancy(trial, breakthroughs[i].blocker, them);
         PassedValue passed = passedPawnValue(trial, sq, side);
-        if (rooksOf(board, them) | queensOf(board, them)) passed.value /= 2;
-        if (bishopsOf(board, them) | knightsOf(board, them)) passed.value /= 2;
+        if (rooksOf(board, them) | queensOf(board, them))
+            passed.value /= 2;
+        if (bishopsOf(board, them) | knightsOf(board, them))
+            passed.value /= 2;
         race.total += side == White ? passed.value : -passed.value;
-        if (passed.flag) countFlag(race, side, sq);
+        if (passed.flag)
+            countFlag(race, side, sq);
     }
 }
 
-int movesToQueen(int side, int sq) { return rowsToGo(side, sq) == 6 ? 5 : rowsToGo(side, sq); }
+int movesToQueen(int side, int sq) {
+    return rowsToGo(side, sq) == 6 ? 5 : rowsToGo(side, sq);
+}
 
 void settleRace(const Board& board, RaceState& race) {
-    const int delta = movesToQueen(Black, race.leader[Black]) - movesToQueen(White, race.leader[White]);
+    const int delta =
+        movesToQueen(Black, race.leader[Black]) - movesToQueen(White, race.leader[White]);
     if (delta > 1 || (delta == 1 && board.side == White)) {
         race.total += race.half[Black];
         race.unstoppable[Black] = 0;
@@ -274,8 +313,8 @@ void settleRace(const Board& board, RaceState& race) {
         race.unstoppable[White] = 0;
         return;
     }
-    const int first  = delta == 0 ? board.side : opposite(board.side);
-    const int second = opposite(first);
+    const int first       = delta == 0 ? board.side : opposite(board.side);
+    const int second      = opposite(first);
     const int firstQueen  = relativeSquare(first, fileOf(race.leader[first]));
     const int secondQueen = relativeSquare(second, fileOf(race.leader[second]));
     const int sign        = first == White ? 1 : -1;
@@ -283,8 +322,9 @@ void settleRace(const Board& board, RaceState& race) {
         race.unstoppable[second] = 0;
         return;
     }
-    const bool corners = (firstQueen == A8 && secondQueen == H1) || (firstQueen == H1 && secondQueen == A8) ||
-                         (firstQueen == H8 && secondQueen == A1) || (firstQueen == A1 && secondQueen == H8);
+    const bool corners =
+        (firstQueen == A8 && secondQueen == H1) || (firstQueen == H1 && secondQueen == A8) ||
+        (firstQueen == H8 && secondQueen == A1) || (firstQueen == A1 && secondQueen == H8);
     const Bitboard diagonal = (diagA1H8Mask[firstQueen] | diagA8H1Mask[firstQueen]) &
                               (diagA1H8Mask[secondQueen] | diagA8H1Mask[secondQueen]) &
                               ~(squareMask[firstQueen] | squareMask[secondQueen]);
@@ -299,20 +339,23 @@ void settleRace(const Board& board, RaceState& race) {
 }
 
 bool hasPieces(const Board& board, int side) {
-    return (queensOf(board, side) | rooksOf(board, side) | bishopsOf(board, side) | knightsOf(board, side)) != 0;
+    return (queensOf(board, side) | rooksOf(board, side) | bishopsOf(board, side) |
+            knightsOf(board, side)) != 0;
 }
 
 }  // namespace
 
 void initPawnTables() {
     initPawnMasks();
-    static constexpr int connected[8] = {0, 25, 15, 8, 4, 2, 0, 0};
-    static constexpr int doubled[17]  = {0, 0, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 10, 10, 10, 10};
-    static constexpr int passedRow[8] = {0, 64, 50, 24, 16, 12, 8, 0};
-    static constexpr int rookBehind[8] = {0, 32, 16, 8, 4, 2, 0, 0};
-    static constexpr int blockers[7]  = {0, 10, 50, 30, 30, 90, 0};
-    static constexpr int connectedRows[3][8] = {
-        {0, 46, 32, 24, 14, 12, 10, 0}, {0, 38, 24, 18, 12, 10, 8, 0}, {0, 20, 16, 12, 10, 8, 6, 0}};
+    static constexpr int connected[8]        = {0, 25, 15, 8, 4, 2, 0, 0};
+    static constexpr int doubled[17]         = {0,  0,  20, 19, 18, 17, 16, 15, 14,
+                                                13, 12, 11, 10, 10, 10, 10, 10};
+    static constexpr int passedRow[8]        = {0, 64, 50, 24, 16, 12, 8, 0};
+    static constexpr int rookBehind[8]       = {0, 32, 16, 8, 4, 2, 0, 0};
+    static constexpr int blockers[7]         = {0, 10, 50, 30, 30, 90, 0};
+    static constexpr int connectedRows[3][8] = {{0, 46, 32, 24, 14, 12, 10, 0},
+                                                {0, 38, 24, 18, 12, 10, 8, 0},
+                                                {0, 20, 16, 12, 10, 8, 6, 0}};
     for (int i = 0; i < 8; i++) {
         connectedBonus[i]  = connected[i];
         rookBehindBonus[i] = rookBehind[i];
@@ -338,9 +381,10 @@ void initPawnTables() {
         passedBase[sq] = passedRow[rowOf(sq)] * FileWeight[fileOf(sq)] / 10;
 
     for (int n = 0; n <= 16; n++) {
-        const int k = king_safety;
-        const int b = n <= 11 ? k + k * (12 - n) / 3 : k;
-        const int moves[7] = {b * 3 / 2 * 3 / 2 * 3 / 2, b * 3 / 2 * 3 / 2, b * 3 / 2, b, b / 2, b / 3, b / 4};
+        const int k        = king_safety;
+        const int b        = n <= 11 ? k + k * (12 - n) / 3 : k;
+        const int moves[7] = {
+            b * 3 / 2 * 3 / 2 * 3 / 2, b * 3 / 2 * 3 / 2, b * 3 / 2, b, b / 2, b / 3, b / 4};
         for (int m = 0; m < 7; m++)
             unstoppableTable[n][m] = moves[m];
     }
@@ -356,10 +400,10 @@ int pawnTerm(const Board& board, int sq, int side) {
     const int      stage      = board.gameStage;
     const int      m          = mailboxIndex[sq];
     const int      wa = attacksOf(board, side)[m], ba = attacksOf(board, them)[m];
-    const bool     passed  = has(passedPawns, sq);
+    const bool     passed   = has(passedPawns, sq);
     const bool     defended = (own & pawnDefenders(side, sq)) != 0;
-    bool isolated = false, blocked = false;
-    int  k = 0;
+    bool           isolated = false, blocked = false;
+    int            k = 0;
 
     // Isolated or connected
     if (!passed && !(own & adjacentFiles[sq])) {
@@ -372,19 +416,26 @@ int pawnTerm(const Board& board, int sq, int side) {
     // Doubled: the rear pawn pays
     if (own & fileAhead[side][sq]) {
         int d = doubledTable[std::min(pawnCount, 16)];
-        if (file > 0 && (enemyPawns & fileAhead[side][sq - 1])) d >>= 1;
-        if (file < 7 && (enemyPawns & fileAhead[side][sq + 1])) d >>= 1;
+        if (file > 0 && (enemyPawns & fileAhead[side][sq - 1]))
+            d >>= 1;
+        if (file < 7 && (enemyPawns & fileAhead[side][sq + 1]))
+            d >>= 1;
         k -= d;
-        if (isolated) k -= doubled_pawns_iso;
-        if (enemyPawns & fileAhead[side][sq]) k -= doubled_pawns;
+        if (isolated)
+            k -= doubled_pawns_iso;
+        if (enemyPawns & fileAhead[side][sq])
+            k -= doubled_pawns;
     }
 
     if (passed) {
-        const int weight = wa > 0 ? 1 : king_tropism;
-        const int race   = weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, side)));
+        const int      weight = wa > 0 ? 1 : king_tropism;
+        const int      race   = weight * (kingDistance(sq, kingOf(board, them)) -
+                                   kingDistance(sq, kingOf(board, side)));
         const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
-        if (stage >= 3) k += race;
-        if (!majors) k += race;
+        if (stage >= 3)
+            k += race;
+        if (!majors)
+            k += race;
         if (majors & fileMask[file]) {
             k -= hostile_blockade;
             blocked = true;
@@ -394,36 +445,45 @@ int pawnTerm(const Board& board, int sq, int side) {
         }
     } else if (row <= 5 && !defended) {
         // An advanced pawn nobody defends is worth less than its square says.
-        if (wa - ba == 1) k -= pawnSquareHalf[stage][relativeSquare(side, sq)];
-        if (wa - ba <= 0) k -= pawnSquareTable[stage][relativeSquare(side, sq)];
+        if (wa - ba == 1)
+            k -= pawnSquareHalf[stage][relativeSquare(side, sq)];
+        if (wa - ba <= 0)
+            k -= pawnSquareTable[stage][relativeSquare(side, sq)];
     }
 
     // The square in front
     const int front = sq + forward;
-    if (has(enemyPawns, front) ||
-        popCount(enemyPawns & pawnDefenders(them, front)) > popCount(own & pawnDefenders(side, front))) {
+    if (has(enemyPawns, front) || popCount(enemyPawns & pawnDefenders(them, front)) >
+                                      popCount(own & pawnDefenders(side, front))) {
         k -= piece_blockade;
         blocked = true;
     }
 
     // Backward
     if (!isolated && !passed && row >= 4 && !defended) {
-        const int behind = sq - forward;
-        int  n = 6;
-        bool bothEmpty = true, helperBelow = false;
+        const int behind    = sq - forward;
+        int       n         = 6;
+        bool      bothEmpty = true, helperBelow = false;
         for (int df = -1; df <= 1; df += 2) {
-            if (file + df < 0 || file + df > 7) continue;
+            if (file + df < 0 || file + df > 7)
+                continue;
             const int support = behind + df;
-            if (has(board.occupied, support)) bothEmpty = false;
+            if (has(board.occupied, support))
+                bothEmpty = false;
             const int below = support - forward;
-            if (below >= 0 && below < 64 && has(own, below)) helperBelow = true;
+            if (below >= 0 && below < 64 && has(own, below))
+                helperBelow = true;
         }
-        if (bothEmpty && helperBelow) n = 2;
+        if (bothEmpty && helperBelow)
+            n = 2;
         bool backward = true;
-        if (enemyPawns & fileAhead[side][sq]) n -= 2;
+        if (enemyPawns & fileAhead[side][sq])
+            n -= 2;
         if (own & besideSquares[sq]) {
-            if (!blocked) backward = false;
-            else n -= 1;
+            if (!blocked)
+                backward = false;
+            else
+                n -= 1;
         } else if (!blocked) {
             n -= 4;
         }
@@ -431,7 +491,8 @@ int pawnTerm(const Board& board, int sq, int side) {
             if (row == 6 && !has(board.occupied & (own | enemyPawns), front) &&
                 !has(own | enemyPawns, front + forward) && (own & pawnAttacksFrom(side, sq)))
                 n -= 3;
-            if (n > 0) k -= backwardTable[n][file];
+            if (n > 0)
+                k -= backwardTable[n][file];
         }
     }
 
@@ -446,23 +507,26 @@ void findPassedPawns(Board& board, int& score) {
 }
 
 int passedPawnPass(Board& board) {
-    RaceState race = {0, {0, 0}, {0, 0}, {-1, -1}};
+    RaceState race   = {0, {0, 0}, {0, 0}, {-1, -1}};
     unstoppablePawns = 0;
     passedPawnsOf(board, White, race);
     passedPawnsOf(board, Black, race);
     breakthroughValues(board, race);
 
-    if (race.unstoppable[White] && race.unstoppable[Black]) settleRace(board, race);
+    if (race.unstoppable[White] && race.unstoppable[Black])
+        settleRace(board, race);
     const int iw = race.unstoppable[White], ib = race.unstoppable[Black];
     if (iw != ib) {
         race.total += (iw - ib) * unstoppable_pp;
         if (ib == 0) {
             race.total += race.half[Black];
-            if (!hasPieces(board, Black)) race.total += race.half[Black];
+            if (!hasPieces(board, Black))
+                race.total += race.half[Black];
         }
         if (iw == 0) {
             race.total -= race.half[White];
-            if (!hasPieces(board, White)) race.total -= race.half[White];
+            if (!hasPieces(board, White))
+                race.total -= race.half[White];
         }
     }
     return race.total;

@@ -16,7 +16,7 @@ bool probeTablebaseForReport(const Board& board, int& score) {
 }  // namespace
 
 void staticReport(const Board& board) {
-    Board position = board;
+    Board     position = board;
     const int white = position.whiteMaterial, black = position.blackMaterial;
     std::printf("Current Position\n----------------\n\n");
     std::printf("White Points: %d\n", white);
@@ -29,9 +29,10 @@ void staticReport(const Board& board) {
         std::printf("(White is Ahead by %d Pt%s", white - black, white - black > 1 ? "s" : "");
     std::printf(")\n");
 
-    int        score       = 0;
-    const bool fromTables  = probeTablebaseForReport(position, score);
-    if (!fromTables) score = evaluateForSide(position, 32767);
+    int        score      = 0;
+    const bool fromTables = probeTablebaseForReport(position, score);
+    if (!fromTables)
+        score = evaluateForSide(position, 32767);
 
     std::printf("\nStatic Analysis Score\n");
     const double pawns = score / 100.0;
@@ -43,6 +44,7 @@ void staticReport(const Board& board) {
         std::printf("%s is Ahead by %.2f Pawns", other, -pawns);
     else
         std::printf("Exactly Even Sides");
-    if (fromTables) std::printf("  <TB>");
+    if (fromTables)
+        std::printf("  <TB>");
     std::printf("\n\n");
 }

@@ -10,7 +10,9 @@ SearchStats searchStats = {};
 
 namespace {
 
-int sign(int x) { return (x > 0) - (x < 0); }
+int sign(int x) {
+    return (x > 0) - (x < 0);
+}
 
 bool isSlider(int type, bool straight) {
     return type == Queen || type == (straight ? Rook : Bishop);
@@ -23,7 +25,8 @@ int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
     for (int type : order) {
         for (Bitboard set = attackers; set; set &= set - 1) {
             const int sq = lowestBit(set);
-            if (board.squares[sq] == colour * type) return sq;
+            if (board.squares[sq] == colour * type)
+                return sq;
         }
     }
     return -1;
@@ -32,19 +35,22 @@ int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
 }  // namespace
 
 Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
-    const int rowStep  = sign(rowOf(vacated) - rowOf(target));
-    const int fileStep = sign(fileOf(vacated) - fileOf(target));
-    const int rowGap   = rowOf(vacated) - rowOf(target);
-    const int fileGap  = fileOf(vacated) - fileOf(target);
+    const int  rowStep  = sign(rowOf(vacated) - rowOf(target));
+    const int  fileStep = sign(fileOf(vacated) - fileOf(target));
+    const int  rowGap   = rowOf(vacated) - rowOf(target);
+    const int  fileGap  = fileOf(vacated) - fileOf(target);
     const bool straight = rowGap == 0 || fileGap == 0;
-    if (vacated == target || (!straight && rowGap != fileGap && rowGap != -fileGap)) return attackers;
+    if (vacated == target || (!straight && rowGap != fileGap && rowGap != -fileGap))
+        return attackers;
 
     int row = rowOf(vacated) + rowStep, file = fileOf(vacated) + fileStep;
     for (; row >= 0 && row < 8 && file >= 0 && file < 8; row += rowStep, file += fileStep) {
         const int sq    = row * 8 + file;
         const int piece = board.squares[sq];
-        if (piece == Empty) continue;
-        if (isSlider(piece < 0 ? -piece : piece, straight)) attackers |= squareMask[sq];
+        if (piece == Empty)
+            continue;
+        if (isSlider(piece < 0 ? -piece : piece, straight))
+            attackers |= squareMask[sq];
         break;
     }
     return attackers;
@@ -52,8 +58,8 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
 
 int staticExchange(const Board& board, int from, int to, int promotion) {
     int gain[40];
-    int depth = 0;
-    gain[0]   = pieceUnits[std::abs(board.squares[to])];
+    int depth    = 0;
+    gain[0]      = pieceUnits[std::abs(board.squares[to])];
     int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
 
     Bitboard attackers = attackersOf(board, to) & ~squareMask[from];
@@ -62,7 +68,8 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
 
     for (;;) {
         const int sq = cheapestAttacker(board, attackers, side);
-        if (sq < 0) break;
+        if (sq < 0)
+            break;
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
         onTarget    = pieceUnits[std::abs(board.squares[sq])];

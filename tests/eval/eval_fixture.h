@@ -10,7 +10,7 @@
 #include "support/test_support.h"
 
 class EvalTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ensureEngineInitialised();
         loadPersonalityDefaults();
@@ -31,7 +31,8 @@ inline bool setPosition(Board& board, const std::string& fen) {
     board.squares[0] = 0;  // marker: a refused text leaves it, every accepted one rewrites a8
     board.squares[1] = 99;
     parseFen(board, fen.c_str());
-    if (board.squares[1] == 99) return false;
+    if (board.squares[1] == 99)
+        return false;
     computeHashKey(board);
     return true;
 }
@@ -54,25 +55,35 @@ inline std::string mirrorFen(const std::string& fen) {
     for (int i = 0; i < 4; i++) {
         const std::size_t end = fen.find(' ', pos);
         fields[i] = fen.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         pos = end + 1;
     }
     std::string rows[8], placement;
     int         row = 0;
     for (char c : fields[0]) {
-        if (c == '/') row++;
-        else if (row < 8) rows[row] += std::isalpha(static_cast<unsigned char>(c)) ? (std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c)) : c;
+        if (c == '/')
+            row++;
+        else if (row < 8)
+            rows[row] += std::isalpha(static_cast<unsigned char>(c))
+                             ? (std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c)
+                                                                            : std::toupper(c))
+                             : c;
     }
     for (int r = 7; r >= 0; r--)
         placement += rows[r] + (r ? "/" : "");
     const std::string side = (fields[1] == "w" || fields[1] == "W") ? "b" : "w";
-    std::string castling;
+    std::string       castling;
     for (char c : std::string("KQkq")) {
-        const char mirrored = std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
-        if (fields[2].find(mirrored) != std::string::npos) castling += c;
+        const char mirrored =
+            std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c);
+        if (fields[2].find(mirrored) != std::string::npos)
+            castling += c;
     }
-    if (castling.empty()) castling = "-";
+    if (castling.empty())
+        castling = "-";
     std::string ep = "-";
-    if (fields[3].size() == 2) ep = std::string(1, fields[3][0]) + (fields[3][1] == '6' ? "3" : "6");
+    if (fields[3].size() == 2)
+        ep = std::string(1, fields[3][0]) + (fields[3][1] == '6' ? "3" : "6");
     return placement + " " + side + " " + castling + " " + ep;
 }

@@ -57,17 +57,20 @@ void collectPositions(std::vector<std::string>& fens) {
     for (const char* fen : builtInPositions)
         fens.push_back(fen);
     const std::string dir = sharedDataDir();
-    if (dir.empty()) return;
+    if (dir.empty())
+        return;
     for (const char* name : {"STS1-STS15_LAN_v3.epd", "bk.epd", "kaufman.epd"}) {
         for (const std::string& line : readLines(dir + "/epd/" + name)) {
             std::string fen;
             std::size_t pos = 0;
             for (int field = 0; field < 4 && pos != std::string::npos; field++) {
                 const std::size_t end = line.find(' ', pos);
-                fen += (field ? " " : "") + line.substr(pos, end == std::string::npos ? end : end - pos);
+                fen += (field ? " " : "") +
+                       line.substr(pos, end == std::string::npos ? end : end - pos);
                 pos = end == std::string::npos ? end : end + 1;
             }
-            if (std::count(fen.begin(), fen.end(), ' ') == 3) fens.push_back(fen);
+            if (std::count(fen.begin(), fen.end(), ' ') == 3)
+                fens.push_back(fen);
         }
     }
 }
@@ -77,20 +80,24 @@ void collectPositions(std::vector<std::string>& fens) {
 bool touchesStatedAsymmetry(const Board& board) {
     const int stage = stageOf(board.whiteMaterial + board.blackMaterial);
     if (stage <= 3) {
-        for (Bitboard both = kingAttacks[board.whiteKing] & kingAttacks[board.blackKing] & ~board.occupied; both;
-             both &= both - 1) {
+        for (Bitboard both =
+                 kingAttacks[board.whiteKing] & kingAttacks[board.blackKing] & ~board.occupied;
+             both; both &= both - 1) {
             const int sq = lowestBit(both);
-            if ((attackersOf(board, sq) & ~(squareMask[board.whiteKing] | squareMask[board.blackKing])) == 0)
+            if ((attackersOf(board, sq) &
+                 ~(squareMask[board.whiteKing] | squareMask[board.blackKing])) == 0)
                 return true;
         }
     }
-    if (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens) return false;
+    if (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens)
+        return false;
     for (const Bitboard pawns : {board.whitePawns, board.blackPawns}) {
-        const bool white = pawns == board.whitePawns;
+        const bool white  = pawns == board.whitePawns;
         const int  pieces = (white ? board.whiteMaterial : board.blackMaterial) - popCount(pawns);
-        const Bitboard knights = white ? board.whiteKnights : board.blackKnights;
-        const bool rookFile = !(pawns & ~fileMask[0]) || !(pawns & ~fileMask[7]);
-        if (pawns && rookFile && !knights && (pieces == 0 || pieces == 3)) return true;
+        const Bitboard knights  = white ? board.whiteKnights : board.blackKnights;
+        const bool     rookFile = !(pawns & ~fileMask[0]) || !(pawns & ~fileMask[7]);
+        if (pawns && rookFile && !knights && (pieces == 0 || pieces == 3))
+            return true;
     }
     return false;
 }
@@ -104,12 +111,14 @@ TEST_F(EvalTest, MirroredPositionsScoreTheNegatedValue) {
     int compared = 0, marked = 0;
     for (const std::string& fen : fens) {
         Board board, mirrored;
-        if (!setPosition(board, fen) || !setPosition(mirrored, mirrorFen(fen))) continue;
+        if (!setPosition(board, fen) || !setPosition(mirrored, mirrorFen(fen)))
+            continue;
         if (touchesStatedAsymmetry(board)) {
             marked++;
             continue;
         }
-        const int score = evaluate(board, -32767, 32767), mirrorScore = evaluate(mirrored, -32767, 32767);
+        const int score       = evaluate(board, -32767, 32767),
+                  mirrorScore = evaluate(mirrored, -32767, 32767);
         EXPECT_EQ(score, -mirrorScore) << fen << "  vs  " << mirrorFen(fen);
         compared++;
     }
@@ -144,7 +153,8 @@ TEST_F(EvalTest, EvaluationSignature) {
     std::uint64_t signature = 1469598103934665603ull;
     for (const char* fen : builtInPositions) {
         Board board = positionFrom(fen);
-        signature   = (signature ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) * 1099511628211ull;
+        signature   = (signature ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) *
+                    1099511628211ull;
     }
     EXPECT_EQ(signature, 8646517039263964045ull);
 
@@ -155,7 +165,8 @@ TEST_F(EvalTest, EvaluationSignature) {
     for (const std::string& fen : fens) {
         Board board;
         if (setPosition(board, fen))
-            suite = (suite ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) * 1099511628211ull;
+            suite = (suite ^ static_cast<std::uint32_t>(evaluate(board, -32767, 32767))) *
+                    1099511628211ull;
     }
     EXPECT_EQ(suite, 5451499841468402315ull);
 }

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::tmpfile();
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::fwrite(data, 1, size, file);
     std::rewind(file);
     static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever was read, every value stays within its row's range.
     for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
         const int value = getParameter(row->index);
-        if (value < row->minValue || value > row->maxValue) __builtin_trap();
+        if (value < row->minValue || value > row->maxValue)
+            __builtin_trap();
     }
     return 0;
 }

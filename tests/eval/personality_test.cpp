@@ -51,9 +51,10 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
     EXPECT_EQ(PersonalityTable[0].index, 1);
     EXPECT_EQ(PersonalityTable[116].index, 119);
     // The names no term reads are still accepted.
-    for (const char* name : {"back_rank_unsafe", "bishop_enprise", "extend_scale", "knight_enprise", "no_king_threat",
-                             "pp_attacked", "pp_storm", "queen_enprise", "queen_occupied", "rook_enprise",
-                             "rook_occupied", "use_verification", "v_dangerous_pp"})
+    for (const char* name :
+         {"back_rank_unsafe", "bishop_enprise", "extend_scale", "knight_enprise", "no_king_threat",
+          "pp_attacked", "pp_storm", "queen_enprise", "queen_occupied", "rook_enprise",
+          "rook_occupied", "use_verification", "v_dangerous_pp"})
         EXPECT_NE(findParameter(name), nullptr) << name;
 
     testing::internal::CaptureStdout();
@@ -74,29 +75,36 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
     const Case cases[] = {
         {"500 ; person.delta_level\n", "", &delta_level, 500},
         {"99999 ; person.delta_level\n",
-         "\ndelta_level was outside the allowed range of 50 to 10000 (given at 99999) and was reset to 10000\n",
+         "\ndelta_level was outside the allowed range of 50 to 10000 (given at 99999) and was "
+         "reset to 10000\n",
          &delta_level, 10000},
         {"-100;draw_score\n",
-         "\ndraw_score was outside the allowed range of -50 to 50 (given at -100) and was reset to -50\n", &draw_score,
-         -50},
+         "\ndraw_score was outside the allowed range of -50 to 50 (given at -100) and was reset to "
+         "-50\n",
+         &draw_score, -50},
         {"5;ISOLATED_PAWN\n",
-         "\nERROR reading personality.  Did not understand file entry 5;ISOLATED_PAWN\n\n", &isolated_pawn, 18},
+         "\nERROR reading personality.  Did not understand file entry 5;ISOLATED_PAWN\n\n",
+         &isolated_pawn, 18},
         {"abc ; person.window\n",
-         "\nwindow was outside the allowed range of 10 to 80 (given at 0) and was reset to 10\n", &window, 10},
+         "\nwindow was outside the allowed range of 10 to 80 (given at 0) and was reset to 10\n",
+         &window, 10},
         {"7 ;     person.shield_one\n", "", &shield_one, 7},
         {"  +12;person.king_safety\r\n", "", &king_safety, 12},
         {"99999999999999999999;person.rook_score\n",
-         "\nrook_score was outside the allowed range of 400 to 600 (given at 2147483647) and was reset to 600\n",
+         "\nrook_score was outside the allowed range of 400 to 600 (given at 2147483647) and was "
+         "reset to 600\n",
          &rook_score, 600},
         {"-99999999999;person.rook_score\n",
-         "\nrook_score was outside the allowed range of 400 to 600 (given at -2147483648) and was reset to 400\n",
+         "\nrook_score was outside the allowed range of 400 to 600 (given at -2147483648) and was "
+         "reset to 400\n",
          &rook_score, 400},
-        {"9 person.window\n", "", &window, 29},           // no ';': skipped
-        {"\n", "", &window, 29},                           // blank line
-        {"13;person.window", "", &window, 13},             // last line without a line feed
+        {"9 person.window\n", "", &window, 29},  // no ';': skipped
+        {"\n", "", &window, 29},                 // blank line
+        {"13;person.window", "", &window, 13},   // last line without a line feed
         // The prefix moves the name start on by its length wherever it stands.
         {"20 ; bad person.window\n",
-         "\nERROR reading personality.  Did not understand file entry 20 ; bad person.window\n\n", &window, 29},
+         "\nERROR reading personality.  Did not understand file entry 20 ; bad person.window\n\n",
+         &window, 29},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(loadText(c.line), loaded(path, c.message)) << c.line;
@@ -111,8 +119,10 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
 
 TEST_F(PersonalityTest, HostileFilesReadNothingOutsideTheLine) {
     // An overlong line is read as its first part and its tail is not taken as a new entry.
-    const std::string longLine = "30;person.window" + std::string(5000, ' ') + "\n25;person.shield_one\n";
-    loadText(longLine.substr(0, 20) + std::string(5000, 'x') + ";person.open_file\n" + longLine.substr(20));
+    const std::string longLine =
+        "30;person.window" + std::string(5000, ' ') + "\n25;person.shield_one\n";
+    loadText(longLine.substr(0, 20) + std::string(5000, 'x') + ";person.open_file\n" +
+             longLine.substr(20));
     EXPECT_EQ(open_file, 6);
     EXPECT_EQ(shield_one, 25 > 10 ? 10 : 25);
 
@@ -131,20 +141,23 @@ TEST_F(PersonalityTest, MissingFileKeepsDefaultsAndShippedFileLoadsCleanly) {
     window = 70;
     testing::internal::CaptureStdout();
     loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not find Personality File no-such-file.per.  Continuing...\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Could not find Personality File no-such-file.per.  Continuing...\n");
     EXPECT_EQ(window, 29);
 
     const std::string shipped = std::string(TARSIER_SOURCE_DIR) + "/data/default.per";
     std::snprintf(personalityFile, sizeof personalityFile, "%s", shipped.c_str());
     testing::internal::CaptureStdout();
     loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading Personality File " + shipped + " ... OK\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Loading Personality File " + shipped + " ... OK\n");
     std::snprintf(personalityFile, sizeof personalityFile, "default.per");
 
     // Every row is in the shipped file at its default.
     const std::string text = readTextFile(shipped);
     for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-        EXPECT_NE(text.find(std::to_string(row->defaultValue) + ";person." + row->name + "\n"), std::string::npos)
+        EXPECT_NE(text.find(std::to_string(row->defaultValue) + ";person." + row->name + "\n"),
+                  std::string::npos)
             << row->name;
 }
 
@@ -153,7 +166,8 @@ TEST_F(PersonalityTest, SetParameterRefusesAnUnusedIndex) {
     setParameter(43, 7);
     setParameter(0, 7);
     setParameter(119, 33);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could Not Set Parameter \nCould Not Set Parameter \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could Not Set Parameter \nCould Not Set Parameter \n");
     EXPECT_EQ(window, 33);
 }
 
@@ -165,8 +179,8 @@ TEST_F(PersonalityTest, SkillFollowsTheSideAndAddsBoundedNoise) {
     selectSkill(White);
     EXPECT_EQ(currentSkill, 3);
 
-    Board board = positionFrom("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
-    currentSkill = 10;
+    Board board     = positionFrom("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
+    currentSkill    = 10;
     const int exact = evaluate(board, -32767, 32767);
     EXPECT_EQ(evaluate(board, -32767, 32767), exact);
     for (int skill = 1; skill <= 9; skill++) {
@@ -174,8 +188,8 @@ TEST_F(PersonalityTest, SkillFollowsTheSideAndAddsBoundedNoise) {
         int low = exact, high = exact;
         for (int i = 0; i < 400; i++) {
             const int score = evaluate(board, -32767, 32767);
-            low  = std::min(low, score);
-            high = std::max(high, score);
+            low             = std::min(low, score);
+            high            = std::max(high, score);
         }
         EXPECT_GE(low, exact - (20 - 2 * skill)) << skill;
         EXPECT_LE(high, exact + (20 - 2 * skill)) << skill;
@@ -183,7 +197,7 @@ TEST_F(PersonalityTest, SkillFollowsTheSideAndAddsBoundedNoise) {
     }
     // No noise on the early exits.
     currentSkill = 1;
-    Board drawn = positionFrom("8/8/3k4/8/8/3KN3/8/8 w - -");
+    Board drawn  = positionFrom("8/8/3k4/8/8/3KN3/8/8 w - -");
     for (int i = 0; i < 50; i++)
         EXPECT_EQ(evaluate(drawn, -32767, 32767), 0);
     whiteSkill = blackSkill = 10;

@@ -18,7 +18,8 @@ std::string reportOf(const std::string& fen) {
 
 std::string header(int white, int black, const std::string& balance) {
     return "Current Position\n----------------\n\nWhite Points: " + std::to_string(white) +
-           "\nBlack Points: " + std::to_string(black) + "\n" + balance + "\n\nStatic Analysis Score\n";
+           "\nBlack Points: " + std::to_string(black) + "\n" + balance +
+           "\n\nStatic Analysis Score\n";
 }
 
 std::string pawns(int centipawns) {
@@ -36,26 +37,30 @@ TEST_F(EvalTest, ReportTranscripts) {
 
     // A knight up, White to move: the plural and White's score.
     const std::string knightUp = "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-    Board board = positionFrom(knightUp);
-    const int score = evaluateForSide(board, 32767);
+    Board             board    = positionFrom(knightUp);
+    const int         score    = evaluateForSide(board, 32767);
     EXPECT_GT(score, 250);
-    EXPECT_EQ(reportOf(knightUp), header(39, 36, "(White is Ahead by 3 Pts)") + "White is Ahead by " + pawns(score) + " Pawns\n\n");
+    EXPECT_EQ(reportOf(knightUp), header(39, 36, "(White is Ahead by 3 Pts)") +
+                                      "White is Ahead by " + pawns(score) + " Pawns\n\n");
 
     // One pawn up, Black to move and behind: no plural, the other side named.
-    const std::string pawnUp = "rnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -";
-    Board pawnBoard = positionFrom(pawnUp);
-    const int pawnScore = evaluateForSide(pawnBoard, 32767);
+    const std::string pawnUp    = "rnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -";
+    Board             pawnBoard = positionFrom(pawnUp);
+    const int         pawnScore = evaluateForSide(pawnBoard, 32767);
     EXPECT_LT(pawnScore, 0);
-    EXPECT_EQ(reportOf(pawnUp), header(39, 38, "(White is Ahead by 1 Pt)") + "White is Ahead by " + pawns(-pawnScore) + " Pawns\n\n");
+    EXPECT_EQ(reportOf(pawnUp), header(39, 38, "(White is Ahead by 1 Pt)") + "White is Ahead by " +
+                                    pawns(-pawnScore) + " Pawns\n\n");
 
     // Black ahead by material, Black to move.
-    const std::string blackUp = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR b KQkq -";
-    Board blackBoard = positionFrom(blackUp);
-    const int blackScore = evaluateForSide(blackBoard, 32767);
-    EXPECT_EQ(reportOf(blackUp), header(36, 39, "(Black is Ahead by 3 Pts)") + "Black is Ahead by " + pawns(blackScore) + " Pawns\n\n");
+    const std::string blackUp    = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR b KQkq -";
+    Board             blackBoard = positionFrom(blackUp);
+    const int         blackScore = evaluateForSide(blackBoard, 32767);
+    EXPECT_EQ(reportOf(blackUp), header(36, 39, "(Black is Ahead by 3 Pts)") +
+                                     "Black is Ahead by " + pawns(blackScore) + " Pawns\n\n");
 
     // A dead draw with draw_score 0.
-    EXPECT_EQ(reportOf("8/8/3k4/8/8/3KN3/8/8 w - -"), header(3, 0, "(White is Ahead by 3 Pts)") + "Exactly Even Sides\n\n");
+    EXPECT_EQ(reportOf("8/8/3k4/8/8/3KN3/8/8 w - -"),
+              header(3, 0, "(White is Ahead by 3 Pts)") + "Exactly Even Sides\n\n");
 }
 
 TEST_F(EvalTest, ReportCountsOneEvaluation) {

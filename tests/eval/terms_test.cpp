@@ -9,7 +9,9 @@
 
 namespace {
 
-int sq(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
+int sq(const char* name) {
+    return (name[0] - 'a') + 8 * ('8' - name[1]);
+}
 
 // The board as the square loop sees it: base pass done, attack counts built.
 Board prepared(const std::string& fen) {
@@ -119,7 +121,7 @@ TEST_F(EvalTest, KingSafetyHalvesOnlyAPositiveBalance) {
 
 TEST_F(EvalTest, TrappedBishopCostsItsWeightInTheBasePass) {
     for (const char* fen : {"4k3/B7/1p6/8/8/8/8/R3K3 w - -", "r3k3/8/8/8/8/6P1/7b/4K3 w - -"}) {
-        Board board = positionFrom(fen);
+        Board     board   = positionFrom(fen);
         const int trapped = baseEvaluation(board);
         bishop_trapped    = 0;
         const int free    = baseEvaluation(board);
@@ -130,8 +132,8 @@ TEST_F(EvalTest, TrappedBishopCostsItsWeightInTheBasePass) {
 
 TEST_F(EvalTest, OppositeBishopsScaleTo58Percent) {
     // One pawn and one bishop each on opposite colours: W = B = 4, factor (8+50)/100.
-    Board opposite = positionFrom("4k3/4p3/8/2b5/8/8/3P4/3BK3 w - -");
-    const int scaled = baseEvaluation(opposite);
+    Board     opposite = positionFrom("4k3/4p3/8/2b5/8/8/3P4/3BK3 w - -");
+    const int scaled   = baseEvaluation(opposite);
     EXPECT_NE(baseScore, 0);
     EXPECT_EQ(scaled, baseScore * 58 / 100);
     // Same-coloured bishops are not scaled.
@@ -147,14 +149,14 @@ TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
     two_bishops    = 0;
     EXPECT_EQ(evaluate(pair, -32767, 32767), with - 15);
 
-    Board single = positionFrom("4k3/pp6/8/8/8/8/PP6/4KB2 w - -");
+    Board     single = positionFrom("4k3/pp6/8/8/8/8/PP6/4KB2 w - -");
     const int before = evaluate(single, -32767, 32767);
     pawn_block       = 10;
     EXPECT_EQ(evaluate(single, -32767, 32767), before);
 
     // Stage 1, a7 and b2 (both dark) gone: P = +2. White's only bishop is light, Black's
     // dark: each side loses P * pawn_block, so raising it from 2 to 10 costs 2 * 2 * 8 = 32.
-    pawn_block = 2;
+    pawn_block   = 2;
     Board middle = positionFrom("rn1qkbnr/1ppppppp/8/8/8/8/P1PPPPPP/RN1QKBNR w KQkq -");
     EXPECT_EQ(middle.whiteMaterial + middle.blackMaterial, 70);
     const int middleBefore = evaluate(middle, -32767, 32767);
@@ -163,33 +165,34 @@ TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
 }
 
 TEST_F(EvalTest, DrawRulesAnswerTheDrawScoreOfTheSearchingSide) {
-    draw_score = 20;
+    draw_score          = 20;
     const char* draws[] = {
-        "8/8/3k4/8/8/3KN3/8/8 w - -",      // knight alone
-        "8/8/3kb3/8/8/3KN3/8/8 w - -",     // knight against bishop (both below 4)
-        "8/8/3k4/8/8/2NKN3/8/8 w - -",     // two knights
+        "8/8/3k4/8/8/3KN3/8/8 w - -",   // knight alone
+        "8/8/3kb3/8/8/3KN3/8/8 w - -",  // knight against bishop (both below 4)
+        "8/8/3k4/8/8/2NKN3/8/8 w - -",  // two knights
         "8/8/2nkn3/8/8/3K4/8/8 w - -",
-        "8/8/3kn3/8/8/2NKN3/8/8 w - -",    // two knights against a knight: 9, knights each
-        "8/8/3kr3/8/8/2BKR3/8/8 w - -",    // rook and bishop against rook: 13
-        "8/8/3kn3/8/8/2NKB3/8/8 w - -",    // knight and bishop against knight: 9
+        "8/8/3kn3/8/8/2NKN3/8/8 w - -",  // two knights against a knight: 9, knights each
+        "8/8/3kr3/8/8/2BKR3/8/8 w - -",  // rook and bishop against rook: 13
+        "8/8/3kn3/8/8/2NKB3/8/8 w - -",  // knight and bishop against knight: 9
         "8/8/3k4/8/8/3K4/8/8 b - -",
     };
     for (const char* fen : draws) {
-        Board board = positionFrom(fen);
+        Board board    = positionFrom(fen);
         gameBoard.side = White;
         EXPECT_EQ(evaluate(board, -32767, 32767), 20) << fen;
         gameBoard.side = Black;
         EXPECT_EQ(evaluate(board, -32767, 32767), -20) << fen;
     }
     gameBoard.side = White;
-    for (const char* fen : {"8/8/3k4/8/8/2BKB3/8/8 w - -", "8/8/3k4/8/8/3KR3/8/8 w - -", "8/8/3k4/8/8/3KP3/8/8 w - -"}) {
+    for (const char* fen : {"8/8/3k4/8/8/2BKB3/8/8 w - -", "8/8/3k4/8/8/3KR3/8/8 w - -",
+                            "8/8/3k4/8/8/3KP3/8/8 w - -"}) {
         Board board = positionFrom(fen);
         EXPECT_GT(evaluate(board, -32767, 32767), 100) << fen;
     }
 }
 
 TEST_F(EvalTest, MatingMaterialExitsLazily) {
-    Board queen = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
+    Board queen           = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
     searchStats.lazyExits = 0;
     EXPECT_EQ(evaluate(queen, -32767, 4999), 10000);
     EXPECT_EQ(searchStats.lazyExits, 1);
@@ -203,17 +206,17 @@ TEST_F(EvalTest, MatingMaterialExitsLazily) {
     use_eval_sc = 1;
 
     // The second exit answers the base pass when it is far outside the window.
-    Board up = positionFrom("4k3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - -");
-    Board copy = up;
-    const int base = baseEvaluation(copy);
+    Board           up     = positionFrom("4k3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - -");
+    Board           copy   = up;
+    const int       base   = baseEvaluation(copy);
     const long long before = searchStats.lazyExits;
     EXPECT_EQ(evaluate(up, -32767, base - eval_futility - 1), base);
     EXPECT_EQ(searchStats.lazyExits, before + 1);
 }
 
 TEST_F(EvalTest, StageTableCoversEveryMaterialTotal) {
-    const int stages[][2] = {{0, 5}, {22, 5}, {23, 4}, {46, 4}, {47, 3}, {54, 3}, {55, 2}, {62, 2},
-                             {63, 1}, {70, 1}, {71, 0}, {78, 0}, {79, 0}, {200, 0}};
+    const int stages[][2] = {{0, 5},  {22, 5}, {23, 4}, {46, 4}, {47, 3}, {54, 3}, {55, 2},
+                             {62, 2}, {63, 1}, {70, 1}, {71, 0}, {78, 0}, {79, 0}, {200, 0}};
     for (const auto& s : stages)
         EXPECT_EQ(stageOf(s[0]), s[1]) << s[0];
     // Promoted material far above the start total is stage 0 and evaluates normally.

@@ -9,7 +9,9 @@
 
 namespace {
 
-int squareOf(const char* name) { return (name[0] - 'a') + 8 * ('8' - name[1]); }
+int squareOf(const char* name) {
+    return (name[0] - 'a') + 8 * ('8' - name[1]);
+}
 
 }  // namespace
 
@@ -48,7 +50,7 @@ TEST_F(EvalTest, StaticExchangeBalances) {
         {"4k3/8/8/8/8/8/3p4/4K3 w - -", "e1", "d2", 0, 1},
     };
     for (const Case& c : cases) {
-        const Board board = positionFrom(c.fen);
+        const Board board  = positionFrom(c.fen);
         const Board before = board;
         EXPECT_EQ(staticExchange(board, squareOf(c.from), squareOf(c.to), c.promotion), c.expected)
             << c.fen << " " << c.from << c.to;
@@ -59,12 +61,15 @@ TEST_F(EvalTest, StaticExchangeBalances) {
 TEST_F(EvalTest, XrayAttackerBehindTheVacatedSquare) {
     const Board board = positionFrom("4k3/8/8/4p3/8/8/2P5/1B1RK2Q w - -");
     // Bishop b1 behind the pawn c2 on the diagonal toward e4
-    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("c2"), squareOf("e4")), squareMask[squareOf("b1")]);
+    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("c2"), squareOf("e4")),
+              squareMask[squareOf("b1")]);
     // A rook does not move diagonally; a bishop not along a file
-    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("d2"), squareOf("d5")), squareMask[squareOf("d1")]);
+    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("d2"), squareOf("d5")),
+              squareMask[squareOf("d1")]);
     EXPECT_EQ(addXrayAttacker(board, 0, squareOf("e2"), squareOf("d3")), Bitboard(0));
     // The queen on h1 seen along the rank from f1 toward d1
-    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("g1"), squareOf("f1")), squareMask[squareOf("h1")]);
+    EXPECT_EQ(addXrayAttacker(board, 0, squareOf("g1"), squareOf("f1")),
+              squareMask[squareOf("h1")]);
     // Squares on no common line leave the set as it was
     EXPECT_EQ(addXrayAttacker(board, 5, squareOf("c2"), squareOf("d4")), Bitboard(5));
 }
