@@ -86,6 +86,17 @@ TEST_F(EvalTest, PieceTermsByHand) {
         EXPECT_EQ(board.gameStage, 3);
         EXPECT_EQ(rookTerm(board, sq("a1"), White), -40);
     }
+    // Rook d1 on an open file beside the black king's file, stage 5: rookPawnTable[0] 21,
+    // half open 4, open 6, beside the king's file 4, rank mobility a1 b1 c1 (e1 is a king's
+    // square) 3: 38. On the king's own file (e1, king a1) the black king is a piece on the
+    // file, so the second half-open 4 replaces the open bonus: 21 + 4 + 4 + 4 + 4, and six
+    // rank squares: 43.
+    {
+        const Board beside = prepared("4k3/8/8/8/8/8/8/3RK3 w - -");
+        EXPECT_EQ(rookTerm(beside, sq("d1"), White), 38);
+        const Board facing = prepared("4k3/8/8/8/8/8/8/K3R3 b - -");
+        EXPECT_EQ(rookTerm(facing, sq("e1"), White), 43);
+    }
     // Outpost d5 held by c4 and e4, Black without knights or light bishop: T = 5, so
     // 5-30 = -25, king distance to g8 -3, outpost 9 + 9/2 = 13 and +4 for the second pawn: -11.
     {
