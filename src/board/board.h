@@ -213,8 +213,9 @@ inline Bitboard queenAttacksFrom(const Board& b, int sq) {
 // Position and FEN
 
 void resetBoard(Board& board);
-// Reports its errors on standard error and then leaves the position exactly as it was.
-void parseFen(Board& board, const char* text);
+// Reports its errors on standard error and then leaves the position exactly as it was;
+// answers whether the text was accepted.
+bool parseFen(Board& board, const char* text);
 void boardToFen(const Board& board, char* buffer);  // buffer of FenBufferSize
 void printBoard(const Board& board);
 int  sideMaterial(int side, const Board& board);

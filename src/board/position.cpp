@@ -195,7 +195,7 @@ int usableCastling(const Board& board, int castling) {
 
 }  // namespace
 
-void parseFen(Board& board, const char* fen) {
+bool parseFen(Board& board, const char* fen) {
     const unsigned char* text = reinterpret_cast<const unsigned char*>(fen);
     Board scratch = board;
     for (std::int8_t& code : scratch.squares)
@@ -204,14 +204,14 @@ void parseFen(Board& board, const char* fen) {
     int       whiteKings = 0, blackKings = 0;
     const int afterPlacement = readPlacement(scratch, text, whiteKings, blackKings);
     if (afterPlacement < 0)
-        return;
+        return false;
     text += afterPlacement;
 
     // Side to move.
     const unsigned char sideLetter = text[0];
     if (sideLetter == '\0') {
         reportFen("BAD FEN - missing side to move!\n");
-        return;
+        return false;
     }
     if (sideLetter == 'w' || sideLetter == 'W') {
         scratch.side = White;
@@ -220,7 +220,7 @@ void parseFen(Board& board, const char* fen) {
     } else {
         std::fprintf(stderr, "BAD FEN - strange side to move \"%c\"!\n", sideLetter);
         std::fflush(stderr);
-        return;
+        return false;
     }
 
     // Castling rights start two characters after the side letter.
@@ -238,35 +238,36 @@ void parseFen(Board& board, const char* fen) {
             default:
                 std::fprintf(stderr, "BAD FEN - strange castling permission \"%c\"!\n", *text);
                 std::fflush(stderr);
-                return;
+                return false;
             }
         }
         if (*text == ' ' && !readEnPassant(scratch, text + 1))
-            return;
+            return false;
     }
 
     // The position must be one that play can continue from.
     if (whiteKings == 0 || blackKings == 0) {
         reportFen("BAD FEN - missing king!\n");
-        return;
+        return false;
     }
     if (whiteKings > 1 || blackKings > 1) {
         reportFen("BAD FEN - too many kings!\n");
-        return;
+        return false;
     }
     for (int f = 0; f < 8; f++) {
         if (typeOfPiece(scratch.squares[f]) == Pawn || typeOfPiece(scratch.squares[56 + f]) == Pawn) {
             reportFen("BAD FEN - pawn on first or last rank!\n");
-            return;
+            return false;
         }
     }
     scratch.castling = usableCastling(scratch, scratch.castling);
     rebuildFromSquares(scratch);
     if (inCheck(scratch, opposite(scratch.side)) != NoCheck) {
         reportFen("BAD FEN - side not to move is in check!\n");
-        return;
+        return false;
     }
     board = scratch;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -404,14 +404,8 @@ void reportError(int code) {
 }
 
 bool setGamePosition(const char* fen) {
-    // The reader answers nothing and leaves material untouched when it refuses a text, so a
-    // material value no position can have tells a refusal from an accepted position.
-    Board trial         = gameBoard;
-    trial.whiteMaterial = -1;
-    parseFen(trial, fen);
-    if (trial.whiteMaterial == -1)
+    if (!parseFen(gameBoard, fen))
         return false;
-    gameBoard = trial;
     clearGameHistory();
     return true;
 }

@@ -7,12 +7,12 @@
 #include "board/board.h"
 #include "support/test_support.h"
 
-// A position read from FEN on a fresh board; the start position stands when the FEN is refused.
+// A position read from FEN on a fresh board; a refused FEN fails the calling test.
 inline Board boardFromFen(const char* fen) {
     ensureEngineInitialised();
     Board board{};
     resetBoard(board);
-    parseFen(board, fen);
+    EXPECT_TRUE(parseFen(board, fen)) << "refused: " << fen;
     return board;
 }
 

@@ -111,7 +111,7 @@ TEST(Fen, RejectionsReportAndLeaveThePositionAlone) {
         Board board = boardFromFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b Kq -");
         const Board before = board;
         testing::internal::CaptureStderr();
-        parseFen(board, c.fen);
+        EXPECT_FALSE(parseFen(board, c.fen));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
         EXPECT_EQ(std::memcmp(&before, &board, sizeof(Board)), 0);
     }

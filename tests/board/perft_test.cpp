@@ -133,7 +133,7 @@ void runSuite(const std::string& path, std::size_t expectedPositions) {
         ensureEngineInitialised();
         resetBoard(board);
         board.side = Black;  // so that an accepted FEN is always visible as a change
-        parseFen(board, entry.fen.c_str());
+        ASSERT_TRUE(parseFen(board, entry.fen.c_str())) << entry.fen;
         ASSERT_EQ(testing::internal::GetCapturedStderr(), "") << "FEN refused";
         ASSERT_EQ(fenOf(board).substr(0, 10), entry.fen.substr(0, 10));
         const auto [depth, nodes] = chosenDepth(entry);

@@ -28,13 +28,7 @@ class EvalTest : public ::testing::Test {
 // Sets the position; false when the reader refused it.
 inline bool setPosition(Board& board, const std::string& fen) {
     resetBoard(board);
-    board.squares[0] = 0;  // marker: a refused text leaves it, every accepted one rewrites a8
-    board.squares[1] = 99;
-    parseFen(board, fen.c_str());
-    if (board.squares[1] == 99)
-        return false;
-    computeHashKey(board);
-    return true;
+    return parseFen(board, fen.c_str());
 }
 
 inline Board positionFrom(const std::string& fen) {

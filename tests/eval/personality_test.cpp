@@ -1,6 +1,8 @@
 // The personality table, the file reader with its messages, and the skill levels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -9,8 +11,12 @@
 
 namespace {
 
-std::string writeFile(const std::string& name, const std::string& content) {
-    const std::string path = testing::TempDir() + name;
+// One file per test process: ctest runs the tests of this file in parallel processes.
+std::string personalityPath() {
+    return testing::TempDir() + "tarsier_personality_" + std::to_string(getpid()) + ".per";
+}
+
+std::string writeFile(const std::string& path, const std::string& content) {
     std::FILE*        file = std::fopen(path.c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), file);
     std::fclose(file);
@@ -19,7 +25,7 @@ std::string writeFile(const std::string& name, const std::string& content) {
 
 // Loads the text as the personality file and answers what was printed.
 std::string loadText(const std::string& content) {
-    const std::string path = writeFile("tarsier_personality.per", content);
+    const std::string path = writeFile(personalityPath(), content);
     std::snprintf(personalityFile, sizeof personalityFile, "%s", path.c_str());
     testing::internal::CaptureStdout();
     loadPersonalityFile();
@@ -65,7 +71,7 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
 }
 
 TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
-    const std::string path = testing::TempDir() + "tarsier_personality.per";
+    const std::string path = personalityPath();
     struct Case {
         const char* line;
         const char* message;
