@@ -145,8 +145,12 @@ void listMoves(const char* fromText, const char* toText) {
         const Move white = gameHistory.moves[2 * k - 2], black = gameHistory.moves[2 * k - 1];
         moveToText(white, 1, stdout);
         std::printf("   ");
+        // The record ends at its first empty entry; what lies beyond is left over from a line
+        // that was cut and is not part of the game.
+        if (white == NoMove)
+            break;
         moveToText(black, 1, stdout);
-        if (white == NoMove || black == NoMove)
+        if (black == NoMove)
             break;
     }
     std::printf("\n\n");
