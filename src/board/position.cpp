@@ -174,7 +174,11 @@ bool readEnPassant(Board& board, const unsigned char* text) {
         valid = digit == '3' && board.squares[sq] == Empty && board.squares[sq - 8] == Pawn &&
                 board.squares[sq + 8] == Empty;
     if (!valid) {
-        std::fprintf(stderr, "BAD FEN - strange EP square \"%c%c\"!\n", letter, digit);
+        // A text that ends after the letter has no digit to show; never print the terminator.
+        if (digit == '\0')
+            std::fprintf(stderr, "BAD FEN - strange EP square \"%c\"!\n", letter);
+        else
+            std::fprintf(stderr, "BAD FEN - strange EP square \"%c%c\"!\n", letter, digit);
         std::fflush(stderr);
         return false;
     }

@@ -50,6 +50,8 @@ TEST(Fen, FourFieldsReadBackCanonically) {
         // Rights whose king or rook is away from home are dropped.
         {"r3k3/8/8/8/8/8/8/4K2R w KQkq -", "r3k3/8/8/8/8/8/8/4K2R w Kq -"},
         {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq -", "r3k2r/8/8/8/8/8/8/R4K1R w kq -"},
+        // A repeated letter grants its right once.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KKqq -", "r3k2r/8/8/8/8/8/8/R3K2R w Kq -"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -94,6 +96,7 @@ TEST(Fen, RejectionsReportAndLeaveThePositionAlone) {
         {"4k3/4p3/8/4p3/8/8/8/4K3 w - e6", "BAD FEN - strange EP square \"e6\"!\n"},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - i6", "BAD FEN - strange EP square \"i6\"!\n"},
         {"4k3/8/8/8/8/8/8/4K3 b - e3", "BAD FEN - strange EP square \"e3\"!\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - e", "BAD FEN - strange EP square \"e\"!\n"},
         {"4k3/8/8/8", "BAD FEN - text ends inside the piece placement!\n"},
         {"", "BAD FEN - text ends inside the piece placement!\n"},
         {"4k3/8/8/8/8/8/8/4K3", "BAD FEN - text ends inside the piece placement!\n"},
