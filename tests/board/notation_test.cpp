@@ -49,6 +49,11 @@ const ParseCase parseCases[] = {
     {StartFen, "Ze4", Console, "none", ""},
     {StartFen, "e2e4e4e", Console, "none", ""},
     {StartFen, "Nxi8", Console, "none", Illegal},
+    // A mark is taken to be last; elsewhere it shortens the wrong end.
+    {StartFen, "Nf3#", Console, "g1f3", ""},
+    {StartFen, "N+f3", Console, "none", ""},
+    // A letter second names a from file, so the first must be a piece letter.
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "ebd2", Console, "none", Illegal},
     // Two knights reach d2.
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "Nd2", Console, "none", Ambiguous},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "Nbd2", Console, "b1d2", ""},
@@ -60,6 +65,7 @@ const ParseCase parseCases[] = {
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8=Q", Console, "e7e8q", ""},
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8q", Console, "e7e8q", ""},
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8n", Console, "e7e8n", ""},
+    {"8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8=Q", Console, "none", Illegal},
     {"3r4/4P3/8/8/8/8/k7/4K3 w - -", "exd8=R", Console, "e7d8r", ""},
     {"3r4/4P3/8/8/8/8/k7/4K3 w - -", "exd8N", Console, "e7d8n", ""},
     {"3r4/4P3/8/8/8/8/k7/4K3 w - -", "e7xd8B", Console, "e7d8b", ""},
@@ -87,6 +93,12 @@ const ParseCase parseCases[] = {
     {"4k3/8/8/2B5/8/2B5/8/4K3 w - -", "B5d4", GameFile, "c5d4", ""},
     {"4k3/8/8/2B5/8/2B5/8/4K3 w - -", "B3d4", Console, "c3d4", ""},
     {"4k3/8/8/2B5/8/2B5/8/4K3 w - -", "Bd4", Console, "none", Ambiguous},
+    // A lone bishop off the b-file: typed with a from row it is read as the b-file square's
+    // piece, from a game file as the bishop, from a front end as a move from b3.
+    {"4k3/8/8/8/8/2B5/8/4K3 w - -", "B3d4", Console, "none", Illegal},
+    {"4k3/8/8/8/8/2B5/8/4K3 w - -", "B3d4", GameFile, "c3d4", ""},
+    {"4k3/8/8/8/8/2B5/8/4K3 w - -", "B3d4", Protocol, "none", Illegal},
+    {"4k3/8/8/8/8/1N6/8/4K3 w - -", "B3d4", Console, "b3d4", ""},
     // Castling by word and by the king's coordinates, only where it is legal.
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "O-O", Console, "O-O", ""},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq -", "0-0+", Console, "O-O", ""},
@@ -160,6 +172,9 @@ const SanCase sanCases[] = {
     {"4k3/8/8/8/8/8/4K3/R6R w - -", "a1d1", "Rad1"},
     {"4k3/8/8/8/8/8/4K3/R6R w - -", "h1d1", "Rhd1"},
     {"4k3/8/8/8/8/8/4K3/R6R w - -", "a1a2", "Ra2"},
+    // Rivals are counted from the target with the board's occupancy, pins disregarded.
+    {"4k3/8/8/8/8/8/8/R3K2R w - -", "a1d1", "Rd1"},
+    {"4k3/8/8/8/4b3/5N2/8/1N5K w - -", "b1d2", "Nbd2"},
     {"4k3/8/8/8/8/8/4K3/R6R w - -", "a1a8", "Ra8+"},
     {"6k1/5ppp/8/8/8/8/8/R5K1 w - -", "a1a8", "Ra8#"},
     {"4k3/8/8/8/8/3n4/8/3QK3 w - -", "d1d3", "Qxd3"},
