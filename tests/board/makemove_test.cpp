@@ -202,6 +202,9 @@ TEST(Check, GivesCheckFindsDirectAndDiscoveredChecks) {
         {"4k3/8/8/8/8/8/5N2/3K2B1 w - -", "f2d3", NoCheck},
         {"4k3/8/8/8/8/1B6/8/3K4 w - -", "b3a4", BishopCheck},
         {"7k/8/5N2/8/3B4/8/8/3K4 w - -", "f6d5", BishopCheck},  // discovered along the diagonal
+        {"7k/8/5N2/8/3Q4/8/8/3K4 w - -", "f6d5", QueenCheck},
+        {"8/8/8/8/R2K3k/8/8/8 w - -", "d4c5", RookCheck},  // the king itself uncovers the rook
+        {"8/8/8/8/R2K3k/8/8/8 w - -", "d4e4", NoCheck},
         {"4k3/1P6/8/8/8/8/8/4K3 w - -", "b7b8q", QueenCheck},
         {"5k2/8/8/8/8/8/8/4K2R w K -", "O-O", RookCheck},
     };
