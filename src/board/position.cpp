@@ -132,6 +132,9 @@ int readPlacement(Board& board, const unsigned char* text, int& whiteKings, int&
             }
             const unsigned char next = text[pos];
             if (next == '\0') {
+                // After the last row the placement is whole: only the side to move is missing.
+                if (row == 7)
+                    return pos;
                 reportFen("BAD FEN - text ends inside the piece placement!\n");
                 return -1;
             }
