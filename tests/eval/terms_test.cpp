@@ -77,6 +77,39 @@ TEST_F(EvalTest, PassedPawnRaceByHand) {
     EXPECT_EQ(passedPawnPass(lone), 493);
 }
 
+TEST_F(EvalTest, PassedPawnPassWithoutUnstoppablePawns) {
+    // e2 against a bare king on e8, which blocks the file: not unstoppable, so no race and no
+    // half-sum correction. passedBase 8*7/10 = 5, dangerous_pp halved by the blocker to 15,
+    // tropism max(6-1+3, 2)*4 = 32, rookBehindBonus[6] 0, +15 and +15 again for the king
+    // defending e2: 67.
+    Board blocked = positionFrom("4k3/8/8/8/8/8/4P3/4K3 w - -");
+    baseEvaluation(blocked);
+    EXPECT_EQ(passedPawnPass(blocked), 67);
+    EXPECT_EQ(unstoppablePawns, Bitboard(0));
+
+    // defended_pawn goes to a passer with an own pawn on a neighbouring file but none beside
+    // or diagonally next to it (a2 and b5 each), never to a passer with no neighbour at all.
+    struct Case {
+        const char* fen;
+        int         defendedCount;
+    };
+    const Case cases[] = {
+        {"7k/8/8/1P6/8/8/P7/7K w - -", 2},
+        {"7k/8/8/8/8/8/P7/7K w - -", 0},
+        {"7k/p7/8/8/1p6/8/8/7K w - -", -2},
+    };
+    for (const Case& c : cases) {
+        Board with = positionFrom(c.fen);
+        baseEvaluation(with);
+        const int withBonus = passedPawnPass(with);
+        defended_pawn       = 0;
+        Board without       = positionFrom(c.fen);
+        baseEvaluation(without);
+        EXPECT_EQ(withBonus - passedPawnPass(without), 5 * c.defendedCount) << c.fen;
+        defended_pawn = 5;
+    }
+}
+
 TEST_F(EvalTest, PieceTermsByHand) {
     // Rook a1 boxed in by the king on b1 in stage 3 (52 units): rookPawnTable[16] -18, own
     // pawn in front -3, boxed in -8 twice (a2 occupied), rank mobility 0 (b1 is a king's
