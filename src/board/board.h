@@ -46,8 +46,9 @@ constexpr int BishopCheck   = 4;
 constexpr int QueenCheck    = 5;
 constexpr int AdjacentKings = 6;
 
-// Room for the largest output of any generator, composed positions included (at most
-// 16 pieces of up to 27 destinations each, plus castling).
+// Room for the largest output of any generator, composed positions with many promoted
+// pieces included: a target square is reached by at most one piece per line direction and
+// eight knights, so crowded boards stay near 270 moves, far below this.
 constexpr int MaxMoves = 512;
 
 // Longest four-field FEN plus terminator, with room to spare.

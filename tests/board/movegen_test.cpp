@@ -95,6 +95,9 @@ TEST(MoveGeneration, CrowdedPositionsFitTheBuffer) {
     EXPECT_GE(generated, 218);
     EXPECT_LT(generated, MaxMoves);
     EXPECT_EQ(legalMoves(board).size(), 218u);
+    // The reader takes boards with far more than sixteen pieces a side.
+    board = boardFromFen("kBQQQQQB/BR5Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - -");
+    EXPECT_EQ(generateMoves(board, White, moves) - moves, 271);
 }
 
 TEST(MoveGeneration, NormaliseMoveAddsTheSpecialFlag) {
