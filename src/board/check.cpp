@@ -3,49 +3,7 @@
 #include "board/board_internal.h"
 
 int inCheck(const Board& board, int side) {
-    if (kingAttacks[board.whiteKing] & squareMask[board.blackKing])
-        return AdjacentKings;
-    const int them = opposite(side);
-    const int king = kingSquare(board, side);
-
-    // Cheapest attackers first; each sliding line only when a suitable piece stands on it.
-    if (side == White ? rowOf(king) > 1 && (board.blackPawns & whitePawnAttacks[king])
-                      : rowOf(king) < 6 && (board.whitePawns & blackPawnAttacks[king]))
-        return PawnCheck;
-    if (knightAttacks[king] & pieces(board, them, Knight))
-        return KnightCheck;
-
-    const Bitboard rooks = pieces(board, them, Rook), queens = pieces(board, them, Queen);
-    const Bitboard bishops = pieces(board, them, Bishop);
-    if ((rooks | queens) & rowMask[rowOf(king)]) {
-        const Bitboard line = rankAttacksFrom(board, king);
-        if (line & rooks)
-            return RookCheck;
-        if (line & queens)
-            return QueenCheck;
-    }
-    if ((rooks | queens) & fileMask[fileOf(king)]) {
-        const Bitboard line = fileAttacksFrom(board, king);
-        if (line & rooks)
-            return RookCheck;
-        if (line & queens)
-            return QueenCheck;
-    }
-    if ((bishops | queens) & diagA1H8Mask[king]) {
-        const Bitboard line = diagA1H8AttacksFrom(board, king);
-        if (line & bishops)
-            return BishopCheck;
-        if (line & queens)
-            return QueenCheck;
-    }
-    if ((bishops | queens) & diagA8H1Mask[king]) {
-        const Bitboard line = diagA8H1AttacksFrom(board, king);
-        if (line & bishops)
-            return BishopCheck;
-        if (line & queens)
-            return QueenCheck;
-    }
-    return NoCheck;
+    return side == White ? inCheckFor<White>(board) : inCheckFor<Black>(board);
 }
 
 int castlingIsLegal(Board& board, Move move) {
