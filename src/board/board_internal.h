@@ -35,6 +35,9 @@ constexpr CastleKeepTable makeCastleKeepTable() {
     return t;
 }
 inline constexpr CastleKeepTable castleKeep = makeCastleKeepTable();
+// The squares whose table entry is not 15.
+constexpr Bitboard CastlingSquares = Bitboard(1) << A1 | Bitboard(1) << E1 | Bitboard(1) << H1 |
+                                     Bitboard(1) << A8 | Bitboard(1) << E8 | Bitboard(1) << H8;
 
 constexpr int sideOfPiece(int code) { return code > 0 ? White : Black; }
 constexpr int typeOfPiece(int code) { return code < 0 ? -code : code; }
@@ -182,24 +185,30 @@ template <int Us> inline void unmakeCastling(Board& b, int from, int to) {
 // the key come back wholesale from the undo record. The move must come from a generator, and
 // a castling must have passed castlingIsLegal.
 
-template <int Us> inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
+template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
     constexpr int Them = opposite(Us);
     const int     from = moveFrom(move), to = moveTo(move);
 
-    // Save undo, clear en passant, pass the move.
-    const int oldEp = b.epSquare, oldCastling = b.castling;
-    undo.occupiedFiles    = b.occupiedFiles;
-    undo.occupiedDiagA1H8 = b.occupiedDiagA1H8;
-    undo.occupiedDiagA8H1 = b.occupiedDiagA8H1;
-    undo.hashKey          = b.hashKey;
-    std::uint64_t key     = b.hashKey;
-    b.epSquare            = -1;
-    b.side                = Them;
+    // Save undo, clear en passant, pass the move. Fields are read once into locals: the undo
+    // record may alias the board as far as the compiler knows. The key and state are saved
+    // at the end of each path: compilers otherwise pair the old key with a rotated board in
+    // one wide load straddling fields the last unmake stored apart, a store-forwarding stall.
+    const int           oldEp = b.epSquare, oldCastling = b.castling;
+    const std::uint64_t oldKey = b.hashKey;
+    const Bitboard      files = b.occupiedFiles, diagA1H8 = b.occupiedDiagA1H8;
+    const Bitboard      diagA8H1 = b.occupiedDiagA8H1;
+    undo.occupiedFiles         = files;
+    undo.occupiedDiagA1H8      = diagA1H8;
+    undo.occupiedDiagA8H1      = diagA8H1;
+    std::uint64_t key          = oldKey;
+    b.epSquare                 = -1;
+    b.side                     = Them;
 
     if (moveIsCastling(move)) {
         makeCastling<Us>(b, from, to, key);
-        undo.packedState = packState(oldEp, Empty, oldCastling);
         b.hashKey        = key ^ castleKeys[oldCastling] ^ castleKeys[b.castling];
+        undo.hashKey     = oldKey;
+        undo.packedState = packState(oldEp, Empty, oldCastling);
         return;
     }
 
@@ -226,6 +235,11 @@ template <int Us> inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
     b.squares[to]   = static_cast<std::int8_t>(placed);
     key ^= squareKeyChange(from, piece, Empty) ^ squareKeyChange(to, captured, placed);
 
+    // Rotated boards: from empties, to fills.
+    b.occupiedFiles    = (files & filesClearMask[from]) | filesSetMask[to];
+    b.occupiedDiagA1H8 = (diagA1H8 & diagA1H8ClearMask[from]) | diagA1H8SetMask[to];
+    b.occupiedDiagA8H1 = (diagA8H1 & diagA8H1ClearMask[from]) | diagA8H1SetMask[to];
+
     // Captures, en passant included.
     int capturedCode = captured;
     if (captured != Empty)
@@ -233,19 +247,18 @@ template <int Us> inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
     else if (moveIsSpecial(move))
         capturedCode = captureEnPassant<Us>(b, to, key);
 
-    // Castling rights; their key changes only when they do.
-    const int castling = oldCastling & castleKeep.keep[from] & castleKeep.keep[to];
-    if (castling != oldCastling) {
-        b.castling = castling;
+    // Castling rights, only for moves touching a king or rook home square; the key changes
+    // only when the rights do.
+    if (fromTo & CastlingSquares) {
+        const int castling = oldCastling & castleKeep.keep[from] & castleKeep.keep[to];
+        b.castling         = castling;
         key ^= castleKeys[oldCastling] ^ castleKeys[castling];
     }
 
-    // Occupancy, rotated boards, key and undo.
+    // Occupancy, key and undo.
     b.occupied         = b.whitePieces | b.blackPieces;
-    b.occupiedFiles    = (b.occupiedFiles & filesClearMask[from]) | filesSetMask[to];
-    b.occupiedDiagA1H8 = (b.occupiedDiagA1H8 & diagA1H8ClearMask[from]) | diagA1H8SetMask[to];
-    b.occupiedDiagA8H1 = (b.occupiedDiagA8H1 & diagA8H1ClearMask[from]) | diagA8H1SetMask[to];
     b.hashKey          = key;
+    undo.hashKey       = oldKey;
     undo.packedState   = packState(oldEp, capturedCode, oldCastling);
 }
 

@@ -77,11 +77,11 @@ template <int Us> Move* addPawnPushes(const Board& b, Move* list, Bitboard allow
         shiftForward<Us>(shiftForward<Us>(pawns & rowMask[doubleStepRow<Us>()]) & empty) & empty;
     Bitboard targets = (single | twice) & allowed;
     while (targets) {
-        const int to   = popLowest(targets);
-        int       from = to - forwardStep<Us>();
-        if (!(pawns & squareMask[from]))
-            from -= forwardStep<Us>();
-        *list++ = makeMoveValue(from, to);
+        // Single and double targets are disjoint; counting the step without a branch keeps
+        // their unpredictable mix from costing a misprediction per push.
+        const int to    = popLowest(targets);
+        const int steps = 1 + static_cast<int>((twice >> to) & 1);
+        *list++         = makeMoveValue(to - steps * forwardStep<Us>(), to);
     }
     return list;
 }
