@@ -183,42 +183,56 @@ template <int Us> inline void unmakeCastling(Board& b, int from, int to) {
 // ---------------------------------------------------------------------------------------------
 // Make and unmake: every field of the Board is updated incrementally; the rotated boards and
 // the key come back wholesale from the undo record. The move must come from a generator, and
-// a castling must have passed castlingIsLegal.
+// a castling must have passed castlingIsLegal. Each kind of move has its own expansion, so a
+// plain move pays for one test of the rare kinds.
 
-template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
-    constexpr int Them = opposite(Us);
-    const int     from = moveFrom(move), to = moveTo(move);
+enum class MoveKind { Plain, Promotion, EnPassant };
 
-    // Save undo, clear en passant, pass the move. Fields are read once into locals: the undo
-    // record may alias the board as far as the compiler knows. The key and state are saved
-    // at the end of each path: compilers otherwise pair the old key with a rotated board in
-    // one wide load straddling fields the last unmake stored apart, a store-forwarding stall.
-    const int           oldEp = b.epSquare, oldCastling = b.castling;
-    const std::uint64_t oldKey = b.hashKey;
-    const Bitboard      files = b.occupiedFiles, diagA1H8 = b.occupiedDiagA1H8;
-    const Bitboard      diagA8H1 = b.occupiedDiagA8H1;
-    undo.occupiedFiles         = files;
-    undo.occupiedDiagA1H8      = diagA1H8;
-    undo.occupiedDiagA8H1      = diagA8H1;
-    std::uint64_t key          = oldKey;
-    b.epSquare                 = -1;
-    b.side                     = Them;
+// Neither promotion nor special flag: the common case.
+constexpr bool moveIsPlain(Move m) { return (static_cast<std::uint16_t>(m) & 0xF000) == 0; }
 
-    if (moveIsCastling(move)) {
-        makeCastling<Us>(b, from, to, key);
-        b.hashKey        = key ^ castleKeys[oldCastling] ^ castleKeys[b.castling];
-        undo.hashKey     = oldKey;
-        undo.packedState = packState(oldEp, Empty, oldCastling);
-        return;
-    }
+// Saves the undo fields and the key, clears en passant and passes the move. Board fields
+// are read into locals once, since the record may alias the board as far as the compiler
+// knows; the key and state are stored at the end of each path, apart from the rotated
+// boards: compilers otherwise pair the old key with a rotated board in one wide load that
+// straddles fields the last unmake stored apart, a store-forwarding stall on every move.
+struct SavedState {
+    int           epSquare, castling;
+    std::uint64_t key;
+    Bitboard      files, diagA1H8, diagA8H1;
+};
+template <int Us> inline SavedState saveState(Board& b, UndoInfo& undo) {
+    const SavedState saved{b.epSquare,        b.castling,        b.hashKey,
+                           b.occupiedFiles,   b.occupiedDiagA1H8, b.occupiedDiagA8H1};
+    undo.occupiedFiles    = saved.files;
+    undo.occupiedDiagA1H8 = saved.diagA1H8;
+    undo.occupiedDiagA8H1 = saved.diagA8H1;
+    b.epSquare            = -1;
+    b.side                = opposite(Us);
+    return saved;
+}
+
+template <int Us> inline void makeCastlingMove(Board& b, Move move, UndoInfo& undo) {
+    const SavedState saved = saveState<Us>(b, undo);
+    std::uint64_t    key   = saved.key;
+    makeCastling<Us>(b, moveFrom(move), moveTo(move), key);
+    b.hashKey        = key ^ castleKeys[saved.castling] ^ castleKeys[b.castling];
+    undo.hashKey     = saved.key;
+    undo.packedState = packState(saved.epSquare, Empty, saved.castling);
+}
+
+template <int Us, MoveKind Kind> inline void makeMoveOf(Board& b, Move move, UndoInfo& undo) {
+    constexpr int    Them  = opposite(Us);
+    const int        from  = moveFrom(move), to = moveTo(move);
+    const SavedState saved = saveState<Us>(b, undo);
 
     // Move the piece, or replace the pawn by its promotion.
     const int      piece    = b.squares[from];
     const int      captured = b.squares[to];
     const Bitboard fromTo   = squareMask[from] | squareMask[to];
     int            placed   = piece;
-    if (const int promotion = movePromotion(move)) {
-        placed = promotePawn<Us>(b, from, to, promotion);
+    if constexpr (Kind == MoveKind::Promotion) {
+        placed = promotePawn<Us>(b, from, to, movePromotion(move));
     } else {
         const int type = typeOfOwn<Us>(piece);
         if (type == King) {
@@ -226,48 +240,55 @@ template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move 
         } else {
             pieceBits<Us>(b, type) ^= fromTo;
             // Pawns only move forward, so a double step is the one distance.
-            if (type == Pawn && (Us == White ? from - to : to - from) == 16)
+            if (Kind == MoveKind::Plain && type == Pawn && (Us == White ? from - to : to - from) == 16)
                 b.epSquare = (from + to) / 2;
         }
     }
     colourBits<Us>(b) ^= fromTo;
-    b.squares[from] = Empty;
-    b.squares[to]   = static_cast<std::int8_t>(placed);
-    key ^= squareKeyChange(from, piece, Empty) ^ squareKeyChange(to, captured, placed);
+    b.squares[from]   = Empty;
+    b.squares[to]     = static_cast<std::int8_t>(placed);
+    std::uint64_t key = saved.key ^ squareKeyChange(from, piece, Empty) ^ squareKeyChange(to, captured, placed);
 
     // Rotated boards: from empties, to fills.
-    b.occupiedFiles    = (files & filesClearMask[from]) | filesSetMask[to];
-    b.occupiedDiagA1H8 = (diagA1H8 & diagA1H8ClearMask[from]) | diagA1H8SetMask[to];
-    b.occupiedDiagA8H1 = (diagA8H1 & diagA8H1ClearMask[from]) | diagA8H1SetMask[to];
+    b.occupiedFiles    = (saved.files & filesClearMask[from]) | filesSetMask[to];
+    b.occupiedDiagA1H8 = (saved.diagA1H8 & diagA1H8ClearMask[from]) | diagA1H8SetMask[to];
+    b.occupiedDiagA8H1 = (saved.diagA8H1 & diagA8H1ClearMask[from]) | diagA8H1SetMask[to];
 
     // Captures, en passant included.
     int capturedCode = captured;
-    if (captured != Empty)
-        removeCaptured<Them>(b, to, captured);
-    else if (moveIsSpecial(move))
+    if constexpr (Kind == MoveKind::EnPassant)
         capturedCode = captureEnPassant<Us>(b, to, key);
+    else if (captured != Empty)
+        removeCaptured<Them>(b, to, captured);
 
     // Castling rights, only for moves touching a king or rook home square; the key changes
     // only when the rights do.
-    if (fromTo & CastlingSquares) {
-        const int castling = oldCastling & castleKeep.keep[from] & castleKeep.keep[to];
+    if (Kind != MoveKind::EnPassant && (fromTo & CastlingSquares)) {
+        const int castling = saved.castling & castleKeep.keep[from] & castleKeep.keep[to];
         b.castling         = castling;
-        key ^= castleKeys[oldCastling] ^ castleKeys[castling];
+        key ^= castleKeys[saved.castling] ^ castleKeys[castling];
     }
 
     // Occupancy, key and undo.
-    b.occupied         = b.whitePieces | b.blackPieces;
-    b.hashKey          = key;
-    undo.hashKey       = oldKey;
-    undo.packedState   = packState(oldEp, capturedCode, oldCastling);
+    b.occupied       = b.whitePieces | b.blackPieces;
+    b.hashKey        = key;
+    undo.hashKey     = saved.key;
+    undo.packedState = packState(saved.epSquare, capturedCode, saved.castling);
 }
 
-// Us is the side that made the move.
-template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo& undo) {
-    constexpr int Them = opposite(Us);
-    const int     from = moveFrom(move), to = moveTo(move);
+template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
+    if (moveIsPlain(move))
+        makeMoveOf<Us, MoveKind::Plain>(b, move, undo);
+    else if (moveIsCastling(move))
+        makeCastlingMove<Us>(b, move, undo);
+    else if (movePromotion(move))
+        makeMoveOf<Us, MoveKind::Promotion>(b, move, undo);
+    else
+        makeMoveOf<Us, MoveKind::EnPassant>(b, move, undo);
+}
 
-    // Restore the saved fields and the side to move.
+// Restores the saved fields and the side to move.
+template <int Us> inline void restoreState(Board& b, const UndoInfo& undo) {
     b.epSquare         = unpackEp(undo.packedState);
     b.castling         = unpackCastling(undo.packedState);
     b.occupiedFiles    = undo.occupiedFiles;
@@ -275,19 +296,21 @@ template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo&
     b.occupiedDiagA8H1 = undo.occupiedDiagA8H1;
     b.hashKey          = undo.hashKey;
     b.side             = Us;
+}
 
-    if (moveIsCastling(move)) {
-        unmakeCastling<Us>(b, from, to);
-        return;
-    }
+// Us is the side that made the move.
+template <int Us, MoveKind Kind> inline void unmakeMoveOf(Board& b, Move move, const UndoInfo& undo) {
+    constexpr int Them = opposite(Us);
+    const int     from = moveFrom(move), to = moveTo(move);
+    restoreState<Us>(b, undo);
 
     // Move the piece back, or the pawn in place of its promotion.
     const int      placed   = b.squares[to];
     const int      captured = unpackCaptured(undo.packedState);
     const Bitboard fromTo   = squareMask[from] | squareMask[to];
     int            piece    = placed;
-    if (const int promotion = movePromotion(move)) {
-        piece = unpromotePawn<Us>(b, from, to, promotion);
+    if constexpr (Kind == MoveKind::Promotion) {
+        piece = unpromotePawn<Us>(b, from, to, movePromotion(move));
     } else {
         const int type = typeOfOwn<Us>(placed);
         if (type == King)
@@ -299,7 +322,7 @@ template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo&
     b.squares[from] = static_cast<std::int8_t>(piece);
 
     // Put back the captured piece.
-    if (moveIsSpecial(move)) {
+    if constexpr (Kind == MoveKind::EnPassant) {
         uncaptureEnPassant<Us>(b, to, captured);
     } else {
         b.squares[to] = static_cast<std::int8_t>(captured);
@@ -307,6 +330,19 @@ template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo&
             restoreCaptured<Them>(b, to, captured);
     }
     b.occupied = b.whitePieces | b.blackPieces;
+}
+
+template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo& undo) {
+    if (moveIsPlain(move)) {
+        unmakeMoveOf<Us, MoveKind::Plain>(b, move, undo);
+    } else if (moveIsCastling(move)) {
+        restoreState<Us>(b, undo);
+        unmakeCastling<Us>(b, moveFrom(move), moveTo(move));
+    } else if (movePromotion(move)) {
+        unmakeMoveOf<Us, MoveKind::Promotion>(b, move, undo);
+    } else {
+        unmakeMoveOf<Us, MoveKind::EnPassant>(b, move, undo);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,6 +371,9 @@ template <int Side> inline int inCheckFor(const Board& b) {
 
     const Bitboard rooks = pieces(b, Them, Rook), queens = pieces(b, Them, Queen);
     const Bitboard bishops = pieces(b, Them, Bishop);
+    // Mostly no enemy slider shares a line with the king at all.
+    if (!(((rooks | queens) & rookRays[king]) | ((bishops | queens) & bishopRays[king])))
+        return NoCheck;
     if ((rooks | queens) & rowMask[rowOf(king)])
         if (const int checker = lineChecker(rankAttacksFrom(b, king), rooks, queens, RookCheck))
             return checker;
