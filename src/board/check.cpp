@@ -69,25 +69,14 @@ int givesCheck(const Board& board, Move move) {
     if ((rookRays[king] & squareMask[from]) && ((rooks | queens) & rookRays[king])) {
         const Bitboard line =
             rowOf(king) != rowOf(from) ? fileAttacksFrom(board, king) : rankAttacksFrom(board, king);
-        if (line & rooks)
-            return RookCheck;
-        return (line & queens) ? QueenCheck : NoCheck;
+        return lineChecker(line, rooks, queens, RookCheck);
     }
     if ((bishops | queens) & bishopRays[king]) {
-        if ((bishops | queens) & diagA1H8Mask[king]) {
-            const Bitboard line = diagA1H8AttacksFrom(board, king);
-            if (line & bishops)
-                return BishopCheck;
-            if (line & queens)
-                return QueenCheck;
-        }
-        if ((bishops | queens) & diagA8H1Mask[king]) {
-            const Bitboard line = diagA8H1AttacksFrom(board, king);
-            if (line & bishops)
-                return BishopCheck;
-            if (line & queens)
-                return QueenCheck;
-        }
+        if ((bishops | queens) & diagA1H8Mask[king])
+            if (const int checker = lineChecker(diagA1H8AttacksFrom(board, king), bishops, queens, BishopCheck))
+                return checker;
+        if ((bishops | queens) & diagA8H1Mask[king])
+            return lineChecker(diagA8H1AttacksFrom(board, king), bishops, queens, BishopCheck);
     }
     return NoCheck;
 }
