@@ -20,8 +20,11 @@ template <int Us> inline Bitboard pawnAttackSet(Bitboard pawns) {
                        : ((pawns & notFileA) << 7) | ((pawns & notFileH) << 9);
 }
 
+// The generators' bit loops count trailing zeros in one instruction instead of lowestBit's
+// portable table method: the same square for every set they meet, and they never meet an
+// empty one.
 inline int popLowest(Bitboard& b) {
-    const int sq = lowestBit(b);
+    const int sq = __builtin_ctzll(b);
     b &= b - 1;
     return sq;
 }
