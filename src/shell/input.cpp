@@ -18,6 +18,9 @@ std::size_t memorySize = 0, memoryPos = 0;
 char        buffer[BufferSize];
 int         bufferStart = 0, bufferEnd = 0;
 bool        inputEnded = false;
+// A piece cut at the length limit right before its newline: that newline, when it arrives in
+// a later read, ends the cut line and is not a blank line of its own.
+bool        newlineOwed = false;
 
 // One read into the free end of the buffer; false at end of input or on a hard error.
 bool fillBuffer() {
@@ -69,14 +72,25 @@ int takeLine(char* line, int count) {
     std::memcpy(line, buffer + bufferStart, count);
     line[count] = '\0';
     bufferStart += count;
+    newlineOwed = bufferStart == bufferEnd;
     if (bufferStart < bufferEnd && buffer[bufferStart] == '\n')
         bufferStart++;
     return count;
 }
 
+// Drops the newline owed to a piece cut at the limit once the next character is known.
+void settleOwedNewline() {
+    if (newlineOwed && bufferStart < bufferEnd) {
+        if (buffer[bufferStart] == '\n')
+            bufferStart++;
+        newlineOwed = false;
+    }
+}
+
 void resetBuffer() {
     bufferStart = bufferEnd = 0;
     inputEnded              = false;
+    newlineOwed             = false;
 }
 
 }  // namespace
@@ -86,6 +100,7 @@ bool readInputLine(char* line, int size) {
     // the newline counted, so a longer line arrives as several.
     const int limit = size - 1;
     for (;;) {
+        settleOwedNewline();
         const int newline = findNewline(limit);
         if (newline >= 0) {
             takeLine(line, newline - bufferStart);
@@ -123,6 +138,7 @@ int readPendingInput(char* text, int size) {
     text[0] = '\0';
     if (bufferEnd == bufferStart && (!inputPending() || !fillBuffer()))
         return 0;
+    settleOwedNewline();
     const int limit   = size - 1;
     const int newline = findNewline(limit);
     int       count   = newline >= 0 ? newline - bufferStart : bufferEnd - bufferStart;

@@ -40,6 +40,26 @@ TEST(InputLayer, LongLinesArriveInPieces) {
     EXPECT_EQ(pieces[3].size(), 3u);
 }
 
+// The newline of a line cut at the limit may come in a later read; it must not turn into a
+// blank line (which would print the board).
+TEST(InputLayer, NewlineOfACutLineArrivingLateEndsThatLine) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    setInputDescriptor(fds[0]);
+    const std::string fits(LineSize - 1, 'a');
+    ASSERT_EQ(write(fds[1], fits.data(), fits.size()), static_cast<ssize_t>(fits.size()));
+    char line[LineSize];
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_EQ(std::string(line), fits);
+    ASSERT_EQ(write(fds[1], "\nb\n", 3), 3);
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_STREQ(line, "b");
+    close(fds[1]);
+    EXPECT_FALSE(readInputLine(line, LineSize));
+    close(fds[0]);
+    setInputDescriptor(0);
+}
+
 TEST(InputLayer, PendingSeesBufferedTextAndTheDescriptor) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
