@@ -51,6 +51,10 @@ constexpr int AdjacentKings = 6;
 // eight knights, so crowded boards stay near 270 moves, far below this.
 constexpr int MaxMoves = 512;
 
+// The game record: entries, and the plies that can be recorded (the last entry ends the redo line).
+constexpr int MaxGameMoves   = 1000;
+constexpr int MaxRecordedPly = 999;
+
 // Longest four-field FEN plus terminator, with room to spare.
 constexpr int FenBufferSize = 128;
 
@@ -110,10 +114,20 @@ struct UndoInfo {
     std::uint64_t hashKey;
 };
 
+// The plies played on gameBoard from the record's start position; the no-move value after the
+// last one ends the redo line.
+struct GameHistory {
+    Move     moves[MaxGameMoves];
+    UndoInfo undo[MaxGameMoves];
+    int      ply;
+    Board    start;  // the position the record starts from, taken by clearGameHistory
+};
+
 // ---------------------------------------------------------------------------------------------
 // Globals
 
-extern Board gameBoard;          // the current game position
+extern Board       gameBoard;  // the current game position
+extern GameHistory gameHistory;
 extern int   caseSensitiveMoves; // set while moves from game or test files are parsed
 
 extern const int pieceUnits[7];
@@ -251,6 +265,13 @@ int   moveMatchesText(Move move, const char* text);
 void  moveToText(Move move, int pad, std::FILE* stream);
 char* moveToSan(char* buffer, Move move, Board& board);
 int   squareFromText(char file, char rank);
+
+// ---------------------------------------------------------------------------------------------
+// Game record
+
+void clearGameHistory();    // every move the no-move value, ply 0; gameBoard becomes the start
+void recordPly(Move move);  // make the move on gameBoard and append it; caller checks the limit
+bool takeBackPly();         // unmake the last recorded ply on gameBoard; false when there is none
 
 // ---------------------------------------------------------------------------------------------
 // Perft and editing

@@ -150,8 +150,12 @@ extern int                  v_dangerous_pp;
 extern int                  window;
 extern const PersonalityRow PersonalityTable[PersonalityRows + 1];
 
-// Skill in force for the search now running (1 weakest .. 10 full strength).
-extern int currentSkill;
+// Skill levels of each side and the one in force for the search now running (1 weakest .. 10
+// full strength); the personality file to read.
+extern int  whiteSkill;
+extern int  blackSkill;
+extern int  currentSkill;
+extern char personalityFile[4096];
 
 // ---------------------------------------------------------------------------------------------
 // Globals: evaluation state, fresh at every evaluate call
@@ -196,6 +200,13 @@ inline int stageOf(int totalMaterial) {
                       : totalMaterial > MaxStageMaterial ? MaxStageMaterial
                                                          : totalMaterial];
 }
+
+// The dead-draw material balances without pawns (the evaluation's first rule).
+bool isMaterialDraw(const Board& board);
+// +10000 / -10000 when one side has a bare king and the other the material to mate it, else 0.
+int matingMaterialScore(const Board& board);
+// The draw score from White's point of view: draw_score for the side to move in the game.
+int drawScoreForWhite();
 
 // White-relative score; lo and hi are the caller's White-relative window, used by the lazy exits.
 int evaluate(Board& board, int lo, int hi);

@@ -68,6 +68,11 @@ const int queenSquareTable[64] = {
 
 namespace {
 
+bool bishopsOnBothColours(Bitboard bishops) {
+    return (bishops & lightSquares) && (bishops & darkSquares);
+}
+
+
 const int pawnBaseTable[64] = {
       0,   0,   0,   0,   0,   0,   0,   0,
      24,  28,  32,  35,  35,  32,  28,  24,
@@ -145,39 +150,6 @@ void initStageTables() {
             spaceDefendedTable[stage][sq] = space_defended * weight / 12;
         }
     }
-}
-
-// The drawn material balances with no pawns on the board.
-bool isMaterialDraw(const Board& board) {
-    const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w + b > 13 || board.whitePawns || board.blackPawns)
-        return false;
-    if (w < 4 && b < 4)
-        return true;
-    if (w + b == 6 && ((w == 6 && !board.whiteBishops) || (b == 6 && !board.blackBishops)))
-        return true;
-    if (w + b == 9 && board.whiteKnights && board.blackKnights)
-        return true;
-    return w + b == 13 && board.whiteRooks && board.blackRooks;
-}
-
-bool bishopsOnBothColours(Bitboard bishops) {
-    return (bishops & lightSquares) && (bishops & darkSquares);
-}
-
-// +10000 when one side has a bare king and the other the material to mate it.
-int matingMaterialScore(const Board& board) {
-    if (board.blackMaterial == 0 &&
-        (board.whiteQueens || board.whiteRooks || bishopsOnBothColours(board.whiteBishops)))
-        return MateMaterialScore;
-    if (board.whiteMaterial == 0 &&
-        (board.blackQueens || board.blackRooks || bishopsOnBothColours(board.blackBishops)))
-        return -MateMaterialScore;
-    return 0;
-}
-
-int drawScoreForWhite() {
-    return gameBoard.side == White ? draw_score : -draw_score;
 }
 
 void addPieceAttacks(std::int32_t* counts, Bitboard targets) {
@@ -386,6 +358,33 @@ bool cannotWin(const Board& board, int side) {
 }
 
 }  // namespace
+
+bool isMaterialDraw(const Board& board) {
+    const int w = board.whiteMaterial, b = board.blackMaterial;
+    if (w + b > 13 || board.whitePawns || board.blackPawns)
+        return false;
+    if (w < 4 && b < 4)
+        return true;
+    if (w + b == 6 && ((w == 6 && !board.whiteBishops) || (b == 6 && !board.blackBishops)))
+        return true;
+    if (w + b == 9 && board.whiteKnights && board.blackKnights)
+        return true;
+    return w + b == 13 && board.whiteRooks && board.blackRooks;
+}
+
+int matingMaterialScore(const Board& board) {
+    if (board.blackMaterial == 0 &&
+        (board.whiteQueens || board.whiteRooks || bishopsOnBothColours(board.whiteBishops)))
+        return MateMaterialScore;
+    if (board.whiteMaterial == 0 &&
+        (board.blackQueens || board.blackRooks || bishopsOnBothColours(board.blackBishops)))
+        return -MateMaterialScore;
+    return 0;
+}
+
+int drawScoreForWhite() {
+    return gameBoard.side == White ? draw_score : -draw_score;
+}
 
 void initEval() {
     initStageTables();

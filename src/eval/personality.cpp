@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "shell/shell.h"
 
 // Current values start at the defaults so that code running before loadPersonalityDefaults
 // (tests, tools) sees the tuned engine.
@@ -126,7 +125,10 @@ int use_verification    = 1;
 int use_window          = 1;
 int v_dangerous_pp      = 150;
 int window              = 29;
-int currentSkill        = 10;
+int  whiteSkill          = 10;
+int  blackSkill          = 10;
+int  currentSkill        = 10;
+char personalityFile[4096] = "default.per";
 
 // Alphabetical by name; the index selects the variable. Thirteen rows are read by no term but
 // stay so that older personality files load cleanly.

@@ -7,8 +7,6 @@
 
 #include "shell/shell.h"
 
-GameHistory gameHistory;
-
 namespace {
 
 bool isIrreversible(Move move, const UndoInfo& undo, const Board& after) {
@@ -45,28 +43,11 @@ void printSuggestion(Move move) {
 
 }  // namespace
 
-void clearGameHistory() {
-    for (Move& move : gameHistory.moves)
-        move = NoMove;
-    gameHistory.ply   = 0;
-    gameHistory.start = gameBoard;
-}
-
-void recordPly(Move move) {
-    const int ply = gameHistory.ply;
-    makeMove(gameBoard, move, gameHistory.undo[ply]);
-    gameHistory.moves[ply]     = move;
-    gameHistory.ply            = ply + 1;
-    gameHistory.moves[ply + 1] = NoMove;
-}
-
 void undoPly() {
-    if (gameHistory.ply == 0) {
+    if (!takeBackPly()) {
         reportError(ErrorFirstMove);
         return;
     }
-    const int ply = --gameHistory.ply;
-    unmakeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
     printBoard(gameBoard);
 }
 

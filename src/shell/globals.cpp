@@ -1,54 +1,9 @@
-// Engine-wide settings and game-flow state, one instance each for the whole run.
-#include <sys/time.h>
-
+// Engine-wide settings and game-flow state of the console, one instance each for the whole run.
 #include "shell/shell.h"
 
-int      protocolMode              = 0;
-int      uciMode                   = 0;
-int      postEnabled               = 1;
 int      computerPlays[2]          = {0, 0};
-int      clockRunning              = 0;
 int      forceMode                 = 0;
 int      ponderEnabled             = 0;
-int      analyzeMode               = 0;
-int      pondering                 = 0;
-int      searchInterrupt           = 0;
-Move     pendingMove               = NoMove;
-int      autoPlaying               = 0;
 int      autoPlies                 = 0;
-int      defaultDepth              = 5;
-float    searchTime                = 10.0f;
-int      engineClock               = 30000;
-int      opponentClock             = 30000;
-int      levelMoves                = 0;
-int      levelIncrement            = 0;
-int      hashSizeLog2              = 14;
-int      whiteSkill                = 10;
-int      blackSkill                = 10;
-int      resignEnabled             = 1;
-int      globalAlpha               = -32767;
-int      globalBeta                = 32767;
-int      bookEnabled               = 1;
-int      tablebasesEnabled         = 1;
-int      batchMode                 = 0;
-char     tablebaseDir[PathSize]    = "TB";
-char     personalityFile[PathSize] = "default.per";
-char     bookFile[PathSize]        = "book.dat";
 char     epdTestFile[PathSize]     = "";
 int      epdTestSeconds            = 5;
-WallTime timerStart                = {0, 0};
-
-void startTimer() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    timerStart = {now.tv_sec, now.tv_usec};
-}
-
-int elapsedCentis() {
-    timeval now;
-    gettimeofday(&now, nullptr);
-    const std::int64_t micros =
-        (static_cast<std::int64_t>(now.tv_sec) - timerStart.seconds) * 1000000 +
-        (static_cast<std::int64_t>(now.tv_usec) - timerStart.microseconds);
-    return static_cast<int>(micros / 10000);
-}

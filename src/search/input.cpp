@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "search/search.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+// Engine-wide settings and game-flow flags read by the search, one instance each for the whole
+// run, and the wall-clock timer.
+#include <sys/time.h>
+
+#include "search/search.h"
+
+int      protocolMode              = 0;
+int      uciMode                   = 0;
+int      postEnabled               = 1;
+int      clockRunning              = 0;
+int      analyzeMode               = 0;
+int      pondering                 = 0;
+int      searchInterrupt           = 0;
+Move     pendingMove               = NoMove;
+int      autoPlaying               = 0;
+int      defaultDepth              = 5;
+float    searchTime                = 10.0f;
+int      engineClock               = 30000;
+int      opponentClock             = 30000;
+int      levelMoves                = 0;
+int      levelIncrement            = 0;
+int      hashSizeLog2              = 14;
+int      resignEnabled             = 1;
+int      globalAlpha               = -32767;
+int      globalBeta                = 32767;
+int      bookEnabled               = 1;
+int      tablebasesEnabled         = 1;
+int      batchMode                 = 0;
+WallTime timerStart                = {0, 0};
+
+void startTimer() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    timerStart = {now.tv_sec, now.tv_usec};
+}
+
+int elapsedCentis() {
+    timeval now;
+    gettimeofday(&now, nullptr);
+    const std::int64_t micros =
+        (static_cast<std::int64_t>(now.tv_sec) - timerStart.seconds) * 1000000 +
+        (static_cast<std::int64_t>(now.tv_usec) - timerStart.microseconds);
+    return static_cast<int>(micros / 10000);
+}
