@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "search/search.h"
 
@@ -21,6 +23,8 @@ bool        inputEnded = false;
 // A piece cut at the length limit right before its newline: that newline, when it arrives in
 // a later read, ends the cut line and is not a blank line of its own.
 bool        newlineOwed = false;
+// Lines the search's poll read but did not act on, owed to the main loop in arrival order.
+std::deque<std::string> keptLines;
 
 // One read into the free end of the buffer; false at end of input or on a hard error.
 bool fillBuffer() {
@@ -91,6 +95,7 @@ void resetBuffer() {
     bufferStart = bufferEnd = 0;
     inputEnded              = false;
     newlineOwed             = false;
+    keptLines.clear();
 }
 
 }  // namespace
@@ -99,6 +104,15 @@ bool readInputLine(char* line, int size) {
     // As a stream line read of `size` bytes: a piece holds at most size - 1 characters with
     // the newline counted, so a longer line arrives as several.
     const int limit = size - 1;
+    if (!keptLines.empty()) {
+        std::size_t count = keptLines.front().size();
+        if (count > static_cast<std::size_t>(limit))
+            count = limit;
+        std::memcpy(line, keptLines.front().data(), count);
+        line[count] = '\0';
+        keptLines.pop_front();
+        return true;
+    }
     for (;;) {
         settleOwedNewline();
         const int newline = findNewline(limit);
@@ -121,6 +135,10 @@ bool readInputLine(char* line, int size) {
 }
 
 int inputPending() {
+    return !keptLines.empty() || unreadInputPending();
+}
+
+int unreadInputPending() {
     if (bufferEnd > bufferStart)
         return 1;
     if (memoryText)
@@ -145,6 +163,30 @@ int readPendingInput(char* text, int size) {
     if (count > limit)
         count = limit;
     return takeLine(text, count);
+}
+
+void keepInputLine(const char* text) {
+    keptLines.emplace_back(text);
+}
+
+bool inputExhausted() {
+    if (!keptLines.empty() || bufferEnd > bufferStart)
+        return false;
+    if (memoryText)
+        return memoryPos >= memorySize;
+    return inputEnded;
+}
+
+void waitForInput() {
+    if (inputPending() || inputEnded || memoryText)
+        return;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(inputFd, &readable);
+    while (select(inputFd + 1, &readable, nullptr, nullptr, nullptr) < 0 && errno == EINTR) {
+        FD_ZERO(&readable);
+        FD_SET(inputFd, &readable);
+    }
 }
 
 void setInputDescriptor(int fd) {

@@ -13,8 +13,57 @@
 
 constexpr int LineSize = 4096;  // a line read holds at most LineSize - 1 characters
 
+constexpr int MateValue     = 32766;  // a mate given by the move at ply p scores MateValue - p
+constexpr int MateThreshold = 31767;  // beyond this magnitude a score is a mate score
+constexpr int Infinity      = 32767;
+
+constexpr int OnePly = 8;  // depth is counted in eighths of a ply
+
+// Per-ply tables (killers, capture flags, the line's keys) have room for this many plies; a
+// line that reaches the end evaluates there instead of searching deeper.
+constexpr int MaxSearchPly = 200;
+// Keys of the game positions before the root plus those of the line being searched.
+constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
+
+constexpr int PvTextSize = 1024;
+
+// searchInterrupt codes: why input stopped the last search.
+constexpr int InterruptNone    = 0;
+constexpr int InterruptStop    = 1;
+constexpr int InterruptMove    = 2;  // analysis: a legal move was typed (pendingMove)
+constexpr int InterruptUndo    = 3;  // analysis: take back one ply
+constexpr int InterruptNew     = 4;  // analysis: new game
+constexpr int InterruptResign  = 5;
+constexpr int InterruptMoveNow = 6;  // "?": play the best move found so far
+
+// Bound types of a table entry (bits 6-7 of its flags).
+constexpr int BoundExact      = 0;
+constexpr int BoundLower      = 1;
+constexpr int BoundUpper      = 2;
+constexpr int BoundNullThreat = 3;
+
 // ---------------------------------------------------------------------------------------------
 // Types
+
+struct HashEntry {
+    Move          move;  // best or refuting move, -1 none
+    std::uint64_t key;
+    std::int16_t  depth;  // eighths of a ply; 0 marks an empty slot
+    std::int16_t  score;
+    std::uint8_t  flags;  // bits 6-7 bound type, bits 0-5 age
+};
+
+// One slot per position, in one array per side to move (the key leaves the side out).
+struct TransTable {
+    std::int64_t entryCount;  // a prime; 0 while not allocated
+    HashEntry*   whiteEntries;
+    HashEntry*   blackEntries;
+};
+
+struct MoveListEntry {
+    Move         move;
+    std::int64_t key;
+};
 
 // Counters of one search; the driver clears them at the start of every search.
 struct SearchStats {
@@ -75,6 +124,111 @@ extern WallTime timerStart;
 
 extern SearchStats searchStats;
 
+// Set by the caller of a search that nothing but input ends (the console's repeated searches):
+// when the input has ended and nothing is left to read, the poll then answers stop.
+extern int searchUntilInput;
+
+// ---------------------------------------------------------------------------------------------
+// Globals: search state
+
+extern TransTable    transTable;
+extern int           iterationDepth;
+extern std::uint64_t repetitionKeys[RepetitionKeyCount];
+extern int           rootRepIndex;
+extern int           captureAtPly[MaxSearchPly + 2];
+extern int           searchAborted;
+extern Move          lastBestMove;
+extern int           onlyTablebaseNodes;
+
+extern std::uint64_t historyTable[64][64];
+extern Move          killer1[MaxSearchPly + 2];
+extern Move          killer2[MaxSearchPly + 2];
+extern Move          mateKiller[MaxSearchPly + 2];
+extern int           captureValue[7];
+extern const int     attackerValue[7];
+
+extern int   lastScore;
+extern int   rootStaticEval;
+extern int   rootLegalMoves;
+extern int   rootMoveIndex;
+extern int   rootAlpha;
+extern int   rootBeta;
+extern int   easyMove;
+extern int   easyBestGain;
+extern int   easyOtherGain;
+extern int   mateFound;
+extern int   searchElapsed;
+extern int   pvPrinted;
+extern char  pvText[PvTextSize];
+extern Move  bestMoveSeen;
+extern int   bestMoveSeenAt;
+extern float timeTarget;
+extern int   panicMode;
+extern int   storeQuiescenceCuts;
+extern int   storeQuiescenceResults;
+
+// ---------------------------------------------------------------------------------------------
+// Transposition table
+
+void         allocTransTable();
+void         freeTransTable();
+std::int64_t largestPrimeAtMost(std::int64_t x);
+HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
+void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat, int ply);
+void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
+void ageTransTable();
+inline int boundOf(const HashEntry& e) { return e.flags >> 6; }
+inline int ageOf(const HashEntry& e) { return e.flags & 63; }
+
+// ---------------------------------------------------------------------------------------------
+// Search driver, pondering and analysis
+
+Move think();
+int  considerResign(int score);
+void ponder();
+
+// ---------------------------------------------------------------------------------------------
+// Alpha-beta and quiescence
+
+int  alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker,
+               int reversiblePlies, int nullDepth, Move lastMove);
+bool isRepetition(const Board& board, int ply, int reversiblePlies);
+int  quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker);
+// The score of a drawn node: draw_score for the side the engine searches for.
+int drawScore(const Board& board);
+// Clears the history, killers and counters as the driver does before a search.
+void resetSearchTables();
+
+// ---------------------------------------------------------------------------------------------
+// Move ordering
+
+void initCaptureValues();  // from the personality's piece values
+int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
+                Move hashMove, int checker);
+void recordGoodMove(int ply, int score, Move move);
+// Swaps the best remaining entry at index `next` (the selection rule) and answers its move.
+Move selectMove(MoveListEntry* list, int count, int next);
+
+// ---------------------------------------------------------------------------------------------
+// Time control
+
+void allocateMoveTime();
+int  checkTime(int ply, int score);
+void adjustTimeTarget(int score);
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+void printThinking(int score, const Board& board);
+void buildPrincipalVariation(const Board& board);
+void printSearchStatistics(int score);
+void padNumber(long long x, int width);
+
+// ---------------------------------------------------------------------------------------------
+// Input polling during a search
+
+int pollInput();  // an interrupt code
+
 // ---------------------------------------------------------------------------------------------
 // Timer
 
@@ -101,5 +255,11 @@ int  inputPending();  // 1 when a line or part of one is waiting
 // Takes what is waiting without blocking (one read at most) up to the first newline, which is
 // dropped; the rest stays for the next reader. Answers the length, 0 when nothing came.
 int  readPendingInput(char* text, int size);
+// Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
+// in order. inputPending counts them; unreadInputPending, the poll's own test, does not.
+void keepInputLine(const char* text);
+int  unreadInputPending();
+bool inputExhausted();  // the input has ended and nothing, kept lines included, is left
+void waitForInput();    // blocks until a line can be read or the input has ended
 void setInputDescriptor(int fd);                        // tests: read another descriptor
 void setInputText(const char* text, std::size_t size);  // tests: read from memory

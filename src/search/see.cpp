@@ -5,9 +5,6 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-// The counters live here until the search has a home for its own output.
-SearchStats searchStats = {};
-
 namespace {
 
 int sign(int x) {

@@ -94,7 +94,7 @@ int oneWordCommand() {
             printBoard(gameBoard);
         }
         forceMode = 0;
-        releaseSearchTable();
+        freeTransTable();
         return CommandDone;
     }
     if (is("COMP"))
@@ -277,7 +277,7 @@ int argumentCommand() {
         else {
             hashSizeLog2 = n;
             std::printf("Default Hash Size set to %d kb\n", 1 << n);
-            releaseSearchTable();
+            freeTransTable();
         }
         return CommandDone;
     }

@@ -10,7 +10,7 @@ namespace {
 
 // After a move in the game: the record grew, so test for the end of the game.
 void thinkAndReport(int& result, int before) {
-    if (runSearchDriver() == NoMove)
+    if (think() == NoMove)
         clockRunning = 0;
     if (searchInterrupt == 0) {
         if (gameHistory.ply != before)
@@ -38,7 +38,7 @@ void newGame() {
     levelMoves     = 0;
     levelIncrement = 0;
     autoPlies      = 0;
-    releaseSearchTable();
+    freeTransTable();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     globalAlpha = -32767;
     globalBeta  = 32767;
@@ -91,18 +91,24 @@ void runMainLoop() {
                         before = gameHistory.ply;
                         result = CommandThink;
                         step   = Think;
+                        // A console search never plays its move, so only input ends the
+                        // repetition.
+                        searchUntilInput = !protocolMode;
                     }
                 }
                 break;
             case Think:
                 thinkAndReport(result, before);
-                step = Prompt;
+                searchUntilInput = 0;
+                step             = Prompt;
                 break;
-            case AutoPlay:
-                autoPlaying = 1;
-                runSearchDriver();
+            case AutoPlay: {
+                const int plies = gameHistory.ply;
+                autoPlaying     = 1;
+                think();
                 autoPlaying = 0;
-                if (checkGameEnd() > 0) {
+                // A move that could not be played (a full record) ends the run as the game's end does.
+                if (checkGameEnd() > 0 || gameHistory.ply == plies) {
                     result = CommandDone;
                     step   = Prompt;
                 } else if (--autoPlies != 0) {
@@ -112,10 +118,11 @@ void runMainLoop() {
                     step   = Prompt;
                 }
                 break;
+            }
             case Idle:
                 if (result == CommandDone) {
                     if (protocolMode && ponderEnabled && !forceMode)
-                        runPonder();
+                        ponder();
                     step = Read;
                 } else {
                     before = gameHistory.ply;
@@ -145,6 +152,7 @@ int runEngine(int argc, char** argv) {
     loadPersonalityFile();
     initTables();
     initEval();
+    initCaptureValues();
     newGame();
     // The tablebases are initialised here once the tablebase interface exists.
     if (epdTestFile[0])
@@ -152,7 +160,7 @@ int runEngine(int argc, char** argv) {
     printBoard(gameBoard);
     printPrompt();
     runMainLoop();
-    // Shutdown: the book's memory and the transposition table are released here.
-    releaseSearchTable();
+    // Shutdown: the book's memory is released here once the book exists.
+    freeTransTable();
     return 0;
 }

@@ -227,17 +227,16 @@ int checkGameEnd() {
 }
 
 void printHint() {
-    const Move bookMove = probeBookForHint();
+    int        percent  = 0;
+    const Move bookMove = probeBook(gameBoard, percent);
     if (bookMove != NoMove) {
         printSuggestion(normaliseMove(bookMove));
         return;
     }
     computeHashKey(gameBoard);
-    bool       found    = false;
-    const Move hashMove = probeHashForHint(found);
-    if (found) {
-        if (hashMove != NoMove)
-            printSuggestion(hashMove);
+    if (const HashEntry* e = probeHash(gameBoard)) {
+        if (e->move != NoMove)
+            printSuggestion(e->move);
         return;
     }
     if (!protocolMode)

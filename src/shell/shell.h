@@ -82,16 +82,11 @@ void setLevel(const char* movesText, const char* timeText, const char* increment
 void setUciPosition(const char* const words[], int wordCount);
 
 // ---------------------------------------------------------------------------------------------
-// Start-up, main loop and the call sites later subsystems fill
+// Start-up and main loop
 
 void newGame();
 void runMainLoop();
 int  runEngine(int argc, char** argv);  // the whole program; exit status
-Move runSearchDriver();     // the search driver; no move and silent until the search exists
-void runPonder();           // thinking on the opponent's time; idle until the search exists
-void releaseSearchTable();  // frees the transposition table once there is one
-Move probeBookForHint();    // book move for HINT, NoMove while there is no book
-Move probeHashForHint(bool& found);  // stored move for HINT, not found while there is no table
 
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line

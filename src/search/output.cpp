@@ -1,0 +1,177 @@
+// What the search prints: thinking lines in the console, XBoard and UCI forms, the principal
+// variation read from the table, and the console statistics report.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+SearchStats searchStats = {};
+char        pvText[PvTextSize];
+Move        bestMoveSeen   = NoMove;
+int         bestMoveSeenAt = 0;
+
+namespace {
+
+// Room for a SAN move, its blank and the repetition mark at the end of the text.
+constexpr int PvMoveRoom = 16;
+constexpr int MaxPvKeys  = 200;
+
+double nodesSearched() {
+    return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+}
+
+// A stored move is trusted only when the position really allows it.
+bool isLegalMove(Board& board, Move move) {
+    Move        moves[MaxMoves];
+    const Move* end = generateMoves(board, board.side, moves);
+    for (const Move* m = moves; m != end; m++) {
+        if (*m != move)
+            continue;
+        if (moveIsCastling(move) && !castlingIsLegal(board, move))
+            return false;
+        UndoInfo undo;
+        makeMove(board, move, undo);
+        const bool legal = inCheck(board, opposite(board.side)) == NoCheck;
+        unmakeMove(board, move, undo);
+        return legal;
+    }
+    return false;
+}
+
+}  // namespace
+
+void padNumber(long long x, int width) {
+    int n = x < 0 ? 2 : 1;
+    for (long long v = x < 0 ? -(x / 10) : x / 10; v; v /= 10)
+        n++;
+    for (int i = width + 1 - n; i > 0; i--)
+        std::fputc(' ', stdout);
+}
+
+void buildPrincipalVariation(const Board& board) {
+    Board         copy = board;
+    std::uint64_t keys[MaxPvKeys];
+    char*         out = pvText;
+    pvText[0]         = '\0';
+    for (int i = 0; i < MaxPvKeys; i++) {
+        keys[i]               = copy.hashKey;
+        const HashEntry* e    = probeHash(copy);
+        const Move       move = e ? e->move : NoMove;
+        bool             seen = false;
+        for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
+            seen = keys[j] == keys[i];
+        if (seen) {
+            std::strcpy(out, " &rep.");
+            return;
+        }
+        if (move == NoMove || out - pvText > PvTextSize - PvMoveRoom || !isLegalMove(copy, move))
+            return;
+        if (out != pvText)
+            *out++ = ' ';
+        out = moveToSan(out, move, copy);
+        UndoInfo undo;
+        makeMove(copy, move, undo);
+    }
+}
+
+void printThinking(int score, const Board& board) {
+    const int    elapsed = elapsedCentis();
+    const double nodes   = nodesSearched();
+    if (batchMode) {
+        Board copy = board;
+        computeHashKey(copy);
+        if (const HashEntry* e = probeHash(copy))
+            if (e->move != NoMove && e->move != bestMoveSeen) {
+                bestMoveSeenAt = elapsed;
+                bestMoveSeen   = e->move;
+            }
+    }
+    if (!pvPrinted && !protocolMode && score <= MateThreshold && elapsed < 10 * searchTime &&
+        elapsed < 40)
+        return;
+    pvPrinted = 1;
+    if (uciMode) {
+        buildPrincipalVariation(board);
+        std::printf("info depth %d time %d nodes %.0f ", iterationDepth, elapsed * 10,
+                    static_cast<double>(searchStats.nodes));
+        std::printf("tbhits %ld score %ld pv %s\n", static_cast<long>(searchStats.tablebaseHits),
+                    static_cast<long>(score), pvText);
+    } else {
+        padNumber(iterationDepth, 2);
+        std::printf("%d ", iterationDepth);
+        if (!protocolMode && score > MateThreshold) {
+            const int n = Infinity - score;
+            std::printf("%sMate%d ", n < 10 ? " " : "", n);
+        } else if (!protocolMode && score < -MateThreshold) {
+            const int n = score + Infinity;
+            std::printf("%sLost%d ", score < -32757 ? " " : "", n);
+        } else if (!protocolMode && score >= MateMaterialScore) {
+            std::printf("   Won ");
+        } else if (!protocolMode && score <= -MateMaterialScore) {
+            std::printf("  Lost ");
+        } else {
+            padNumber(score, 5);
+            std::printf("%d%c", score, score >= rootBeta ? '!' : score <= rootAlpha ? '?' : ' ');
+        }
+    }
+    padNumber(elapsed, 6);
+    std::printf("%d", elapsed);
+    padNumber(static_cast<long long>(nodes), 10);
+    std::printf("%.0f   ", nodes);
+    buildPrincipalVariation(board);
+    std::printf("%s\n", pvText);
+}
+
+void printSearchStatistics(int score) {
+    const SearchStats& s       = searchStats;
+    const int          elapsed = elapsedCentis();
+    const int          seconds = elapsed / 100;
+    if (seconds >= 1000)
+        std::printf("\nTime Taken : %d Seconds\n", seconds);
+    else if (seconds >= 100)
+        std::printf("\nSearch Time : %.1f Seconds\n", elapsed / 100.0);
+    else
+        std::printf("\nSearch Time : %.2f Seconds\n", elapsed / 100.0);
+    const double nodes = nodesSearched();
+    const float  qui   = nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes) : 0.0f;
+    std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
+    std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(s.evaluations));
+    auto field = [](const char* label, std::int64_t value, int width) {
+        std::printf("%s", label);
+        padNumber(value, width);
+        std::printf("%ld", static_cast<long>(value));
+    };
+    field("Cuts       : Delta ", s.deltaCuts, 7);
+    field("  : SEE     ", s.seeCuts, 6);
+    field("  : Mate     ", s.mateCuts, 5);
+    std::printf("\n");
+    field("           : Razor  ", s.razorReductions, 6);
+    field("  : Eval    ", s.lazyExits, 6);
+    std::printf("\n");
+    field("Extensions : Check ", s.checkExtensions, 7);
+    field("  : OneRep  ", s.oneReplyExtensions, 6);
+    field("  : CMThreat ", s.mateThreatExtensions, 5);
+    field("\n           : Pawn  ", s.pawnPushExtensions, 7);
+    field("  : Recap   ", s.recaptureExtensions, 6);
+    field("  : RevCheck ", s.discoveredCheckExtensions, 5);
+    std::printf("\n");
+    std::printf("Hash Stores (Size) : %ld  (%ld)\n", static_cast<long>(s.hashStores),
+                static_cast<long>(transTable.entryCount));
+    const long probes = use_hash == 0 ? 0 : static_cast<long>(s.hashProbes);
+    const long hits   = use_hash == 0 ? 0 : static_cast<long>(s.hashHits);
+    std::printf("Hash Probes (Hits) : %ld  (%ld)\n", probes, hits);
+    std::printf("EGTB Probes (Hits) : %ld  (%ld)\n", static_cast<long>(s.tablebaseProbes),
+                static_cast<long>(s.tablebaseHits));
+    if (s.cutoffs >= 1)
+        std::printf("Move Ordering      : %.1f%%\n", 100.0 * static_cast<double>(s.firstMoveCutoffs) / static_cast<double>(s.cutoffs));
+    else
+        std::printf("Move Ordering      : N/A\n");
+    std::printf("Best Move = ");
+    for (const char* p = pvText; *p && *p != ' '; p++)
+        std::fputc(*p, stdout);
+    std::printf("\nMove Score = %d\n", score);
+    if (easyMove)
+        std::printf("(Easy Move)\n");
+}

@@ -1,0 +1,108 @@
+// Time control: the time for one move, the in-search clock test, and the quiescence store flags.
+#include <algorithm>
+#include <cmath>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+float timeTarget             = 0.0f;
+int   panicMode              = 0;
+int   storeQuiescenceCuts    = 1;
+int   storeQuiescenceResults = 1;
+
+namespace {
+
+float baseTarget() {
+    return protocolMode && easyMove ? searchTime / 3.0f : searchTime;
+}
+
+// The target for a root move scoring v (the rule shared by the clock test and the driver).
+void retarget(int v) {
+    const float base = baseTarget();
+    if (!protocolMode) {
+        timeTarget = base;
+        return;
+    }
+    if (v < lastScore && !batchMode) {
+        float x = std::min(5.0f, static_cast<float>(lastScore - v) / static_cast<float>(loss_scale));
+        if (v > 0)
+            x = x * 0.6f;
+        const double f = std::pow(base_incr / 10.0, static_cast<double>(x));
+        float        t = static_cast<float>(base * f);
+        if (levelMoves != 0) {
+            timeTarget = t;
+            return;
+        }
+        const float halfClock = static_cast<float>(engineClock) / 200.0f;
+        if (f > 1.0)
+            t = std::min(t, halfClock);
+        timeTarget = halfClock < 2.0f ? 0.0f : t;
+        return;
+    }
+    timeTarget = base;
+}
+
+}  // namespace
+
+void allocateMoveTime() {
+    if (!protocolMode) {
+        panicMode              = 0;
+        storeQuiescenceCuts    = 1;
+        storeQuiescenceResults = 1;
+        timeTarget             = searchTime;
+        return;
+    }
+    const int T = engineClock, O = opponentClock, L = levelMoves, I = levelIncrement;
+    const int P = gameHistory.ply;
+    const int M = gameBoard.whiteMaterial + gameBoard.blackMaterial;
+    float     h;
+    if (L > 0) {
+        h = static_cast<float>(L - ((P / 2) % L) + 1);
+        if (h > 1.0f)
+            h = h * 1.1f;
+    } else {
+        h = std::max(static_cast<float>(min_left), static_cast<float>(2 * game_length - P) * 0.5f);
+    }
+    if (O > T && h > 10.0f)
+        h = h + 1.0f;
+    if (M > 70 && h > 10.0f)
+        h = h - 1.0f;
+    float t = static_cast<float>(T) / (h * 100.0f);
+    if (T < 800 && L == 0 && I == 0) {
+        t         = 0.1f;
+        panicMode = 1;
+    } else {
+        panicMode = 0;
+        if (I > 0)
+            t = t + static_cast<float>(I);
+    }
+    searchTime  = t;
+    const int n = hashSizeLog2;
+    if (n <= 8) {
+        storeQuiescenceCuts = storeQuiescenceResults = 0;
+    } else {
+        storeQuiescenceCuts    = static_cast<float>(1 << (n - 9)) > t;
+        storeQuiescenceResults = n >= 12 && static_cast<float>(1 << (n - 12)) > t;
+    }
+    timeTarget = t;
+}
+
+int checkTime(int ply, int score) {
+    const int   centis  = elapsedCentis();
+    const double elapsed = centis / 100.0;
+    if (ply == 0)
+        retarget(score);
+    if (3 * searchStats.hashStores > 2 * transTable.entryCount)
+        storeQuiescenceCuts = 0;
+    if (4 * searchStats.hashStores > transTable.entryCount)
+        storeQuiescenceResults = 0;
+    if (elapsed >= timeTarget)
+        return 1;
+    if (protocolMode && engineClock - static_cast<int>(elapsed * 100.0) < 100)
+        return 1;
+    return 0;
+}
+
+void adjustTimeTarget(int score) {
+    retarget(score);
+}

@@ -1,0 +1,164 @@
+// The transposition table: one slot per position in an array per side to move, allocated by the
+// first search that needs it and cleared only by releasing it.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "search/search.h"
+
+TransTable transTable = {0, nullptr, nullptr};
+
+namespace {
+
+constexpr int EntryBudgetBytes = 24;  // the size the table is planned for, whatever the build
+
+HashEntry& slotOf(const Board& board) {
+    const std::int64_t index = static_cast<std::int64_t>((board.hashKey >> 32) % static_cast<std::uint64_t>(transTable.entryCount));
+    return board.side == White ? transTable.whiteEntries[index] : transTable.blackEntries[index];
+}
+
+bool holds(const HashEntry& e, const Board& board) {
+    return e.depth > 0 && e.key == board.hashKey;
+}
+
+std::uint8_t flagsOf(int bound, int age) {
+    return static_cast<std::uint8_t>((bound << 6) | age);
+}
+
+bool allocateArrays(std::int64_t count) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    auto* white = static_cast<HashEntry*>(std::calloc(n, sizeof(HashEntry)));
+    auto* black = white ? static_cast<HashEntry*>(std::calloc(n, sizeof(HashEntry))) : nullptr;
+    if (!black) {
+        std::free(white);
+        return false;
+    }
+    transTable.whiteEntries = white;
+    transTable.blackEntries = black;
+    transTable.entryCount   = count;
+    return true;
+}
+
+}  // namespace
+
+std::int64_t largestPrimeAtMost(std::int64_t x) {
+    if (x < 5)
+        return 3;
+    const std::int64_t r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(x)));
+    std::int64_t       c = (x % 2 == 0) ? x - 1 : x;
+    if (r < 3)
+        return c;
+    for (;;) {
+        while (c % 3 == 0)
+            c -= 2;
+        bool divided = false;
+        for (std::int64_t d = 5; d <= r; d += 2)
+            if (c % d == 0) {
+                divided = true;
+                break;
+            }
+        if (!divided)
+            return c;
+        c -= 2;
+    }
+}
+
+void allocTransTable() {
+    if (transTable.entryCount != 0)
+        return;
+    // A table that cannot be had at the size asked for is tried at half the size, down to the
+    // smallest; the search never runs without one.
+    for (int n = hashSizeLog2; n >= 0; n--) {
+        const std::int64_t budget = (std::int64_t(1) << (n + 9)) / EntryBudgetBytes;
+        if (allocateArrays(largestPrimeAtMost(budget))) {
+            if (n != hashSizeLog2)
+                std::printf("Could not allocate the hash table of %d kb - using %d kb\n",
+                            1 << hashSizeLog2, 1 << n);
+            return;
+        }
+    }
+    std::printf("Could not allocate the hash table - out of memory!\n");
+    std::exit(1);
+}
+
+void freeTransTable() {
+    std::free(transTable.whiteEntries);
+    std::free(transTable.blackEntries);
+    transTable = {0, nullptr, nullptr};
+}
+
+HashEntry* probeHash(const Board& board) {
+    if (transTable.entryCount == 0)
+        return nullptr;
+    searchStats.hashProbes++;
+    HashEntry& e = slotOf(board);
+    if (!holds(e, board))
+        return nullptr;
+    e.flags = flagsOf(boundOf(e), 0);
+    searchStats.hashHits++;
+    return &e;
+}
+
+void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat, int ply) {
+    HashEntry& e = slotOf(board);
+    searchStats.hashProbes++;
+    if (holds(e, board)) {
+        searchStats.hashHits++;
+        if (e.move == NoMove)
+            e.move = move;
+        if (ply > 0 && depth < e.depth) {
+            e.flags = flagsOf(boundOf(e), 0);
+            return;
+        }
+        e.depth = static_cast<std::int16_t>(depth);
+        e.score = static_cast<std::int16_t>(score);
+        if (move != NoMove)
+            e.move = move;
+    } else {
+        if (ply > 0 && ageOf(e) == 0 && e.depth > depth)
+            return;
+        searchStats.hashStores++;
+        e.key   = board.hashKey;
+        e.move  = move;
+        e.score = static_cast<std::int16_t>(score);
+        e.depth = static_cast<std::int16_t>(depth);
+    }
+    e.flags = flagsOf(nullThreat ? BoundNullThreat : bound, 0);
+}
+
+void storeQuiescenceEntry(const Board& board, int score, Move move, int ply) {
+    HashEntry& e = slotOf(board);
+    searchStats.hashProbes++;
+    if (holds(e, board)) {
+        searchStats.hashHits++;
+        if (e.move == NoMove)
+            e.move = move;
+        if (ply > 0 && e.depth > 1) {
+            e.flags = flagsOf(boundOf(e), 0);
+            return;
+        }
+        e.depth = 1;
+        e.score = static_cast<std::int16_t>(score);
+        if (move != NoMove)
+            e.move = move;
+    } else {
+        if (ply > 0 && ageOf(e) == 0 && e.depth > 1)
+            return;
+        searchStats.hashStores++;
+        e.key   = board.hashKey;
+        e.move  = move;
+        e.score = static_cast<std::int16_t>(score);
+        e.depth = 1;
+    }
+    e.flags = flagsOf(BoundUpper, 0);
+}
+
+void ageTransTable() {
+    for (HashEntry* entries : {transTable.whiteEntries, transTable.blackEntries})
+        for (std::int64_t i = 0; i < transTable.entryCount; i++) {
+            HashEntry& e = entries[i];
+            if (ageOf(e) < 63)
+                e.flags++;
+        }
+}
