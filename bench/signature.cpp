@@ -1,0 +1,88 @@
+#include "signature.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <initializer_list>
+
+#include "shell/shell.h"
+
+namespace {
+
+const char* const positions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -",
+    "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 b - -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    "2rr2k1/pp3ppp/2n1b3/q3p3/4P3/P1N1BP2/1PQ2P1P/2RR2K1 w - -",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
+    "r3r1k1/pp3pbp/1qp3p1/2B5/2BP2b1/Q1n2N2/P4PPP/3R1K1R w - -",
+    "rnbqkb1r/pp1p1ppp/4pn2/2pP4/2P5/8/PP2PPPP/RNBQKBNR w KQkq c6",
+    "2kr3r/pp1q1ppp/2n1bn2/2bpp3/4P3/2NP1N2/PPPBBPPP/R2QK2R b KQ -",
+    "3r2k1/p4ppp/1p6/2p5/2P5/1P6/P4PPP/3R2K1 w - -",
+    "2r3k1/1q3ppp/8/8/8/8/1Q3PPP/2R3K1 w - -",
+    "8/5pk1/6p1/7p/7P/6P1/5PK1/8 w - -",
+    "6k1/8/6p1/4N3/2P1P3/8/8/6K1 w - -",
+    "8/8/1p3k2/8/8/P7/6K1/8 w - -",
+    "8/2p5/3k4/8/3K4/8/2P5/8 b - -",
+    "8/P7/8/8/8/8/p6k/K7 w - -",
+    "4k3/8/8/8/8/8/4P3/4K2R w K -",
+    "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq -",
+    "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -",
+};
+
+}  // namespace
+
+SignatureResult runSignature(std::FILE* report) {
+    static bool initialised = false;
+    if (!initialised) {
+        loadPersonalityDefaults();
+        initTables();
+        initEval();
+        initCaptureValues();
+        initialised = true;
+    }
+    setInputText("", 0);
+    protocolMode = uciMode = 0;
+    postEnabled            = 1;
+    bookEnabled            = 0;
+    tablebasesEnabled      = 0;
+    batchMode = analyzeMode = autoPlaying = 0;
+    whiteSkill = blackSkill = 10;
+    searchTime              = 0;
+    defaultDepth            = SignatureDepth;
+    hashSizeLog2            = 14;
+    draw_score              = 0;
+
+    SignatureResult result = {0, 1469598103934665603ull, 0.0};
+    for (const char* fen : positions) {
+        setGamePosition(fen);
+        freeTransTable();
+        // The search talks to standard output; the signature is only the counts.
+        std::fflush(stdout);
+        const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        const auto start = std::chrono::steady_clock::now();
+        const Move best  = think();
+        const auto stop  = std::chrono::steady_clock::now();
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        close(devNull);
+        result.seconds += std::chrono::duration<double>(stop - start).count();
+        const std::uint64_t nodes = static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes);
+        result.nodes += nodes;
+        for (std::uint64_t value : {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
+                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
+            result.checksum = (result.checksum ^ value) * 1099511628211ull;
+        if (report) {
+            std::fprintf(report, "%-70s %10llu  ", fen, static_cast<unsigned long long>(nodes));
+            moveToText(best, 0, report);
+            std::fprintf(report, " %d\n", lastScore);
+        }
+    }
+    freeTransTable();
+    return result;
+}

@@ -1,0 +1,18 @@
+// The search's node-count signature: fixed positions searched to a fixed depth with no clock
+// and no input. Equal in every build; it changes only when the search or evaluation does.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct SignatureResult {
+    std::uint64_t nodes;     // alpha-beta plus quiescence nodes over all positions
+    std::uint64_t checksum;  // nodes and best moves of every position, in order
+    double        seconds;   // wall time of the searches
+};
+
+constexpr int SignatureDepth = 6;
+
+// Initialises the engine as start-up does, then searches every position; with a stream, one
+// line per position goes there.
+SignatureResult runSignature(std::FILE* report);

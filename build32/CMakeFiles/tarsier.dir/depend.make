@@ -1,0 +1,2 @@
+# Empty dependencies file for tarsier.
+# This may be replaced when dependencies are built.

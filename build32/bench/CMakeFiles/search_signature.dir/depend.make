@@ -1,0 +1,2 @@
+# Empty dependencies file for search_signature.
+# This may be replaced when dependencies are built.

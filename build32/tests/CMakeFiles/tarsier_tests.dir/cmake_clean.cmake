@@ -1,0 +1,42 @@
+file(REMOVE_RECURSE
+  "CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o.d"
+  "CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o"
+  "CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o.d"
+  "tarsier_tests"
+  "tarsier_tests.pdb"
+  "tarsier_tests[1]_tests.cmake"
+)
+
+# Per-language clean rules from dependency scanning.
+foreach(lang CXX)
+  include(CMakeFiles/tarsier_tests.dir/cmake_clean_${lang}.cmake OPTIONAL)
+endforeach()
