@@ -37,8 +37,9 @@ int evaluateFor(Board& board, int beta) {
     return board.side == White ? evaluate(board, -Infinity, beta) : -evaluate(board, -beta, Infinity);
 }
 
-// The null-move reduction in eighths of a ply; 0 for no null move.
-int nullReduction(const Board& board, int depth) {
+}  // namespace
+
+int nullMoveReduction(const Board& board, int depth) {
     const int  us       = board.side;
     const int  material = us == White ? board.whiteMaterial : board.blackMaterial;
     const int  men      = popCount(us == White ? board.whitePieces : board.blackPieces);
@@ -50,7 +51,11 @@ int nullReduction(const Board& board, int depth) {
     return depth <= ignore_zugzwang ? 8 : 0;
 }
 
-}  // namespace
+int childDepth(int depth, int extension, int ply) {
+    if (ply > iterationDepth + std::max(iterationDepth, max_extend))
+        extension /= 2;
+    return depth - 8 + std::min(extension, 12);
+}
 
 int drawScore(const Board& board) {
     return board.side == gameBoard.side ? draw_score : -draw_score;
@@ -118,7 +123,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
 
     if (use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 && checker == NoCheck &&
         !panicMode && depth > 8) {
-        if (const int reduction = nullReduction(board, depth)) {
+        if (const int reduction = nullMoveReduction(board, depth)) {
             const int ep   = board.epSquare;
             board.epSquare = -1;
             board.side     = opposite(us);
@@ -169,7 +174,6 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     int razorValue = 0;
     if (use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 1)
         razorValue = roughValueForSide(board);
-    const int halvingPly = iterationDepth + std::max(iterationDepth, max_extend);
 
     const bool rootIteration = ply == 0 && depth == 8 * iterationDepth;
     const Bitboard forkTargets =
@@ -242,9 +246,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         if (ply == 0 && easyMove && previousNewDepth >= 24 && capture &&
             gain + easy_move_margin < easyBestGain && move != killer1[0] && move != killer2[0])
             e -= 8;
-        if (ply > halvingPly)
-            e /= 2;
-        int newDepth = depth - 8 + std::min(e, 12);
+        int newDepth = childDepth(depth, e, ply);
 
         if (use_razoring == 1 && checker == NoCheck && check == NoCheck && !mateThreat && !capture &&
             !movePromotion(move) && alpha >= -MateThreshold && alpha <= MateThreshold && ply > 3 &&

@@ -194,6 +194,11 @@ int  alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checke
                int reversiblePlies, int nullDepth, Move lastMove);
 bool isRepetition(const Board& board, int ply, int reversiblePlies);
 int  quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker);
+// The null-move reduction in eighths of a ply for the side to move; 0 for no null move.
+int nullMoveReduction(const Board& board, int depth);
+// A child's depth: one ply less plus the move's extension, halved beyond the halving ply and
+// never more than one and a half plies.
+int childDepth(int depth, int extension, int ply);
 // The score of a drawn node: draw_score for the side the engine searches for.
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.

@@ -1,0 +1,421 @@
+// The search's exact rules, case by case: table sizes and replacement, ordering keys, null-move
+// reductions, extension limits, time allocation and the clock test, draws and repetitions,
+// and the thinking-line layout.
+#include <cstring>
+#include <string>
+
+#include "search/search_fixture.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Transposition table
+
+TEST(LargestPrime, EntryCountsOfTheTableSizes) {
+    const struct {
+        std::int64_t x, prime;
+    } rows[] = {{0, 3},      {4, 3},      {5, 5},         {9, 7},          {21, 19},
+                {42, 41},    {21845, 21841}, {349525, 349519}, {22369621, 22369601}};
+    for (const auto& r : rows)
+        EXPECT_EQ(largestPrimeAtMost(r.x), r.prime) << r.x;
+}
+
+TEST_F(SearchTest, TableSizeFollowsTheHashSetting) {
+    for (const auto& [log2, count] : {std::pair{0, 19}, {1, 41}, {10, 21841}, {14, 349519}}) {
+        hashSizeLog2 = log2;
+        freeTransTable();
+        allocTransTable();
+        EXPECT_EQ(transTable.entryCount, count);
+    }
+    freeTransTable();
+    EXPECT_EQ(transTable.entryCount, 0);
+}
+
+class TableRules : public SearchTest {
+protected:
+    Board a, b;  // two positions sharing one slot
+    void SetUp() override {
+        SearchTest::SetUp();
+        hashSizeLog2 = 0;  // 19 slots
+        allocTransTable();
+        searchStats = {};
+        resetBoard(a);
+        b = a;
+        b.hashKey += std::uint64_t(19) << 32;  // same slot, other key
+    }
+    const HashEntry& slot() const { return transTable.whiteEntries[(a.hashKey >> 32) % 19]; }
+};
+
+TEST_F(TableRules, StoreThenProbe) {
+    EXPECT_EQ(probeHash(a), nullptr);
+    storeHash(a, 25, 100, 24, BoundLower, 0, 3);
+    const HashEntry* e = probeHash(a);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->move, 100);
+    EXPECT_EQ(e->score, 25);
+    EXPECT_EQ(e->depth, 24);
+    EXPECT_EQ(boundOf(*e), BoundLower);
+    EXPECT_EQ(probeHash(b), nullptr);
+    EXPECT_EQ(searchStats.hashStores, 1);
+    EXPECT_EQ(searchStats.hashHits, 1);
+    // The other side to move has its own array.
+    Board black = a;
+    black.side  = Black;
+    EXPECT_EQ(probeHash(black), nullptr);
+}
+
+TEST_F(TableRules, SamePositionRefreshedOnlyByAsDeepASearchBelowTheRoot) {
+    storeHash(a, 10, 100, 32, BoundExact, 0, 2);
+    storeHash(a, 20, 200, 16, BoundLower, 0, 2);  // shallower: kept
+    EXPECT_EQ(slot().score, 10);
+    EXPECT_EQ(slot().move, 100);
+    EXPECT_EQ(boundOf(slot()), BoundExact);
+    storeHash(a, 30, NoMove, 40, BoundUpper, 0, 2);  // deeper: written, move kept
+    EXPECT_EQ(slot().score, 30);
+    EXPECT_EQ(slot().move, 100);
+    EXPECT_EQ(boundOf(slot()), BoundUpper);
+    storeHash(a, 40, 300, 8, BoundExact, 0, 0);  // the root always writes
+    EXPECT_EQ(slot().score, 40);
+    EXPECT_EQ(slot().move, 300);
+}
+
+TEST_F(TableRules, NoMoveSlotTakesTheMoveWhateverElse) {
+    storeHash(a, 10, NoMove, 32, BoundExact, 0, 2);
+    storeHash(a, 20, 200, 16, BoundLower, 0, 2);
+    EXPECT_EQ(slot().move, 200);
+    EXPECT_EQ(slot().score, 10);
+}
+
+TEST_F(TableRules, DeeperYoungEntryOfAnotherPositionIsKept) {
+    storeHash(a, 10, 100, 32, BoundExact, 0, 2);
+    storeHash(b, 20, 200, 16, BoundExact, 0, 2);
+    EXPECT_EQ(slot().key, a.hashKey);
+    ageTransTable();  // an older entry gives way
+    storeHash(b, 20, 200, 16, BoundExact, 0, 2);
+    EXPECT_EQ(slot().key, b.hashKey);
+    storeHash(a, 10, 100, 8, BoundExact, 0, 0);  // at the root, always
+    EXPECT_EQ(slot().key, a.hashKey);
+}
+
+TEST_F(TableRules, NullThreatFlagAndAging) {
+    storeHash(a, 10, 100, 16, BoundLower, 1, 2);
+    EXPECT_EQ(boundOf(slot()), BoundNullThreat);
+    for (int i = 0; i < 70; i++)
+        ageTransTable();
+    EXPECT_EQ(ageOf(slot()), 63);
+    EXPECT_EQ(boundOf(slot()), BoundNullThreat);
+    probeHash(a);
+    EXPECT_EQ(ageOf(slot()), 0);
+    EXPECT_EQ(ageOf(transTable.blackEntries[0]), 63);  // empty slots age too
+}
+
+TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
+    storeQuiescenceEntry(a, 15, 100, 3);
+    EXPECT_EQ(slot().depth, 1);
+    EXPECT_EQ(boundOf(slot()), BoundUpper);
+    storeHash(a, 50, 200, 24, BoundExact, 0, 2);
+    ageTransTable();
+    storeQuiescenceEntry(a, 16, 300, 3);  // a deeper entry of the position stays
+    EXPECT_EQ(slot().depth, 24);
+    EXPECT_EQ(slot().score, 50);
+    EXPECT_EQ(ageOf(slot()), 0);
+    storeQuiescenceEntry(b, 17, 300, 3);  // young and deeper: kept
+    EXPECT_EQ(slot().key, a.hashKey);
+    storeQuiescenceEntry(b, 17, 300, 0);
+    EXPECT_EQ(slot().key, b.hashKey);
+    EXPECT_EQ(slot().score, 17);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move ordering
+
+class OrderingKeys : public SearchTest {
+protected:
+    long long keyOf(const char* moveText) {
+        Move          moves[MaxMoves];
+        MoveListEntry list[MaxMoves];
+        const Move*   end   = generateMoves(gameBoard, gameBoard.side, moves);
+        const int     count = orderMoves(moves, end, gameBoard, list, 1, hashMove, 0);
+        const Move    m     = parseMove(moveText, 0, gameBoard);
+        for (int i = 0; i < count; i++)
+            if (list[i].move == m)
+                return list[i].key;
+        ADD_FAILURE() << moveText << " not listed";
+        return 0;
+    }
+    Move hashMove = NoMove;
+    void SetUp() override {
+        SearchTest::SetUp();
+        resetSearchTables();
+        // White: Kg1, Qd2, Ne4, pawn c4. Black: Kg8, pawns b5, d6 (defended by c7), knight f6.
+        ASSERT_TRUE(setGamePosition("6k1/2p5/3p1n2/1p6/2P1N3/8/3Q4/6K1 w - -"));
+    }
+};
+
+TEST_F(OrderingKeys, FullSkill) {
+    currentSkill = 10;
+    EXPECT_EQ(keyOf("cxb5"), 10000 + 100);     // pawn takes an undefended pawn: +1
+    EXPECT_EQ(keyOf("Nxf6+"), 10000 + 300);    // undefended knight
+    EXPECT_EQ(keyOf("Nxd6"), 100 * -1);  // cxd6 Qxd6: 1 - 3 + 1
+    EXPECT_EQ(keyOf("Qxd6"), 100 * -7);  // cxd6 Nxd6: 1 - 9 + 1
+    EXPECT_EQ(keyOf("Kh2"), -5000);
+    killer1[1] = parseMove("Kh2", 0, gameBoard);
+    killer2[1] = parseMove("Qxd6", 0, gameBoard);
+    mateKiller[1] = parseMove("Kf2", 0, gameBoard);
+    EXPECT_EQ(keyOf("Kh2"), 2000);
+    EXPECT_EQ(keyOf("Qxd6"), -700 + 1000);  // a losing capture gets the killer bonus too
+    EXPECT_EQ(keyOf("Kf2"), 3000);
+    historyTable[G1][F1] = 7;
+    EXPECT_EQ(keyOf("Kf1"), -5000 + 7);
+    hashMove = parseMove("Kh1", 0, gameBoard);
+    EXPECT_EQ(keyOf("Kh1"), 10300 + 1);  // above the largest key of the list
+}
+
+TEST_F(OrderingKeys, SkillsBelowFullStrength) {
+    killer1[1] = parseMove("Kh2", 0, gameBoard);
+    historyTable[G1][F1] = 7;
+    std::srand(1);
+    currentSkill = 5;  // killers and noise; no history
+    EXPECT_GE(keyOf("Kh2"), 2000);
+    EXPECT_LT(keyOf("Kh2"), 2000 + 40);
+    EXPECT_GE(keyOf("Kf1"), -5000);
+    EXPECT_LT(keyOf("Kf1"), -5000 + 40);
+    currentSkill = 4;  // no killers; winning captures still get the bonus
+    EXPECT_GE(keyOf("Kh2"), -5000);
+    EXPECT_LT(keyOf("Kh2"), -5000 + 48);
+    EXPECT_GE(keyOf("Nxf6+"), 10300);
+    currentSkill = 3;  // an even exchange keys like a quiet move
+    ASSERT_TRUE(setGamePosition("6k1/8/3p4/4p3/3P4/8/8/6K1 w - -"));
+    const long long even = keyOf("dxe5");
+    EXPECT_GE(even, -5000);
+    EXPECT_LT(even, -5000 + 56);
+}
+
+TEST_F(OrderingKeys, EvasionsKeepOnlyLegalMoves) {
+    ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/4r3/4K3 w - -"));
+    Move          moves[MaxMoves];
+    MoveListEntry list[MaxMoves];
+    const int     checker = inCheck(gameBoard, White);
+    const Move*   end     = generateEvasions(gameBoard, White, moves, checker);
+    ASSERT_EQ(checker, RookCheck);
+    EXPECT_EQ(orderMoves(moves, end, gameBoard, list, 0, NoMove, checker), 3);  // Kxe2, Kd1, Kf1
+}
+
+TEST(RecordGoodMove, KillersMateKillerAndHistory) {
+    initialiseSearchEngine();
+    resetSearchTables();
+    iterationDepth = 6;
+    recordGoodMove(2, 50, 100);
+    recordGoodMove(2, 60, 200);
+    EXPECT_EQ(killer1[2], 200);
+    EXPECT_EQ(killer2[2], 100);
+    recordGoodMove(2, 60, 200);  // the same killer again changes nothing
+    EXPECT_EQ(killer2[2], 100);
+    EXPECT_EQ(historyTable[moveFrom(200)][moveTo(200)], 8u);
+    recordGoodMove(2, MateValue - 3, 200);  // the mate moves killer1 to the mate slot
+    EXPECT_EQ(mateKiller[2], 200);
+    EXPECT_EQ(killer1[2], 100);
+    EXPECT_EQ(killer2[2], NoMove);
+    recordGoodMove(7, 10, 300);  // below the iteration depth: no history
+    EXPECT_EQ(historyTable[moveFrom(300)][moveTo(300)], 0u);
+}
+
+TEST(Selection, GreatestKeyFirstEarliestOnTies) {
+    MoveListEntry list[4] = {{1, -40000}, {2, 5}, {3, 9}, {4, 9}};
+    EXPECT_EQ(selectMove(list, 4, 0), 3);
+    EXPECT_EQ(selectMove(list, 4, 1), 4);
+    EXPECT_EQ(selectMove(list, 4, 2), 2);
+    EXPECT_EQ(selectMove(list, 4, 3), 1);  // nothing above -32767 left: list order
+}
+
+// ---------------------------------------------------------------------------------------------
+// Null move and extensions
+
+TEST_F(SearchTest, NullMoveReductions) {
+    Board board;
+    resetBoard(board);
+    currentSkill = 10;
+    EXPECT_EQ(nullMoveReduction(board, 16), 14);  // 8 + 2 + 4
+    EXPECT_EQ(nullMoveReduction(board, 64), 20);
+    EXPECT_EQ(nullMoveReduction(board, 72), 20);
+    currentSkill = 5;
+    EXPECT_EQ(nullMoveReduction(board, 40), 5);
+    currentSkill = 10;
+    ASSERT_TRUE(parseFen(board, "4k3/8/8/8/8/8/P7/4K3 w - -"));  // little material: zugzwang
+    EXPECT_EQ(nullMoveReduction(board, ignore_zugzwang), 8);
+    EXPECT_EQ(nullMoveReduction(board, ignore_zugzwang + 1), 0);
+}
+
+TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
+    iterationDepth = 4;  // halving ply: 4 + max(4, max_extend)
+    const int halving = 4 + std::max(4, max_extend);
+    EXPECT_EQ(childDepth(40, 8, 1), 40);
+    EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
+    EXPECT_EQ(childDepth(40, 8, halving), 40);
+    EXPECT_EQ(childDepth(40, 8, halving + 1), 36);
+    EXPECT_EQ(childDepth(40, -7, halving + 1), 29);  // toward zero
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time control
+
+class TimeRules : public SearchTest {
+protected:
+    void SetUp() override {
+        SearchTest::SetUp();
+        protocolMode = 1;
+        hashSizeLog2 = 14;
+        easyMove     = 0;
+        game_length  = 50;
+        min_left     = 30;
+    }
+    void TearDown() override {
+        protocolMode = 0;
+        gameHistory.ply = 0;
+        SearchTest::TearDown();
+    }
+};
+
+TEST_F(TimeRules, MovesToGo) {
+    ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));  // little material
+    levelMoves      = 40;
+    gameHistory.ply = 30;  // only the count is read
+    engineClock = opponentClock = 30000;
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100), 1e-4);
+    EXPECT_EQ(panicMode, 0);
+    opponentClock = 30001;
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 30000 / (29.6 * 100), 1e-4);
+    setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");  // 78 units
+    gameHistory.ply = 30;
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100), 1e-4);  // one more for the clock, one less for material
+}
+
+TEST_F(TimeRules, SuddenDeathPanicAndIncrement) {
+    ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));
+    gameHistory.ply = 20;
+    engineClock = opponentClock = 30000;
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 30000 / (40 * 100.0), 1e-4);  // max(30, 40) moves left
+    engineClock = opponentClock = 799;
+    allocateMoveTime();
+    EXPECT_FLOAT_EQ(searchTime, 0.1f);
+    EXPECT_EQ(panicMode, 1);
+    levelIncrement = 2;
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 799 / (40 * 100.0) + 2, 1e-4);
+    EXPECT_EQ(panicMode, 0);
+}
+
+TEST_F(TimeRules, QuiescenceStoreFlags) {
+    ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));
+    levelMoves = 0;
+    gameHistory.ply = 0;
+    engineClock = opponentClock = 10 * 50 * 100;  // 50 moves left at 10 s each
+    allocateMoveTime();
+    ASSERT_NEAR(searchTime, 10.0, 1e-4);
+    EXPECT_EQ(storeQuiescenceCuts, 1);     // 2^5 = 32 > 10
+    EXPECT_EQ(storeQuiescenceResults, 0);  // 2^2 = 4 < 10
+    hashSizeLog2 = 8;
+    allocateMoveTime();
+    EXPECT_EQ(storeQuiescenceCuts, 0);
+    protocolMode = 0;
+    allocateMoveTime();
+    EXPECT_EQ(storeQuiescenceCuts, 1);
+    EXPECT_EQ(storeQuiescenceResults, 1);
+}
+
+TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
+    searchTime  = 10.0f;
+    levelMoves  = 40;
+    lastScore   = 0;
+    engineClock = 30000;
+    startTimer();
+    EXPECT_EQ(checkTime(0, 0), 0);
+    EXPECT_FLOAT_EQ(timeTarget, 10.0f);
+    checkTime(0, -loss_scale);  // a drop of one loss_scale: base_incr/10 to the power 1
+    EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
+    checkTime(3, -5 * loss_scale);  // below the root nothing changes
+    EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
+    levelMoves  = 0;
+    engineClock = 399;  // under 4 seconds and falling: stop now
+    EXPECT_EQ(checkTime(0, -loss_scale), 1);
+    EXPECT_FLOAT_EQ(timeTarget, 0.0f);
+    engineClock = 99;  // under a second left
+    EXPECT_EQ(checkTime(0, 0), 1);
+    protocolMode = 0;  // the console keeps its fixed time
+    EXPECT_EQ(checkTime(0, -5 * loss_scale), 0);
+    EXPECT_FLOAT_EQ(timeTarget, 10.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draws and repetitions
+
+TEST_F(SearchTest, DrawScoreIsForTheSideTheEngineSearchesFor) {
+    draw_score = 20;
+    ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K3 b - -"));
+    Board board = gameBoard;
+    EXPECT_EQ(drawScore(board), 20);
+    board.side = White;
+    EXPECT_EQ(drawScore(board), -20);
+}
+
+TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes) {
+    Board board;
+    resetBoard(board);
+    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
+    rootRepIndex                = 2;
+    repetitionKeys[1]           = board.hashKey;  // a game position before the root
+    EXPECT_FALSE(isRepetition(board, 1, 3));      // fewer than 4 reversible plies
+    EXPECT_FALSE(isRepetition(board, 3, 3));      // index 1 is 4 back but beyond the window
+    EXPECT_TRUE(isRepetition(board, 3, 4));
+    EXPECT_FALSE(isRepetition(board, 2, 4));      // odd distance: not compared
+    EXPECT_EQ(repetitionKeys[rootRepIndex + 2], board.hashKey);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thinking lines
+
+std::string thinkingLine(int score, int depth) {
+    Board board;
+    resetBoard(board);
+    iterationDepth = depth;
+    pvPrinted      = 1;
+    searchStats    = {};
+    startTimer();
+    ::testing::internal::CaptureStdout();
+    printThinking(score, board);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(SearchTest, ThinkingLineColumns) {
+    allocTransTable();
+    rootAlpha = -100;
+    rootBeta  = 100;
+    // Time and nodes are both 0 here; the columns are what matters.
+    EXPECT_EQ(thinkingLine(25, 5), "  5     25       0          0   \n");
+    EXPECT_EQ(thinkingLine(100, 12), " 12    100!      0          0   \n");
+    EXPECT_EQ(thinkingLine(-100, 12), " 12   -100?      0          0   \n");
+    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  Mate3       0          0   \n");
+    EXPECT_EQ(thinkingLine(-(MateValue - 11), 5), "  5 Lost12       0          0   \n");
+    EXPECT_EQ(thinkingLine(-(MateValue - 1), 5), "  5  Lost2       0          0   \n");
+    EXPECT_EQ(thinkingLine(10000, 5), "  5    Won       0          0   \n");
+    EXPECT_EQ(thinkingLine(-10000, 5), "  5   Lost       0          0   \n");
+    protocolMode = 1;  // XBoard: mates as plain numbers, marked against the window as any score
+    rootBeta     = Infinity;
+    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  32764       0          0   \n");
+    protocolMode = 0;
+}
+
+TEST(PadNumber, RightAlignsInWidthPlusOne) {
+    for (const auto& [x, width, expected] :
+         {std::tuple{5LL, 2, "  "}, {45678LL, 10, "      "}, {-25LL, 5, "   "}, {123456LL, 3, ""}}) {
+        ::testing::internal::CaptureStdout();
+        padNumber(x, width);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected) << x;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// Shared set-up for the search tests: the engine initialised as at start-up, console settings,
+// no input, and searches whose output is thrown away.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "shell/shell.h"
+
+inline void initialiseSearchEngine() {
+    static bool done = false;
+    if (!done) {
+        loadPersonalityDefaults();
+        initTables();
+        initEval();
+        initCaptureValues();
+        done = true;
+    }
+    setInputText("", 0);
+    protocolMode = uciMode = analyzeMode = batchMode = autoPlaying = pondering = 0;
+    postEnabled = 1;
+    bookEnabled = tablebasesEnabled = 0;
+    whiteSkill = blackSkill = currentSkill = 10;
+    hashSizeLog2 = 14;
+    levelMoves = levelIncrement = 0;
+    engineClock = opponentClock = 30000;
+    searchTime  = 0;
+    defaultDepth = 5;
+    searchUntilInput = 0;
+}
+
+// Runs the driver on the game position with standard output discarded.
+inline Move quietThink() {
+    std::fflush(stdout);
+    const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    const Move best = think();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devNull);
+    return best;
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initialiseSearchEngine();
+        freeTransTable();
+    }
+    void TearDown() override {
+        freeTransTable();
+        loadPersonalityDefaults();
+        setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    }
+};

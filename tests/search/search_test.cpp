@@ -1,0 +1,140 @@
+// The search as a whole: mates found with the right first move, the stop rules, determinism.
+#include <string>
+#include <vector>
+
+#include "search/search_fixture.h"
+#include "signature.h"
+
+namespace {
+
+struct MateCase {
+    const char*              fen;
+    int                      moves;  // mate in this many moves
+    std::vector<std::string> firstMoves;
+};
+
+std::string coordinate(Move move) {
+    std::string text;
+    text += static_cast<char>('a' + fileOf(moveFrom(move)));
+    text += static_cast<char>('0' + rankOf(moveFrom(move)));
+    text += static_cast<char>('a' + fileOf(moveTo(move)));
+    text += static_cast<char>('0' + rankOf(moveTo(move)));
+    if (movePromotion(move))
+        text += " qrnb"[movePromotion(move)];
+    return text;
+}
+
+class Mates : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
+
+TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
+    const MateCase& c = GetParam();
+    ASSERT_TRUE(setGamePosition(c.fen));
+    defaultDepth    = 2 * c.moves + 2;
+    const Move best = quietThink();
+    EXPECT_EQ(lastScore, MateValue - 2 * (c.moves - 1)) << c.fen;
+    EXPECT_TRUE(mateFound);
+    bool listed = false;
+    for (const std::string& m : c.firstMoves)
+        listed = listed || m == coordinate(best);
+    EXPECT_TRUE(listed) << c.fen << " played " << coordinate(best);
+    // Stopping on the mate score: no iteration beyond the one that found it.
+    EXPECT_LE(iterationDepth, 2 * c.moves + 1);
+}
+
+// Each verified independently; each colour, castling, promotion and en passant among them.
+INSTANTIATE_TEST_SUITE_P(
+    Table, Mates,
+    ::testing::Values(
+        MateCase{"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 1, {"d1d8"}},
+        MateCase{"3r2k1/8/8/8/8/8/5PPP/6K1 b - -", 1, {"d8d1"}},
+        MateCase{"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", 1, {"h5f7"}},
+        MateCase{"8/8/8/8/8/4N3/pp1PPP2/1k2K2R w K -", 1, {"e1g1"}},
+        MateCase{"1K2k2r/PP1ppp2/4n3/8/8/8/8/8 b k -", 1, {"e8g8"}},
+        MateCase{"k7/2P5/1K6/8/8/8/8/8 w - -", 1, {"c7c8q", "c7c8r"}},
+        MateCase{"8/8/8/8/8/1k6/2p5/K7 b - -", 1, {"c2c1q", "c2c1r"}},
+        MateCase{"8/8/7k/8/r4pPK/8/4n3/5b2 b - g3", 1, {"f4g3"}},
+        MateCase{"5B2/4N3/8/R4Ppk/8/7K/8/8 w - g6", 1, {"f5g6"}},
+        MateCase{"r2qk2r/pb4pp/1n2Pb2/2B2Q2/p1p5/2P5/2B2PPP/RN2R1K1 w - -", 2, {"f5g6"}},
+        MateCase{"rn2r1k1/2b2ppp/2p5/P1P5/2b2q2/1N2pB2/PB4PP/R2QK2R b - -", 2, {"f4g3"}},
+        MateCase{"rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", 2, {"c4f7"}},
+        MateCase{"r1bBk2r/pppp1ppp/2n5/2b1p3/4n3/3P2P1/PPP2P1P/RN1QKBNR b KQkq -", 2, {"c5f2"}},
+        MateCase{"r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -", 3, {"f1c4"}},
+        MateCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -", 3, {"f8c5"}}));
+
+TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
+    ASSERT_TRUE(setGamePosition("k7/8/8/8/8/8/6q1/7K w - -"));
+    defaultDepth = 9;
+    EXPECT_EQ(coordinate(quietThink()), "h1g2");
+    EXPECT_EQ(iterationDepth, 2);
+}
+
+TEST_F(SearchTest, FixedDepthWithoutClockCompletesExactlyThatDepth) {
+    defaultDepth = 5;
+    quietThink();
+    EXPECT_EQ(iterationDepth, 5);
+    EXPECT_EQ(gameHistory.ply, 0);  // a console search only reports its move
+}
+
+TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
+    ASSERT_TRUE(setGamePosition("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - -"));
+    EXPECT_EQ(quietThink(), NoMove);
+    ASSERT_TRUE(setGamePosition("7k/5Q2/6K1/8/8/8/8/8 b - -"));
+    EXPECT_EQ(quietThink(), NoMove);
+}
+
+TEST_F(SearchTest, AutoPlayRecordsTheMoveAndTheBoardFollows) {
+    defaultDepth = 3;
+    autoPlaying  = 1;
+    const Move m = quietThink();
+    autoPlaying  = 0;
+    ASSERT_EQ(gameHistory.ply, 1);
+    EXPECT_EQ(gameHistory.moves[0], m);
+    EXPECT_EQ(gameHistory.moves[1], NoMove);
+    EXPECT_TRUE(isBoardConsistent(gameBoard));
+}
+
+TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
+    defaultDepth      = 2;
+    autoPlaying       = 1;
+    clockRunning      = 1;
+    const int keep    = gameHistory.ply;
+    gameHistory.ply   = MaxRecordedPly;  // only the count matters for the refusal
+    quietThink();
+    EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
+    EXPECT_EQ(clockRunning, 0);
+    gameHistory.ply = keep;
+    autoPlaying     = 0;
+}
+
+TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
+    // White, a queen up, has shuffled Kg1-h1-g1-h1: going back to g1 would repeat.
+    ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/8/1Q4K1 w - -"));
+    for (const char* m : {"g1h1", "h8g8", "h1g1", "g8h8", "g1h1", "h8g8"})
+        recordPly(parseMove(m, 0, gameBoard));
+    defaultDepth    = 3;
+    const Move best = quietThink();
+    EXPECT_NE(coordinate(best), "h1g1");
+    EXPECT_GT(lastScore, 500);
+}
+
+TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
+    // White is a queen down; Kh1-g1 repeats the position twice seen before the root.
+    ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/1q6/6K1 w - -"));
+    for (const char* m : {"g1h1", "b2c2", "h1g1", "c2b2", "g1h1", "b2c2"})
+        recordPly(parseMove(m, 0, gameBoard));
+    // Black's queen on c2 now; g1 is free of attack, and going back repeats.
+    defaultDepth    = 3;
+    const Move best = quietThink();
+    EXPECT_EQ(coordinate(best), "h1g1");
+    EXPECT_EQ(lastScore, 0);
+}
+
+TEST(SearchSignature, IsTheStoredValue) {
+    // Changes only when the search or the evaluation changes on purpose: update it then.
+    const SignatureResult r = runSignature(nullptr);
+    EXPECT_EQ(r.nodes, 2223575u);
+    EXPECT_EQ(r.checksum, 0xf3eec31357ac5ee9ull);
+    loadPersonalityDefaults();
+}
+
+}  // namespace
