@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "board/board.h"
 #include "book/book.h"
@@ -97,7 +98,8 @@ Move probeHashForHint(bool& found);  // stored move for HINT, not found while th
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line
 
-void readConfigFile();
+void readConfigFile();             // built-in values, then tarsier.cfg through readConfig
+void readConfig(std::FILE* file);  // the keys of a configuration stream, over the settings
 void readEnvironment();
 int  parseCommandLine(int argc, char** argv);  // 1 go on, 0 help was printed
 void clampSettings();
