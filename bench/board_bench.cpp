@@ -1,4 +1,4 @@
-// Board layer speed: perft leaves per second, move generation and make/unmake.
+// Board layer speed: perft leaves per second, move generation, make/unmake and the legality step.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -66,6 +66,26 @@ void BM_MakeUnmake(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate);
 }
 
+// The search's per-move legality step through the public entry points.
+void BM_MakeCheckUnmake(benchmark::State& state) {
+    Board       board = positionOf(Kiwipete);
+    Move        moves[MaxMoves];
+    Move* const end   = generateMoves(board, board.side, moves);
+    const int   mover = board.side;
+    for (auto _ : state) {
+        for (const Move* m = moves; m != end; m++) {
+            if (moveIsCastling(*m))
+                continue;
+            UndoInfo undo;
+            makeMove(board, *m, undo);
+            benchmark::DoNotOptimize(inCheck(board, mover));
+            unmakeMove(board, *m, undo);
+        }
+    }
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(state.iterations() * (end - moves)),
+                                                   benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PerftStart)->Arg(5)->Unit(benchmark::kMillisecond);
@@ -73,5 +93,6 @@ BENCHMARK(BM_PerftStart)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PerftKiwipete)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateMoves);
 BENCHMARK(BM_MakeUnmake);
+BENCHMARK(BM_MakeCheckUnmake);
 
 BENCHMARK_MAIN();

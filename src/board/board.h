@@ -1,5 +1,5 @@
 // The board layer: the position record, FEN, the precomputed tables, move encoding and
-// generation, make/unmake with the check tests, move notation, perft and editing.
+// generation, make/unmake with the check tests, move notation, the game record and perft.
 #pragma once
 
 #include <cstdint>
@@ -128,7 +128,8 @@ struct GameHistory {
 
 extern Board       gameBoard;  // the current game position
 extern GameHistory gameHistory;
-extern int   caseSensitiveMoves; // set while moves from game or test files are parsed
+extern int   caseSensitiveMoves;   // set while moves from game or test files are parsed
+extern int   protocolMoveReading;  // set once a front end speaks XBoard or UCI; never cleared
 
 extern const int pieceUnits[7];
 extern const int promotionPiece[5];
@@ -239,6 +240,13 @@ void computeHashKey(Board& board);
 bool isBoardConsistent(const Board& board);  // recomputes every derived field and compares
 
 // ---------------------------------------------------------------------------------------------
+// Side accessors (0 White, 1 Black); the piece type is Pawn to Queen, kings have no bitboard.
+
+inline Bitboard pieces(const Board& b, int side, int type);
+inline Bitboard colourSet(const Board& b, int side);
+inline int      kingSquare(const Board& b, int side);
+
+// ---------------------------------------------------------------------------------------------
 // Move generation: each appends to list and returns the position after the last move.
 
 Move* generateMoves(const Board& board, int side, Move* list);
@@ -248,14 +256,15 @@ Move* generateInterpositions(const Board& board, int side, int kingSquare, Move*
 Move  normaliseMove(Move move);  // judged on gameBoard
 
 // ---------------------------------------------------------------------------------------------
-// Make, unmake and checks
+// Make, unmake and checks. The first three are inline (board_inline.h) so that perft and the
+// search expand them in place; the side is dispatched there once.
 
-void makeMove(Board& board, Move move, UndoInfo& undo);
-void unmakeMove(Board& board, Move move, const UndoInfo& undo);
-int  inCheck(const Board& board, int side);
-int  castlingIsLegal(Board& board, Move move);
-int  givesCheck(const Board& board, Move move);
-int  isCheckmated(Board& board, int checkerType);
+inline void makeMove(Board& board, Move move, UndoInfo& undo);
+inline void unmakeMove(Board& board, Move move, const UndoInfo& undo);
+inline int  inCheck(const Board& board, int side);  // attacker type, NoCheck when safe
+int         castlingIsLegal(Board& board, Move move);
+int         givesCheck(const Board& board, Move move);
+int         isCheckmated(Board& board, int checkerType);
 
 // ---------------------------------------------------------------------------------------------
 // Notation
@@ -274,7 +283,8 @@ void recordPly(Move move);  // make the move on gameBoard and append it; caller 
 bool takeBackPly();         // unmake the last recorded ply on gameBoard; false when there is none
 
 // ---------------------------------------------------------------------------------------------
-// Perft and editing
+// Perft
 
 std::uint64_t perft(Board& board, int depth, int ply);
-void          editPosition();
+
+#include "board/board_inline.h"

@@ -1,10 +1,6 @@
-// Check tests: which enemy piece attacks a king, castling through attacked squares, checks
-// given by the move just made, and checkmate.
+// Check tests beyond the attacked-king test (inline in board_inline.h): castling through
+// attacked squares, checks given by the move just made, and checkmate.
 #include "board/board_internal.h"
-
-int inCheck(const Board& board, int side) {
-    return side == White ? inCheckFor<White>(board) : inCheckFor<Black>(board);
-}
 
 int castlingIsLegal(Board& board, Move move) {
     const int mover = board.side;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "board/board_internal.h"
-#include "shell/shell.h"
 
-int caseSensitiveMoves = 0;
+int caseSensitiveMoves  = 0;
+int protocolMoveReading = 0;
 
 namespace {
 
@@ -45,10 +45,10 @@ enum class BForm { Capture, FromRow, CaptureFromRow };
 // A front end writes b-file pawn captures and coordinate moves; a game file tells by letter
 // case; typed at the console both readings stay open.
 void readLeadingB(MoveConstraints& c, const char* original, BForm form, int row) {
-    if (protocolMode && form == BForm::Capture) {
+    if (protocolMoveReading && form == BForm::Capture) {
         c.piece    = Pawn;
         c.fromFile = 1;
-    } else if (protocolMode && form == BForm::FromRow) {
+    } else if (protocolMoveReading && form == BForm::FromRow) {
         c.from = row >= 0 && row < 8 ? 8 * row + 1 : NoSuchSquare;
     } else if (caseSensitiveMoves) {
         const bool pawn = original[0] == 'b';

@@ -104,6 +104,11 @@ void readConfigFile() {
         std::printf("Could not Load Config File tarsier.cfg.  Continuing...\n");
         return;
     }
+    readConfig(file);
+    std::fclose(file);
+}
+
+void readConfig(std::FILE* file) {
     ConfigReader in{file};
     char         word[PathSize];
     int          c;
@@ -159,7 +164,6 @@ void readConfigFile() {
                 break;
         }
     }
-    std::fclose(file);
 }
 
 void readEnvironment() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "board/board.h"
 #include "book/book.h"
@@ -72,6 +73,7 @@ void reportError(int code);
 int  readNumber(const char* text);  // decimal conversion, saturated to the int range
 // Sets the position from FEN and starts a new record; false (position kept) when refused.
 bool setGamePosition(const char* fen);
+void editPosition();  // EDIT: the dialogue that places pieces, read from standard input
 
 // ---------------------------------------------------------------------------------------------
 // Protocols
@@ -91,7 +93,8 @@ int  runEngine(int argc, char** argv);  // the whole program; exit status
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line
 
-void readConfigFile();
+void readConfigFile();             // built-in values, then tarsier.cfg through readConfig
+void readConfig(std::FILE* file);  // the keys of a configuration stream, over the settings
 void readEnvironment();
 int  parseCommandLine(int argc, char** argv);  // 1 go on, 0 help was printed
 void clampSettings();

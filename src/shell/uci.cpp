@@ -7,11 +7,12 @@
 #include "shell/shell.h"
 
 void enterUciMode() {
-    defaultDepth = 2;
-    protocolMode = 1;
-    uciMode      = 1;
-    searchTime   = 0;
-    clockRunning = 0;
+    defaultDepth        = 2;
+    protocolMode        = 1;
+    protocolMoveReading = 1;
+    uciMode             = 1;
+    searchTime          = 0;
+    clockRunning        = 0;
     std::signal(SIGINT, SIG_IGN);
     forceMode            = 1;
     computerPlays[White] = computerPlays[Black] = 0;

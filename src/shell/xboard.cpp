@@ -6,10 +6,11 @@
 #include "shell/shell.h"
 
 void enterXboardMode() {
-    searchTime   = 0;
-    defaultDepth = 2;
-    protocolMode = 1;
-    clockRunning = 1;
+    searchTime          = 0;
+    defaultDepth        = 2;
+    protocolMode        = 1;
+    protocolMoveReading = 1;  // the board layer reads a front end's move texts from now on
+    clockRunning        = 1;
     std::signal(SIGINT, SIG_IGN);  // front-ends send it to engines
     computerPlays[Black] = 1;
     std::printf("\n");

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "shell/shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -39,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetBoard(board);
     parseFen(board, positions[data[0] % 8]);
     const int mode     = (data[0] >> 3) % 3;
-    protocolMode       = mode == 1;
-    caseSensitiveMoves = mode == 2;
+    protocolMoveReading = mode == 1;
+    caseSensitiveMoves  = mode == 2;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const Board       before = board;
     const Move        move   = parseMove(text.c_str(), (data[0] >> 5) & 1, board);
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gameBoard = board;
     moveMatchesText(move, text.c_str());
-    protocolMode       = 0;
-    caseSensitiveMoves = 0;
+    protocolMoveReading = 0;
+    caseSensitiveMoves  = 0;
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "board/board_test_support.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -125,16 +124,16 @@ TEST(ParseMove, ReadsEveryForm) {
     for (const ParseCase& c : parseCases) {
         SCOPED_TRACE(std::string(c.fen) + " \"" + c.text + "\" mode " + std::to_string(c.mode));
         const Board board = boardFromFen(c.fen);
-        protocolMode       = c.mode == Protocol;
-        caseSensitiveMoves = c.mode == GameFile;
+        protocolMoveReading = c.mode == Protocol;
+        caseSensitiveMoves  = c.mode == GameFile;
         testing::internal::CaptureStdout();
         const Move verbose = parseMove(c.text, 1, board);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
         testing::internal::CaptureStdout();
         const Move quiet = parseMove(c.text, 0, board);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        protocolMode       = 0;
-        caseSensitiveMoves = 0;
+        protocolMoveReading = 0;
+        caseSensitiveMoves  = 0;
         EXPECT_EQ(moveName(verbose), c.expected);
         EXPECT_EQ(quiet, verbose);
     }
@@ -221,10 +220,10 @@ TEST(MoveToSan, ReadsBackThroughTheParser) {
             SCOPED_TRACE(san);
             caseSensitiveMoves = 1;
             EXPECT_EQ(parseMove(san, 0, board), move);
-            caseSensitiveMoves = 0;
-            protocolMode       = 1;
+            caseSensitiveMoves  = 0;
+            protocolMoveReading = 1;
             EXPECT_EQ(parseMove(coordinates(move).c_str(), 0, board), move);
-            protocolMode = 0;
+            protocolMoveReading = 0;
         }
     }
 }

@@ -15,7 +15,7 @@ class Interpreter : public ::testing::Test {
    protected:
     void SetUp() override {
         ensureEngineInitialised();
-        protocolMode = uciMode = 0;
+        protocolMode = uciMode = protocolMoveReading = 0;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         resetBoard(gameBoard);
@@ -62,6 +62,7 @@ TEST_F(Interpreter, ProtocolEntrySetsItsFlags) {
     run("e2e4", CommandMoved);
     EXPECT_EQ(run("XBOARD"), "\n");
     EXPECT_EQ(protocolMode, 1);
+    EXPECT_EQ(protocolMoveReading, 1);
     EXPECT_EQ(uciMode, 0);
     EXPECT_EQ(clockRunning, 1);
     EXPECT_EQ(computerPlays[Black], 1);
@@ -70,8 +71,10 @@ TEST_F(Interpreter, ProtocolEntrySetsItsFlags) {
     EXPECT_EQ(defaultDepth, 2);
     EXPECT_EQ(searchTime, 0.0f);
 
+    protocolMoveReading = 0;  // UCI sets it on its own
     EXPECT_EQ(run("uci"), "id name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
     EXPECT_EQ(uciMode, 1);
+    EXPECT_EQ(protocolMoveReading, 1);
     EXPECT_EQ(forceMode, 1);
     EXPECT_EQ(clockRunning, 0);
     EXPECT_EQ(computerPlays[Black], 0);

@@ -142,7 +142,7 @@ void checkGame() {
 }
 
 void resetEngine() {
-    protocolMode = uciMode = 0;
+    protocolMode = uciMode = protocolMoveReading = 0;
     forceMode = clockRunning = analyzeMode = 0;
     computerPlays[White] = computerPlays[Black] = 0;
     resetBoard(gameBoard);

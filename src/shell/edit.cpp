@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/board.h"
 #include "shell/shell.h"
 
 namespace {
