@@ -4,7 +4,8 @@
 # The 64- and 32-bit builds must agree on the behaviour signature printed by the bench tool.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+# Two cores is what the machines this runs on are sized for, whatever nproc reports.
+jobs=2
 bash "$root/scripts/deps.sh" || exit 1
 
 status=0
@@ -34,6 +35,20 @@ run_build release64 -DCMAKE_BUILD_TYPE=Release
 run_build x86-32 -DCMAKE_BUILD_TYPE=Release -DTARSIER_M32=ON
 run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DTARSIER_SANITIZE=ON -DTARSIER_FUZZ=ON \
           -DCMAKE_CXX_COMPILER=clang++ -DTARSIER_BENCH=OFF
+
+# The same search, node for node, in both builds.
+echo "=== search signature: 64-bit against 32-bit"
+sig64="$root/build-test/release64/bench/search_signature"
+sig32="$root/build-test/x86-32/bench/search_signature"
+if [ -x "$sig64" ] && [ -x "$sig32" ] && "$sig64" >"$root/build-test/signature64.txt" 2>/dev/null &&
+   "$sig32" >"$root/build-test/signature32.txt" 2>/dev/null &&
+   cmp -s "$root/build-test/signature64.txt" "$root/build-test/signature32.txt"; then
+    summary+=("signature: equal in both builds ($(tail -n 1 "$root/build-test/signature64.txt"))")
+else
+    diff "$root/build-test/signature64.txt" "$root/build-test/signature32.txt" 2>/dev/null | head -n 20
+    summary+=("signature: DIFFERS or missing")
+    status=1
+fi
 
 echo
 echo "=== summary"

@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         initialiseSearchEngine();
         freeTransTable();
+        setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     }
     void TearDown() override {
         freeTransTable();
