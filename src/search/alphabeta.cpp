@@ -171,9 +171,11 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         baseExtension += onereply_extend;
         searchStats.oneReplyExtensions++;
     }
-    int razorValue = 0;
-    if (use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 1)
-        razorValue = roughValueForSide(board);
+    // The razor value is only read for moves razoring may touch, so it is computed on the first
+    // such move; nothing else reads what computing it leaves behind.
+    const bool razorNode  = use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
+    bool       razorKnown = false;
+    int        razorValue = 0;
 
     const bool rootIteration = ply == 0 && depth == 8 * iterationDepth;
     const Bitboard forkTargets =
@@ -248,9 +250,15 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             e -= 8;
         int newDepth = childDepth(depth, e, ply);
 
-        if (use_razoring == 1 && checker == NoCheck && check == NoCheck && !mateThreat && !capture &&
-            !movePromotion(move) && alpha >= -MateThreshold && alpha <= MateThreshold && ply > 3 &&
-            tried > avoid_raz_num && newDepth >= 8) {
+        if (razorNode && check == NoCheck && !capture && !movePromotion(move) && alpha >= -MateThreshold &&
+            alpha <= MateThreshold && tried > avoid_raz_num && newDepth >= 8) {
+            if (!razorKnown) {
+                // The move is made: the value belongs to the node's own position.
+                unmakeMove(board, move, undo);
+                razorValue = roughValueForSide(board);
+                razorKnown = true;
+                makeMove(board, move, undo);
+            }
             const int x = alpha - razor_margin - razorValue - (razor_scale * newDepth * newDepth) / 10;
             if (x > 0) {
                 newDepth -= x > razor_harsh ? 8 : (8 * x) / razor_harsh;

@@ -1,6 +1,7 @@
-// Drives the command interpreter through the standard-input layer, so that edit mode reads
-// the fuzzed text too. After every line the Board must be consistent and the game record
-// must replay from its start position to the current one.
+// Drives the command interpreter through the standard-input layer, so that edit mode and the
+// search's poll read the fuzzed text too, and runs the searches the main loop would run, on
+// tiny budgets. After every line and every search the Board must be consistent and the game
+// record must replay from its start position to the current one.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -29,7 +30,8 @@ const char* const plainWords[] = {
     "white",  "black", "undo",   "redo",         "new",     "fen",       "board", "hint",
     "go",     "force", "xboard", "uci",          "isready", "result",    "comp",  "analyze",
     "exit",   "0-0",   "O-O-O",  "e1g1",         "e8c8",    "skill",     "",      "auto 3",
-    "hash 3", "sd 4",  "st 2",   "level 40 5 0", "name x",  "moves 1 9",
+    "hash 3", "sd 4",  "st 2",   "level 40 5 0", "name x",  "moves 1 9", "hard", "?",
+    "stop",   ".",     "undo",   "new",          "quit",    "auto 1",    "setboard 7k/8/8/8/8/8/8/K6Q w - -",
 };
 
 void appendMoveText(std::string& out, Move move) {
@@ -143,10 +145,60 @@ void checkGame() {
 
 void resetEngine() {
     protocolMode = uciMode = protocolMoveReading = 0;
-    forceMode = clockRunning = analyzeMode = 0;
+    forceMode = clockRunning = analyzeMode = ponderEnabled = autoPlaying = 0;
     computerPlays[White] = computerPlays[Black] = 0;
     resetBoard(gameBoard);
     clearGameHistory();
+}
+
+// Whatever the script set, a search here stops after two plies: no clock, or one so short that
+// nothing past the minimum depth is searched.
+void search() {
+    defaultDepth   = 2;
+    searchTime     = 0;
+    engineClock    = opponentClock = 100;
+    levelMoves     = 1000;
+    levelIncrement = 0;
+    if (hashSizeLog2 > 6) {
+        hashSizeLog2 = 6;
+        freeTransTable();
+    }
+    think();
+    checkGame();
+}
+
+// The main loop's decisions after one command, with at most a few searches.
+void afterCommand(int result) {
+    if (result == CommandMoved) {
+        checkGameEnd();
+        result = CommandDone;
+    }
+    for (int round = 0; round < 3; round++) {
+        if (result == CommandAuto) {
+            for (int ply = 0; ply < 3 && autoPlies-- > 0; ply++) {
+                autoPlaying = 1;
+                search();
+                autoPlaying = 0;
+                if (checkGameEnd() > 0)
+                    break;
+            }
+            return;
+        }
+        if (result != CommandThink && !(computerPlays[gameBoard.side] && clockRunning && !forceMode))
+            break;
+        search();
+        if (searchInterrupt == InterruptStop)
+            executeCommand("FORCE");
+        else if (searchInterrupt == InterruptNone)
+            checkGameEnd();
+        result = searchInterrupt > InterruptStop ? CommandThink : CommandDone;
+        if (!protocolMode)
+            break;  // the console would only search the same position again
+    }
+    if (protocolMode && ponderEnabled && !forceMode) {
+        ponder();
+        checkGame();
+    }
 }
 
 }  // namespace
@@ -159,7 +211,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         return 1;
     if (std::FILE* quiet = std::fopen("/dev/null", "w"))
         stderr = quiet;
+    loadPersonalityDefaults();
     initTables();
+    initEval();
+    initCaptureValues();
     return 0;
 }
 
@@ -176,10 +231,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (readInputLine(line, LineSize)) {
         if (isSlowPerft(line))
             continue;
-        if (executeCommand(line) == CommandMoved)
-            checkGameEnd();
+        const int result = executeCommand(line);
         checkGame();
+        if (result == CommandQuit)
+            break;
+        afterCommand(result);
     }
     setInputText(nullptr, 0);
+    freeTransTable();
     return 0;
 }
