@@ -1,0 +1,211 @@
+// Whole games in the console as a user plays them: the engine's moves come from AUTO, the
+// user's replies are typed between them. Every engine move must be legal in the game the test
+// keeps on its own board, and the engine's position must be that game's at the end.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "shell/shell.h"
+
+namespace {
+
+class EngineProcess {
+public:
+    EngineProcess() {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 2);
+            close(in[1]);
+            close(out[0]);
+            if (chdir(TARSIER_SOURCE_DIR "/data") != 0)
+                _exit(126);
+            execl(TARSIER_BINARY, TARSIER_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toEngine_   = in[1];
+        fromEngine_ = out[0];
+    }
+    ~EngineProcess() {
+        if (toEngine_ >= 0)
+            close(toEngine_);
+        if (pid_ > 0) {
+            int status = 0;
+            for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; i++)
+                usleep(100000);
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+        if (fromEngine_ >= 0)
+            close(fromEngine_);
+    }
+    bool started() const { return pid_ > 0 && toEngine_ >= 0; }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        if (write(toEngine_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            ADD_FAILURE() << "the engine does not read";
+    }
+
+    // Sends a line and answers everything printed up to the next prompt ("...> ").
+    std::string ask(const std::string& line, int timeoutSeconds = 30) {
+        send(line);
+        return untilPrompt(timeoutSeconds);
+    }
+    std::string untilPrompt(int timeoutSeconds = 30) {
+        std::string got;
+        const auto  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (got.size() >= 2 && got.compare(got.size() - 2, 2, "> ") == 0) {
+                const std::size_t open = got.rfind('[');
+                if (open != std::string::npos && got.find('\n', open) == std::string::npos)
+                    return got;
+            }
+            pollfd p = {fromEngine_, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char          buffer[4096];
+                const ssize_t n = read(fromEngine_, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                got.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        ADD_FAILURE() << "no prompt; the engine printed:\n" << got;
+        return got;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int   toEngine_ = -1, fromEngine_ = -1;
+};
+
+bool gameOver(const std::string& text) {
+    return text.find("Checkmate!") != std::string::npos || text.find("Draw by") != std::string::npos ||
+           text.find("You May Claim Draw") != std::string::npos;
+}
+
+// The move the engine just played: the book's coordinate text or the statistics' best move.
+std::string playedMove(const std::string& text) {
+    const std::size_t book = text.find("  <Book ");
+    if (book != std::string::npos) {
+        const std::size_t start = text.rfind('\n', book);
+        std::string       move  = text.substr(start == std::string::npos ? 0 : start + 1, book - start - 1);
+        while (!move.empty() && move.back() == ' ')
+            move.pop_back();
+        return move;
+    }
+    const std::size_t at = text.rfind("Best Move = ");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + std::strlen("Best Move = ");
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::string fenOf(const Board& board) {
+    char fen[FenBufferSize];
+    boardToFen(board, fen);
+    return fen;
+}
+
+class ConsoleGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loadPersonalityDefaults();
+        initTables();
+        resetBoard(board_);
+    }
+    // Replays the engine's move on the test's board; false when it is not legal there.
+    bool followEngine(const std::string& text) {
+        const std::string move = playedMove(text);
+        const Move        m    = parseMove(move.c_str(), 0, board_);
+        if (m == NoMove)
+            return false;
+        UndoInfo undo;
+        makeMove(board_, m, undo);
+        return true;
+    }
+    Board board_;
+};
+
+TEST_F(ConsoleGame, UserAgainstTheEngineToTheEnd) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    engine.untilPrompt();
+    engine.ask("st 1");
+    std::mt19937 random(20261221);
+    bool         over = false;
+    for (int move = 0; move < 120 && !over; move++) {
+        const std::string reply = engine.ask("auto 1");
+        ASSERT_TRUE(followEngine(reply)) << "illegal or missing engine move in:\n" << reply;
+        if ((over = gameOver(reply)))
+            break;
+        // The user answers with some legal move, typed in coordinates.
+        Move        list[MaxMoves], legal[MaxMoves];
+        int         count = 0;
+        const Move* end   = generateMoves(board_, board_.side, list);
+        for (const Move* m = list; m != end; m++) {
+            if (moveIsCastling(*m) && !castlingIsLegal(board_, *m))
+                continue;
+            UndoInfo undo;
+            makeMove(board_, *m, undo);
+            if (!inCheck(board_, opposite(board_.side)))
+                legal[count++] = *m;
+            unmakeMove(board_, *m, undo);
+        }
+        ASSERT_GT(count, 0);
+        const Move  chosen = legal[random() % count];
+        std::string text;
+        text += static_cast<char>('a' + fileOf(moveFrom(chosen)));
+        text += static_cast<char>('0' + rankOf(moveFrom(chosen)));
+        text += static_cast<char>('a' + fileOf(moveTo(chosen)));
+        text += static_cast<char>('0' + rankOf(moveTo(chosen)));
+        if (movePromotion(chosen))
+            text += " qrnb"[movePromotion(chosen)];
+        const std::string answer = engine.ask(text);
+        ASSERT_EQ(answer.find("Illegal"), std::string::npos) << text << "\n" << answer;
+        UndoInfo undo;
+        makeMove(board_, chosen, undo);
+        over = gameOver(answer);
+    }
+    EXPECT_TRUE(over) << "the game did not end";
+    const std::string fen = engine.ask("fen");
+    EXPECT_NE(fen.find("FEN is : " + fenOf(board_)), std::string::npos) << fen;
+    engine.send("quit");
+}
+
+TEST_F(ConsoleGame, AutoPlaysFortyPliesOfLegalMoves) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    engine.untilPrompt();
+    engine.ask("st 1");
+    int plies = 0;
+    for (; plies < 40; plies++) {
+        const std::string reply = engine.ask("auto 1");
+        ASSERT_TRUE(followEngine(reply)) << "illegal or missing engine move in:\n" << reply;
+        if (gameOver(reply))
+            break;
+    }
+    const std::string fen = engine.ask("fen");
+    EXPECT_NE(fen.find("FEN is : " + fenOf(board_)), std::string::npos) << fen;
+    engine.send("quit");
+}
+
+}  // namespace
