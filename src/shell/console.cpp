@@ -146,7 +146,7 @@ int runEngine(int argc, char** argv) {
     initTables();
     initEval();
     newGame();
-    // The tablebases are initialised here once the tablebase interface exists.
+    initTablebases();
     if (epdTestFile[0])
         return 0;  // the EPD test runs here once the test-suite runner exists
     printBoard(gameBoard);
