@@ -20,6 +20,10 @@ namespace {
 // Every endgame of up to five pieces has fewer materials than this, colour forms included.
 constexpr int MaxTables = 512;
 
+#if TARSIER_HAVE_GAVIOTATB
+constexpr std::size_t BackendCacheSize = 0x200000;
+#endif
+
 struct TableEntry {
     int counts[MaterialSlots];
     int material;  // counts packed two bits each, White's first: the lookup key
@@ -62,19 +66,25 @@ int exchangeColours(int material) {
 
 int pieceTypeOfLetter(char letter) {
     switch (letter) {
-        case 'p': return 0;
-        case 'n': return 1;
-        case 'b': return 2;
-        case 'r': return 3;
-        case 'q': return 4;
-        default: return -1;
+        case 'p':
+            return 0;
+        case 'n':
+            return 1;
+        case 'b':
+            return 2;
+        case 'r':
+            return 3;
+        case 'q':
+            return 4;
+        default:
+            return -1;
     }
 }
 
 // File names are the material, White's king and pieces then Black's, as in "krkp.gtb.cp4".
 bool parseTableName(const char* name, TableEntry& entry) {
     static const char suffix[] = ".gtb.cp4";
-    const std::size_t length   = std::strlen(name), suffixLength = sizeof suffix - 1;
+    const std::size_t length = std::strlen(name), suffixLength = sizeof suffix - 1;
     if (length <= suffixLength || std::strcmp(name + length - suffixLength, suffix) != 0)
         return false;
     for (int& count : entry.counts)
@@ -97,7 +107,7 @@ bool parseTableName(const char* name, TableEntry& entry) {
     for (int count : entry.counts)
         entry.pieces += count;
     entry.material = packMaterial(entry.counts);
-    return entry.pieces <= MaxTablePieces && entry.material >= 0;
+    return entry.pieces >= 3 && entry.pieces <= MaxTablePieces && entry.material >= 0;
 }
 
 bool isReadable(const std::string& path) {
@@ -142,9 +152,12 @@ void openBackend(const char* directory) {
         return;
     }
     tb_init(0, tb_CP4, backendPaths);
-    backendOpen                  = true;
-    const unsigned available     = tb_availability();
-    int            kept          = 0;
+    // The library reads through a block cache of its own, which it needs before any probe.
+    // Only distances to mate are probed, so none of it goes to win-draw-loss data.
+    tbcache_init(BackendCacheSize, 0);
+    backendOpen              = true;
+    const unsigned available = tb_availability();
+    int            kept      = 0;
     for (int i = 0; i < tableCount; i++)
         if (available & (1u << (2 * (tables[i].pieces - 3))))
             tables[kept++] = tables[i];
@@ -178,7 +191,8 @@ int probeBackend(int side, const std::uint64_t index, const TableEntry& table) {
     if (ep == NoEnPassantSquare)
         ep = tb_NOSQUARE;
     unsigned info = tb_UNKNOWN, plies = 0;
-    if (!tb_probe_hard(static_cast<unsigned>(side), ep, tb_NOCASTLE, squares[0], squares[1], pieces[0], pieces[1], &info, &plies))
+    if (!tb_probe_hard(static_cast<unsigned>(side), ep, tb_NOCASTLE, squares[0], squares[1],
+                       pieces[0], pieces[1], &info, &plies))
         return UnknownValue;
     if (info == tb_DRAW)
         return 0;
@@ -238,15 +252,6 @@ void setTableCache(void* buffer, std::size_t size) {
     cacheMask    = entries ? entries - 1 : 0;
     for (std::size_t i = 0; i < entries; i++)
         new (&cacheEntries[i]) CacheEntry{0, 0, 0};
-#if TARSIER_HAVE_GAVIOTATB
-    // The library decompresses blocks into a cache of its own; it gets the same size. Only
-    // distances to mate are probed, so none of it goes to win-draw-loss data.
-    if (backendOpen) {
-        if (tbcache_is_on())
-            tbcache_done();
-        tbcache_init(size, 0);
-    }
-#endif
 }
 
 int findTable(const int counts[MaterialSlots]) {
@@ -273,10 +278,10 @@ std::uint64_t tableIndex(int table, int side, const int first[ListSlots],
     const TableEntry* entry = tableOf(table, side);
     if (!entry)
         return 0;
-    const int     flip  = invert ? 56 : 0;
-    std::uint64_t index = epSquare >= 0 && epSquare < 64 ? static_cast<unsigned>(epSquare ^ flip)
-                                                         : NoEnPassantSquare;
-    int shift = 7;
+    const int     flip = invert ? 56 : 0;
+    std::uint64_t index =
+        epSquare >= 0 && epSquare < 64 ? static_cast<unsigned>(epSquare ^ flip) : NoEnPassantSquare;
+    int        shift    = 7;
     const int* lists[2] = {first, second};
     for (int colour = 0; colour < 2; colour++)
         for (int type = 0; type <= PieceTypes; type++) {
@@ -296,8 +301,9 @@ int probeTableValue(int table, int side, std::uint64_t index) {
     const std::int32_t key  = table * 2 + side;
     CacheEntry*        slot = nullptr;
     if (cacheEntries) {
-        std::uint64_t hash = (index ^ (static_cast<std::uint64_t>(key) << 40)) * 0x9E3779B97F4A7C15ull;
-        slot               = &cacheEntries[(hash >> 32) & cacheMask];
+        std::uint64_t hash =
+            (index ^ (static_cast<std::uint64_t>(key) << 40)) * 0x9E3779B97F4A7C15ull;
+        slot = &cacheEntries[(hash >> 32) & cacheMask];
         if (slot->key == key && slot->index == index)
             return slot->value;
     }

@@ -30,7 +30,7 @@ void listPieces(Bitboard set, int type, int* list, int* counts) {
 }
 
 void fillPieceLists(const Board& board, PieceLists& lists) {
-    lists = PieceLists{};
+    lists                            = PieceLists{};
     const Bitboard white[PieceTypes] = {board.whitePawns, board.whiteKnights, board.whiteBishops,
                                         board.whiteRooks, board.whiteQueens};
     const Bitboard black[PieceTypes] = {board.blackPawns, board.blackKnights, board.blackBishops,
