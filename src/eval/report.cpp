@@ -2,15 +2,18 @@
 #include <cstdio>
 
 #include "eval/eval.h"
+#include "search/search.h"
+#include "tablebase/tablebase.h"
 
 namespace {
 
-// Where the endgame tablebases will answer for the position: until they are wired in, no
-// position is known to them and the report always shows the static evaluation.
-bool probeTablebaseForReport(const Board& board, int& score) {
-    (void)board;
-    (void)score;
-    return false;
+// The copy has not been evaluated, so its stage field is stale: the probe's stage gate needs
+// the stage of this position.
+bool probeTablebaseForReport(Board& board, int& score) {
+    if (!tablebasesEnabled)
+        return false;
+    board.gameStage = stageOf(board.whiteMaterial + board.blackMaterial);
+    return probeTablebase(board, score, 0) == 1;
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ int runEngine(int argc, char** argv) {
     initEval();
     initCaptureValues();
     newGame();
-    // The tablebases are initialised here once the tablebase interface exists.
+    initTablebases();
     if (epdTestFile[0])
         return 0;  // the EPD test runs here once the test-suite runner exists
     printBoard(gameBoard);

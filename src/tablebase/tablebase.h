@@ -4,14 +4,24 @@
 #include "board/board.h"
 
 // ---------------------------------------------------------------------------------------------
+// Constants
+
+constexpr int TablebaseCacheSize = 0x200000;  // bytes handed to the probing layer at start-up
+
+// ---------------------------------------------------------------------------------------------
 // Globals
 
 extern char tablebaseDir[4096];  // directory of the tablebase files
+extern int  tbMaxPieces;         // most pieces, kings included, of a loaded table; 0: none
 
 // ---------------------------------------------------------------------------------------------
 // Interface
 
+// Registers the tables of tablebaseDir and hands the layer its cache; prints what it found.
 void initTablebases();
 // 1 and the score for the side to move (ply from the root) when a loaded table holds the
-// position; 0 otherwise, score untouched.
+// position; 0 otherwise, score untouched. Positions below stage 4 of the board's last
+// evaluation, or with more than tbMaxPieces pieces, are never looked up.
 int probeTablebase(const Board& board, int& score, int ply);
+// A probe value (0 draw, 32767 - n mate in n, n - 32766 mated in n) as a search score at ply.
+int tablebaseScore(int value, int ply);

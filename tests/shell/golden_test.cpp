@@ -5,6 +5,7 @@
 //   NAME.args   command-line arguments, one per line
 //   NAME.files/ files copied into the working directory (after the shipped data folder)
 //   NAME.bare   run in an empty working directory instead of a copy of the data folder
+// Every case runs with EGTBPATH naming a directory that does not exist: no tablebases.
 // In expected files "<*>" matches any text within a line and "<#>" one number, so that
 // clock-dependent figures can be masked.
 #include <dirent.h>
@@ -89,6 +90,8 @@ RunResult runEngine(const std::string& workDir, const std::string& input,
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         alarm(120);  // a hung engine fails the case instead of the whole run
+        // Tables load only where the probing library was built in: none, for every build alike.
+        setenv("EGTBPATH", "TB", 1);
         execv(TARSIER_BINARY, argv.data());
         _exit(127);
     }
