@@ -134,8 +134,11 @@ protected:
     }
     // Replays the engine's move on the test's board; false when it is not legal there.
     bool followEngine(const std::string& text) {
+        // SAN from the engine: "bxc4" is a pawn, "Bxc4" a bishop.
         const std::string move = playedMove(text);
-        const Move        m    = parseMove(move.c_str(), 0, board_);
+        caseSensitiveMoves     = 1;
+        const Move m           = parseMove(move.c_str(), 0, board_);
+        caseSensitiveMoves     = 0;
         if (m == NoMove)
             return false;
         UndoInfo undo;
