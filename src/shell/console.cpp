@@ -141,7 +141,7 @@ int runEngine(int argc, char** argv) {
         return 0;
     clampSettings();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
-    // The opening book is loaded here once the book exists.
+    loadBook(bookFile);
     loadPersonalityFile();
     initTables();
     initEval();
@@ -152,7 +152,8 @@ int runEngine(int argc, char** argv) {
     printBoard(gameBoard);
     printPrompt();
     runMainLoop();
-    // Shutdown: the book's memory and the transposition table are released here.
+    // Shutdown: the book's memory and the transposition table are released.
+    freeBook();
     releaseSearchTable();
     return 0;
 }
