@@ -13,6 +13,9 @@ namespace {
 
 constexpr int MinimumSlots = 1024;
 
+// The writer's longest move text: squares, promotion letter, the largest weight in braces, space.
+static_assert(MaxBookMoves * (5 + 12 + 1) <= BookMovesLength, "a saved position must load whole");
+
 std::uint64_t hashKeyText(const char* key) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; p++)
