@@ -50,10 +50,13 @@ void runMainLoop() {
     int  result = CommandDone;
     int  before = 0;
     Step step   = Read;
+    // The last step searched: thinking again waits for lines that are due first.
+    bool thoughtAlready = false;
     while (step != Quit) {
         switch (step) {
             case Read:
-                before = gameHistory.ply;
+                thoughtAlready = false;
+                before         = gameHistory.ply;
                 if (!readInputLine(line, LineSize)) {
                     step = Quit;
                     break;
@@ -85,6 +88,11 @@ void runMainLoop() {
                 if (computerPlays[gameBoard.side] && clockRunning) {
                     if (result == CommandAuto) {
                         step = AutoPlay;
+                    } else if (!forceMode && thoughtAlready && !protocolMode && inputPending()) {
+                        // The console searches again and again; a line that is waiting (one
+                        // kept during the last search, or typed since) is carried out first.
+                        result = CommandDone;
+                        step   = Read;
                     } else if (!forceMode) {
                         if (!protocolMode)
                             std::printf("\n");
@@ -100,6 +108,7 @@ void runMainLoop() {
             case Think:
                 thinkAndReport(result, before);
                 searchUntilInput = 0;
+                thoughtAlready   = true;
                 step             = Prompt;
                 break;
             case AutoPlay: {
@@ -148,7 +157,7 @@ int runEngine(int argc, char** argv) {
         return 0;
     clampSettings();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
-    // The opening book is loaded here once the book exists.
+    loadBook(bookFile);
     loadPersonalityFile();
     initTables();
     initEval();
@@ -160,7 +169,8 @@ int runEngine(int argc, char** argv) {
     printBoard(gameBoard);
     printPrompt();
     runMainLoop();
-    // Shutdown: the book's memory is released here once the book exists.
+    // Shutdown: the book's memory and the transposition table are released.
+    freeBook();
     freeTransTable();
     return 0;
 }
