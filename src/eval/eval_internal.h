@@ -121,6 +121,10 @@ int  queenTerm(const Board& board, int sq, int side);
 int  kingTerm(const Board& board, int sq, int side);
 int  kingSafety(const Board& board, int kingSquare, int side);
 int  castlingAndCentre(const Board& board);
+// Space of one empty square in stages 0 to 3 (White-relative).
+int spaceTerm(const Board& board, int sq, int stage);
+// Penalty of the side for the opponent's pawn majority away from the side's king (<= 0).
+int wingDeficit(const Board& board, int side);
 
 void initPawnTables();
 void initPieceTables();

@@ -226,14 +226,6 @@ int extraMinor(const Board& board) {
     }
 }
 
-// Penalty for the side when the opponent has more pawns on the wing away from the side's king.
-int wingDeficit(const Board& board, int side) {
-    const int      them  = opposite(side);
-    const Bitboard files = farWingFiles[fileOf(kingOf(board, side))];
-    const int n = popCount(pawnsOf(board, side) & files) - popCount(pawnsOf(board, them) & files);
-    return n < 0 ? -wingDeficitTable[pieceClass(board, them)][-n] : 0;
-}
-
 bool oppositeBishopEnding(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
     if (w > 15 || b > 15 || popCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
@@ -254,39 +246,6 @@ int clampToWinningChances(int score) {
     if (!blackCanWin && score < 0)
         return 0;
     return score;
-}
-
-// Space: an empty square held by one side, or contested and held by the cheaper attackers.
-int spaceTerm(const Board& board, int sq, int stage) {
-    const int m = mailboxIndex[sq];
-    const int a = board.whiteAttacks[m], b = board.blackAttacks[m];
-    if (a > 0 && b == 0)
-        return spaceWonTable[stage][sq];
-    if (a == 0 && b > 0)
-        return -spaceWonTable[stage][sq ^ 56];
-    if (a == 0)
-        return 0;
-
-    const Bitboard attackers     = attackersOf(board, sq);
-    const Bitboard classes[4][2] = {
-        {board.whitePawns, board.blackPawns},
-        {board.whiteKnights | board.whiteBishops, board.blackKnights | board.blackBishops},
-        {board.whiteRooks, board.blackRooks},
-        {board.whiteQueens, board.blackQueens},
-    };
-    int balance = 1;  // only the kings: counted for White
-    for (const auto& unitClass : classes) {
-        const Bitboard white = attackers & unitClass[0], black = attackers & unitClass[1];
-        if (white | black) {
-            balance = popCount(white) - popCount(black);
-            break;
-        }
-    }
-    if (balance > 0)
-        return spaceDefendedTable[stage][sq];
-    if (balance < 0)
-        return -spaceDefendedTable[stage][sq ^ 56];
-    return 0;
 }
 
 int pieceTerms(const Board& board, int sq, int piece) {
@@ -358,6 +317,47 @@ bool cannotWin(const Board& board, int side) {
 }
 
 }  // namespace
+
+// Penalty for the side when the opponent has more pawns on the wing away from the side's king.
+int wingDeficit(const Board& board, int side) {
+    const int      them  = opposite(side);
+    const Bitboard files = farWingFiles[fileOf(kingOf(board, side))];
+    const int n = popCount(pawnsOf(board, side) & files) - popCount(pawnsOf(board, them) & files);
+    return n < 0 ? -wingDeficitTable[pieceClass(board, them)][-n] : 0;
+}
+
+// Space: an empty square held by one side, or contested and held by the cheaper attackers.
+int spaceTerm(const Board& board, int sq, int stage) {
+    const int m = mailboxIndex[sq];
+    const int a = board.whiteAttacks[m], b = board.blackAttacks[m];
+    if (a > 0 && b == 0)
+        return spaceWonTable[stage][sq];
+    if (a == 0 && b > 0)
+        return -spaceWonTable[stage][sq ^ 56];
+    if (a == 0)
+        return 0;
+
+    const Bitboard attackers     = attackersOf(board, sq);
+    const Bitboard classes[4][2] = {
+        {board.whitePawns, board.blackPawns},
+        {board.whiteKnights | board.whiteBishops, board.blackKnights | board.blackBishops},
+        {board.whiteRooks, board.blackRooks},
+        {board.whiteQueens, board.blackQueens},
+    };
+    int balance = 1;  // only the kings: counted for White
+    for (const auto& unitClass : classes) {
+        const Bitboard white = attackers & unitClass[0], black = attackers & unitClass[1];
+        if (white | black) {
+            balance = popCount(white) - popCount(black);
+            break;
+        }
+    }
+    if (balance > 0)
+        return spaceDefendedTable[stage][sq];
+    if (balance < 0)
+        return -spaceDefendedTable[stage][sq ^ 56];
+    return 0;
+}
 
 bool isMaterialDraw(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
