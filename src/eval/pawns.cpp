@@ -75,11 +75,11 @@ void initPawnMasks() {
         for (int sq = 0; sq < 64; sq++) {
             Bitboard stop = knightAttacks[sq];
             for (Bitboard path = fileAhead[side][sq]; path; path &= path - 1) {
-                const int target = lowestBit(path);
+                const int target = firstSquare(path);
                 stop |= knightAttacks[target];
                 if (std::abs(rowOf(target) - rowOf(sq)) >= 2)
                     for (Bitboard first = knightAttacks[target]; first; first &= first - 1)
-                        stop |= knightAttacks[lowestBit(first)];
+                        stop |= knightAttacks[firstSquare(first)];
             }
             knightStop[side][sq] = stop;
         }
@@ -102,7 +102,7 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      forward    = forwardStep(side);
     for (Bitboard set = pawnsOf(board, side); set; set &= set - 1) {
-        const int      sq   = lowestBit(set);
+        const int      sq   = firstSquare(set);
         const int      file = fileOf(sq);
         const Bitboard span = fileAhead[side][sq] | (adjacentAhead[side][sq] & ~besideSquares[sq]);
         if (!(enemyPawns & span)) {
@@ -244,7 +244,7 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
     const int      sign = side == White ? 1 : -1;
     const Bitboard own  = pawnsOf(board, side);
     for (Bitboard set = passedPawns & own; set; set &= set - 1) {
-        const int         sq     = lowestBit(set);
+        const int         sq     = firstSquare(set);
         const int         toGo   = rowsToGo(side, sq);
         const PassedValue passed = passedPawnValue(board, sq, side);
         race.total += sign * passed.value;
@@ -269,23 +269,29 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
     }
 }
 
-void removeFromOccupancy(Board& board, int sq, int side) {
-    board.occupied &= squareClearMask[sq];
-    board.occupiedFiles &= filesClearMask[sq];
-    board.occupiedDiagA1H8 &= diagA1H8ClearMask[sq];
-    board.occupiedDiagA8H1 &= diagA8H1ClearMask[sq];
-    (side == White ? board.whitePieces : board.blackPieces) &= squareClearMask[sq];
-}
-
 void breakthroughValues(Board& board, RaceState& race) {
     for (int i = 0; i < breakthroughCount; i++) {
-        const int sq   = breakthroughs[i].square;
-        const int side = board.squares[sq] > 0 ? White : Black;
-        const int them = opposite(side);
+        const int sq      = breakthroughs[i].square;
+        const int blocker = breakthroughs[i].blocker;
+        const int side    = board.squares[sq] > 0 ? White : Black;
+        const int them    = opposite(side);
         // The blocker stays a pawn of its side but no longer occupies its square.
-        Board trial = board;
-        removeFromOccupancy(trial, breakthroughs[i].blocker, them);
-        PassedValue passed = passedPawnValue(trial, sq, side);
+        const Bitboard occupied = board.occupied, files = board.occupiedFiles,
+                       diagA1H8 = board.occupiedDiagA1H8, diagA8H1 = board.occupiedDiagA8H1;
+        Bitboard&      pieces   = them == White ? board.whitePieces : board.blackPieces;
+        const Bitboard enemy    = pieces;
+        board.occupied &= squareClearMask[blocker];
+        board.occupiedFiles &= filesClearMask[blocker];
+        board.occupiedDiagA1H8 &= diagA1H8ClearMask[blocker];
+        board.occupiedDiagA8H1 &= diagA8H1ClearMask[blocker];
+        pieces &= squareClearMask[blocker];
+        PassedValue passed     = passedPawnValue(board, sq, side);
+        board.occupied         = occupied;
+        board.occupiedFiles    = files;
+        board.occupiedDiagA1H8 = diagA1H8;
+        board.occupiedDiagA8H1 = diagA8H1;
+        pieces                 = enemy;
+
         if (rooksOf(board, them) | queensOf(board, them))
             passed.value /= 2;
         if (bishopsOf(board, them) | knightsOf(board, them))
@@ -390,18 +396,20 @@ void initPawnTables() {
     }
 }
 
-int pawnTerm(const Board& board, int sq, int side) {
-    const int      them       = opposite(side);
+namespace {
+
+template <int us>
+int pawnTermFor(const Board& board, int sq) {
+    constexpr int  them       = opposite(us);
+    constexpr int  forward    = forwardStep(us);
     const int      file       = fileOf(sq);
-    const int      row        = relativeRow(side, sq);
-    const int      forward    = forwardStep(side);
-    const Bitboard own        = pawnsOf(board, side);
+    const int      row        = relativeRow(us, sq);
+    const Bitboard own        = pawnsOf(board, us);
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      stage      = board.gameStage;
-    const int      m          = mailboxIndex[sq];
-    const int      wa = attacksOf(board, side)[m], ba = attacksOf(board, them)[m];
+    const int      wa = attackCount(us, sq), ba = attackCount(them, sq);
     const bool     passed   = has(passedPawns, sq);
-    const bool     defended = (own & pawnDefenders(side, sq)) != 0;
+    const bool     defended = (own & pawnDefenders(us, sq)) != 0;
     bool           isolated = false, blocked = false;
     int            k = 0;
 
@@ -409,28 +417,28 @@ int pawnTerm(const Board& board, int sq, int side) {
     if (!passed && !(own & adjacentFiles[sq])) {
         isolated = true;
         k        = -isolated_pawn;
-    } else if (own & connectedMask[side][sq]) {
+    } else if (own & connectedMask[us][sq]) {
         k = connectedBonus[row];
     }
 
     // Doubled: the rear pawn pays
-    if (own & fileAhead[side][sq]) {
+    if (own & fileAhead[us][sq]) {
         int d = doubledTable[std::min(pawnCount, 16)];
-        if (file > 0 && (enemyPawns & fileAhead[side][sq - 1]))
+        if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
             d >>= 1;
-        if (file < 7 && (enemyPawns & fileAhead[side][sq + 1]))
+        if (file < 7 && (enemyPawns & fileAhead[us][sq + 1]))
             d >>= 1;
         k -= d;
         if (isolated)
             k -= doubled_pawns_iso;
-        if (enemyPawns & fileAhead[side][sq])
+        if (enemyPawns & fileAhead[us][sq])
             k -= doubled_pawns;
     }
 
     if (passed) {
         const int      weight = wa > 0 ? 1 : king_tropism;
         const int      race   = weight * (kingDistance(sq, kingOf(board, them)) -
-                                   kingDistance(sq, kingOf(board, side)));
+                                   kingDistance(sq, kingOf(board, us)));
         const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
         if (stage >= 3)
             k += race;
@@ -439,22 +447,22 @@ int pawnTerm(const Board& board, int sq, int side) {
         if (majors & fileMask[file]) {
             k -= hostile_blockade;
             blocked = true;
-        } else if (piecesOf(board, them) & fileAhead[side][sq]) {
+        } else if (piecesOf(board, them) & fileAhead[us][sq]) {
             k -= piece_blockade;
             blocked = true;
         }
     } else if (row <= 5 && !defended) {
         // An advanced pawn nobody defends is worth less than its square says.
         if (wa - ba == 1)
-            k -= pawnSquareHalf[stage][relativeSquare(side, sq)];
+            k -= pawnSquareHalf[stage][relativeSquare(us, sq)];
         if (wa - ba <= 0)
-            k -= pawnSquareTable[stage][relativeSquare(side, sq)];
+            k -= pawnSquareTable[stage][relativeSquare(us, sq)];
     }
 
     // The square in front
     const int front = sq + forward;
-    if (has(enemyPawns, front) || popCount(enemyPawns & pawnDefenders(them, front)) >
-                                      popCount(own & pawnDefenders(side, front))) {
+    if (has(enemyPawns, front) || bitCount(enemyPawns & pawnDefenders(them, front)) >
+                                      bitCount(own & pawnDefenders(us, front))) {
         k -= piece_blockade;
         blocked = true;
     }
@@ -477,7 +485,7 @@ int pawnTerm(const Board& board, int sq, int side) {
         if (bothEmpty && helperBelow)
             n = 2;
         bool backward = true;
-        if (enemyPawns & fileAhead[side][sq])
+        if (enemyPawns & fileAhead[us][sq])
             n -= 2;
         if (own & besideSquares[sq]) {
             if (!blocked)
@@ -488,8 +496,8 @@ int pawnTerm(const Board& board, int sq, int side) {
             n -= 4;
         }
         if (backward) {
-            if (row == 6 && !has(board.occupied & (own | enemyPawns), front) &&
-                !has(own | enemyPawns, front + forward) && (own & pawnAttacksFrom(side, sq)))
+            if (row == 6 && !has(own | enemyPawns, front) &&
+                !has(own | enemyPawns, front + forward) && (own & pawnAttacksFrom(us, sq)))
                 n -= 3;
             if (n > 0)
                 k -= backwardTable[n][file];
@@ -497,6 +505,24 @@ int pawnTerm(const Board& board, int sq, int side) {
     }
 
     return k + defended_pawn * std::min(wa - ba, 2);
+}
+
+template <int us>
+int pawnTermsFor(const Board& board) {
+    int sum = 0;
+    for (Bitboard set = pawnsOf(board, us); set; set &= set - 1)
+        sum += pawnTermFor<us>(board, firstSquare(set));
+    return sum;
+}
+
+}  // namespace
+
+int pawnTerm(const Board& board, int sq, int side) {
+    return side == White ? pawnTermFor<White>(board, sq) : pawnTermFor<Black>(board, sq);
+}
+
+int pawnTerms(const Board& board, int side) {
+    return side == White ? pawnTermsFor<White>(board) : pawnTermsFor<Black>(board);
 }
 
 void findPassedPawns(Board& board, int& score) {

@@ -311,11 +311,11 @@ TEST_F(EvalTest, SpaceBySquareByHand) {
         {"g5", 9},    // Nf3 against Qd8: minors decide for White, w = 14
     };
     for (const Case& c : cases)
-        EXPECT_EQ(spaceTerm(open, sq(c.square), 0), c.expected) << c.square;
+        EXPECT_EQ(spaceTerm(open, squareMask[sq(c.square)], 0), c.expected) << c.square;
     // Squares reached by the two kings alone count for White: d4 w = 15, c4 w = 14.
     const Board kings = prepared("rnbq1bnr/pppppppp/8/3k4/8/3K4/PPPPPPPP/RNBQ1BNR w - -");
-    EXPECT_EQ(spaceTerm(kings, sq("d4"), 0), 10);
-    EXPECT_EQ(spaceTerm(kings, sq("c4"), 0), 9);
+    EXPECT_EQ(spaceTerm(kings, squareMask[sq("d4")], 0), 10);
+    EXPECT_EQ(spaceTerm(kings, squareMask[sq("c4")], 0), 9);
 }
 
 TEST_F(EvalTest, CastlingAndCentreByHand) {
