@@ -398,8 +398,49 @@ void initPawnTables() {
 
 namespace {
 
+// Facts about every pawn of a side at once, from shifts of the pawn sets and the pawn attacks.
+struct PawnFacts {
+    Bitboard isolated;   // not passed, no own pawn on a neighbouring file
+    Bitboard connected;  // an own pawn beside it or diagonally in front of it
+    Bitboard rear;       // an own pawn ahead on its file
+    Bitboard defended;   // an own pawn attacks its square
+    Bitboard blocked;    // an enemy pawn in front, or more enemy pawns than own on that square
+};
+
 template <int us>
-int pawnTermFor(const Board& board, int sq) {
+PawnFacts pawnFactsOf(const Board& board) {
+    constexpr int     them = opposite(us);
+    const Bitboard    own = pawnsOf(board, us), enemy = pawnsOf(board, them);
+    const AttackMaps& m = attackMaps;
+    PawnFacts         facts;
+    const Bitboard    files = own | (own >> 32);
+    Bitboard          fileSet = files | (files >> 16);
+    fileSet                   = (fileSet | (fileSet >> 8)) & 0xFF;
+    const Bitboard neighbourFiles = ((fileSet << 1) | (fileSet >> 1)) & 0xFF;
+    facts.isolated                = own & ~passedPawns & ~(neighbourFiles * FileABits);
+
+    const Bitboard beside = ((own & ~FileHBits) << 1) | ((own & ~FileABits) >> 1);
+    // Squares from which an own pawn would attack one of the own pawns.
+    const Bitboard behindDiagonal = us == White
+                                        ? ((own & ~FileHBits) << 9) | ((own & ~FileABits) << 7)
+                                        : ((own & ~FileHBits) >> 7) | ((own & ~FileABits) >> 9);
+    facts.connected               = own & (beside | behindDiagonal);
+
+    Bitboard behindOwn = us == White ? own << 8 : own >> 8;
+    for (int shift = 8; shift <= 32; shift *= 2)
+        behindOwn |= us == White ? behindOwn << shift : behindOwn >> shift;
+    facts.rear     = own & behindOwn;
+    facts.defended = own & m.pawnOnce[us];
+
+    const Bitboard outnumbered =
+        (m.pawnOnce[them] & ~m.pawnOnce[us]) | (m.pawnTwice[them] & ~m.pawnTwice[us]);
+    const Bitboard frontHeld = enemy | outnumbered;
+    facts.blocked            = own & (us == White ? frontHeld << 8 : frontHeld >> 8);
+    return facts;
+}
+
+template <int us>
+int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     constexpr int  them       = opposite(us);
     constexpr int  forward    = forwardStep(us);
     const int      file       = fileOf(sq);
@@ -409,20 +450,15 @@ int pawnTermFor(const Board& board, int sq) {
     const int      stage      = board.gameStage;
     const int      wa = attackCount(us, sq), ba = attackCount(them, sq);
     const bool     passed   = has(passedPawns, sq);
-    const bool     defended = (own & pawnDefenders(us, sq)) != 0;
-    bool           isolated = false, blocked = false;
-    int            k = 0;
+    const bool     defended = has(facts.defended, sq);
+    const bool     isolated = has(facts.isolated, sq);
+    bool           blocked  = false;
 
     // Isolated or connected
-    if (!passed && !(own & adjacentFiles[sq])) {
-        isolated = true;
-        k        = -isolated_pawn;
-    } else if (own & connectedMask[us][sq]) {
-        k = connectedBonus[row];
-    }
+    int k = isolated ? -isolated_pawn : has(facts.connected, sq) ? connectedBonus[row] : 0;
 
     // Doubled: the rear pawn pays
-    if (own & fileAhead[us][sq]) {
+    if (has(facts.rear, sq)) {
         int d = doubledTable[std::min(pawnCount, 16)];
         if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
             d >>= 1;
@@ -461,8 +497,7 @@ int pawnTermFor(const Board& board, int sq) {
 
     // The square in front
     const int front = sq + forward;
-    if (has(enemyPawns, front) || bitCount(enemyPawns & pawnDefenders(them, front)) >
-                                      bitCount(own & pawnDefenders(us, front))) {
+    if (has(facts.blocked, sq)) {
         k -= piece_blockade;
         blocked = true;
     }
@@ -509,16 +544,18 @@ int pawnTermFor(const Board& board, int sq) {
 
 template <int us>
 int pawnTermsFor(const Board& board) {
-    int sum = 0;
+    const PawnFacts facts = pawnFactsOf<us>(board);
+    int             sum   = 0;
     for (Bitboard set = pawnsOf(board, us); set; set &= set - 1)
-        sum += pawnTermFor<us>(board, firstSquare(set));
+        sum += pawnTermFor<us>(board, facts, firstSquare(set));
     return sum;
 }
 
 }  // namespace
 
 int pawnTerm(const Board& board, int sq, int side) {
-    return side == White ? pawnTermFor<White>(board, sq) : pawnTermFor<Black>(board, sq);
+    return side == White ? pawnTermFor<White>(board, pawnFactsOf<White>(board), sq)
+                         : pawnTermFor<Black>(board, pawnFactsOf<Black>(board), sq);
 }
 
 int pawnTerms(const Board& board, int side) {

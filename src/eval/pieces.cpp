@@ -107,17 +107,21 @@ int minorDevelopment(int row, int stage) {
     return 0;
 }
 
+// A destination the enemy does not attack is safe at once; the exchanges are looked at only
+// when there is none.
 template <int us>
 bool knightHasSafeSquare(const Board& board, int sq) {
-    const Bitboard enemyAttacks = attackMaps.once[opposite(us)];
-    for (Bitboard set = knightAttacks[sq] & ~piecesOf(board, us); set; set &= set - 1) {
-        const int to = firstSquare(set);
-        if (!has(enemyAttacks, to) || staticExchange(board, sq, to, 0) >= 0)
+    const Bitboard targets = knightAttacks[sq] & ~piecesOf(board, us);
+    if (targets & ~attackMaps.once[opposite(us)])
+        return true;
+    for (Bitboard set = targets; set; set &= set - 1)
+        if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
             return true;
-    }
     return false;
 }
 
+// The rook escapes through a safe square with a free neighbour; the neighbour test comes first
+// because it needs no exchange.
 template <int us>
 bool rookEscapes(const Board& board, int sq, Bitboard attacks) {
     const Bitboard own = piecesOf(board, us), ownPawns = pawnsOf(board, us);
@@ -125,16 +129,19 @@ bool rookEscapes(const Board& board, int sq, Bitboard attacks) {
         return true;
     const Bitboard enemyAttacks = attackMaps.once[opposite(us)];
     const Bitboard closed       = ownPawns | attacks | squareMask[sq];
+    Bitboard       exits        = 0;
     for (Bitboard set = attacks & ~own; set; set &= set - 1) {
-        const int q = firstSquare(set);
-        if (has(enemyAttacks, q) && staticExchange(board, sq, q, 0) < 0)
-            continue;
-        const Bitboard neighbours = ((squareMask[q] & ~FileABits) >> 1) |
-                                    ((squareMask[q] & ~FileHBits) << 1) | (squareMask[q] >> 8) |
-                                    (squareMask[q] << 8);
+        const Bitboard q          = set & (0 - set);
+        const Bitboard neighbours = ((q & ~FileABits) >> 1) | ((q & ~FileHBits) << 1) | (q >> 8) |
+                                    (q << 8);
         if (neighbours & ~closed)
-            return true;
+            exits |= q;
     }
+    if (exits & ~enemyAttacks)
+        return true;
+    for (Bitboard set = exits; set; set &= set - 1)
+        if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
+            return true;
     return false;
 }
 
