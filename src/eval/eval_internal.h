@@ -65,6 +65,7 @@ constexpr Bitboard FileHBits = FileABits << 7;
 // eight knights plus four bishops (one slider per line direction), so four planes suffice.
 
 constexpr int CountPlanes = 4;
+constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
 
 struct AttackMaps {
     Bitboard once[2];   // attacked by at least one unit of the side
@@ -75,24 +76,19 @@ struct AttackMaps {
     Bitboard rooks[2][CountPlanes];
     Bitboard queens[2][CountPlanes];
     Bitboard king[2];
+    Bitboard total[2][TotalPlanes];
     Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
 };
 
 extern AttackMaps attackMaps;
 
-inline int planeCount(const Bitboard* planes, int sq) {
-    int count = 0;
-    for (int i = 0; i < CountPlanes; i++)
-        count += static_cast<int>((planes[i] >> sq) & 1) << i;
-    return count;
-}
 // Number of units of the side attacking sq.
 inline int attackCount(int side, int sq) {
-    const AttackMaps& m = attackMaps;
-    return static_cast<int>(((m.pawnOnce[side] >> sq) & 1) + ((m.pawnTwice[side] >> sq) & 1) +
-                            ((m.king[side] >> sq) & 1)) +
-           planeCount(m.minors[side], sq) + planeCount(m.rooks[side], sq) +
-           planeCount(m.queens[side], sq);
+    const Bitboard* planes = attackMaps.total[side];
+    int             count  = 0;
+    for (int i = 0; i < TotalPlanes; i++)
+        count += static_cast<int>((planes[i] >> sq) & 1) << i;
+    return count;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -290,6 +290,16 @@ void addToCount(Bitboard* planes, Bitboard set) {
     }
 }
 
+// Adds a bit-sliced count of `planes` planes to the side's total.
+void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
+    Bitboard carry = 0;
+    for (int i = 0; i < TotalPlanes; i++) {
+        const Bitboard a = total[i], b = i < planes ? count[i] : 0;
+        total[i]         = a ^ b ^ carry;
+        carry            = (a & b) | (carry & (a ^ b));
+    }
+}
+
 template <int us>
 void buildSideAttacks(const Board& board, AttackMaps& maps) {
     const Bitboard pawns = pawnsOf(board, us);
@@ -330,6 +340,14 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
     once |= kingAttacks[king];
     maps.once[us]  = once;
     maps.twice[us] = twice;
+
+    Bitboard* total = maps.total[us];
+    total[0]        = (left ^ right) ^ kingAttacks[king];
+    total[1]        = (left & right) | ((left ^ right) & kingAttacks[king]);
+    total[2] = total[3] = total[4] = 0;
+    addToTotal(total, maps.minors[us], CountPlanes);
+    addToTotal(total, maps.rooks[us], CountPlanes);
+    addToTotal(total, maps.queens[us], CountPlanes);
 }
 
 int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {

@@ -96,32 +96,42 @@ int rowsToGo(int side, int sq) {
     return relativeRow(side, sq);
 }
 
+// Squares of files f-1..f+1 behind (from the side's view) every pawn of the set: a pawn of the
+// side standing there has that enemy pawn on its way.
+Bitboard stoppedSquares(Bitboard enemyPawns, int side) {
+    Bitboard behind = side == White ? enemyPawns << 8 : enemyPawns >> 8;
+    for (int shift = 8; shift <= 32; shift *= 2)
+        behind |= side == White ? behind << shift : behind >> shift;
+    return behind | ((behind & ~FileHBits) << 1) | ((behind & ~FileABits) >> 1);
+}
+
 void findPassedPawnsFor(Board& board, int side, int& score) {
     const int      them       = opposite(side);
     const int      sign       = side == White ? 1 : -1;
+    const Bitboard own        = pawnsOf(board, side);
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      forward    = forwardStep(side);
-    for (Bitboard set = pawnsOf(board, side); set; set &= set - 1) {
-        const int      sq   = firstSquare(set);
-        const int      file = fileOf(sq);
-        const Bitboard span = fileAhead[side][sq] | (adjacentAhead[side][sq] & ~besideSquares[sq]);
-        if (!(enemyPawns & span)) {
-            passedPawns |= squareMask[sq];
-            if (rooksOf(board, side) & fileAhead[them][sq])
-                score += sign * rook_behind_pp;
-            continue;
-        }
-        // A blocked pawn that a neighbour can help through.
+    const Bitboard passed     = own & ~stoppedSquares(enemyPawns, side);
+    passedPawns |= passed;
+    for (Bitboard set = passed; set; set &= set - 1)
+        if (rooksOf(board, side) & fileAhead[them][firstSquare(set)])
+            score += sign * rook_behind_pp;
+
+    // A blocked pawn on the far half that a neighbour can help through.
+    const Bitboard farHalf  = side == White ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
+    const Bitboard rammed   = side == White ? enemyPawns << 8 : enemyPawns >> 8;
+    for (Bitboard set = own & ~passed & rammed & farHalf; set; set &= set - 1) {
+        const int sq    = firstSquare(set);
+        const int file  = fileOf(sq);
         const int front = sq + forward;
-        if (relativeRow(side, sq) > 3 || !has(enemyPawns, front) ||
-            (enemyPawns & fileAhead[side][front]))
+        if (enemyPawns & fileAhead[side][front])
             continue;
         bool breaks = false;
-        if (file > 0 && has(pawnsOf(board, side), sq - forward - 1) &&
+        if (file > 0 && has(own, sq - forward - 1) &&
             !enemyPawnOnFileFromRow(board, side, sq, file - 1) &&
             (file == 1 || !enemyPawnOnFileFromRow(board, side, sq, file - 2)))
             breaks = true;
-        if (file < 7 && has(pawnsOf(board, side), sq - forward + 1) &&
+        if (file < 7 && has(own, sq - forward + 1) &&
             !enemyPawnOnFileFromRow(board, side, sq, file + 1) &&
             (file == 6 || !enemyPawnOnFileFromRow(board, side, sq, file + 2)))
             breaks = true;

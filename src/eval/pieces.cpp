@@ -73,16 +73,25 @@ bool reachesBoth(Bitboard line, Bitboard own, Bitboard enemy) {
 }
 
 // Pins of a piece: straight lines against the straight enemies, diagonals against the diagonal
-// ones. Lines are looked up only when both ends could stand on them.
+// ones. Lines are looked up only when both ends could stand on them; a slider passes the lines
+// it already has (0 for those it has not).
 int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
-             Bitboard diagonalEnemies) {
+             Bitboard diagonalEnemies, Bitboard straightLines = 0, Bitboard diagonalLines = 0) {
     int pins = 0;
-    if ((rookRays[sq] & own) && (rookRays[sq] & straightEnemies))
-        pins += reachesBoth(rankAttacksFrom(board, sq), own, straightEnemies) +
-                reachesBoth(fileAttacksFrom(board, sq), own, straightEnemies);
-    if ((bishopRays[sq] & own) && (bishopRays[sq] & diagonalEnemies))
-        pins += reachesBoth(diagA1H8AttacksFrom(board, sq), own, diagonalEnemies) +
-                reachesBoth(diagA8H1AttacksFrom(board, sq), own, diagonalEnemies);
+    if ((rookRays[sq] & own) && (rookRays[sq] & straightEnemies)) {
+        const Bitboard rank = straightLines ? straightLines & rowMask[rowOf(sq)]
+                                            : rankAttacksFrom(board, sq);
+        const Bitboard file = straightLines ? straightLines & fileMask[fileOf(sq)]
+                                            : fileAttacksFrom(board, sq);
+        pins += reachesBoth(rank, own, straightEnemies) + reachesBoth(file, own, straightEnemies);
+    }
+    if ((bishopRays[sq] & own) && (bishopRays[sq] & diagonalEnemies)) {
+        const Bitboard a1h8 = diagonalLines ? diagonalLines & diagA1H8Mask[sq]
+                                            : diagA1H8AttacksFrom(board, sq);
+        const Bitboard a8h1 = diagonalLines ? diagonalLines & diagA8H1Mask[sq]
+                                            : diagA8H1AttacksFrom(board, sq);
+        pins += reachesBoth(a1h8, own, diagonalEnemies) + reachesBoth(a8h1, own, diagonalEnemies);
+    }
     return pins;
 }
 
@@ -120,6 +129,11 @@ bool knightHasSafeSquare(const Board& board, int sq) {
     return false;
 }
 
+// Squares orthogonally next to a square of the set.
+Bitboard orthogonalNeighbours(Bitboard set) {
+    return ((set & ~FileABits) >> 1) | ((set & ~FileHBits) << 1) | (set >> 8) | (set << 8);
+}
+
 // The rook escapes through a safe square with a free neighbour; the neighbour test comes first
 // because it needs no exchange.
 template <int us>
@@ -127,17 +141,9 @@ bool rookEscapes(const Board& board, int sq, Bitboard attacks) {
     const Bitboard own = piecesOf(board, us), ownPawns = pawnsOf(board, us);
     if (attacks & own & ~ownPawns)
         return true;
-    const Bitboard enemyAttacks = attackMaps.once[opposite(us)];
-    const Bitboard closed       = ownPawns | attacks | squareMask[sq];
-    Bitboard       exits        = 0;
-    for (Bitboard set = attacks & ~own; set; set &= set - 1) {
-        const Bitboard q          = set & (0 - set);
-        const Bitboard neighbours = ((q & ~FileABits) >> 1) | ((q & ~FileHBits) << 1) | (q >> 8) |
-                                    (q << 8);
-        if (neighbours & ~closed)
-            exits |= q;
-    }
-    if (exits & ~enemyAttacks)
+    const Bitboard free  = ~(ownPawns | attacks | squareMask[sq]);
+    const Bitboard exits = attacks & ~own & orthogonalNeighbours(free);
+    if (exits & ~attackMaps.once[opposite(us)])
         return true;
     for (Bitboard set = exits; set; set &= set - 1)
         if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
@@ -264,7 +270,7 @@ int rookTermFor(const Board& board, int sq) {
         d += (pawnsOf(board, them) & fileAhead[us][sq]) ? doubled_rooks : 2 * doubled_rooks;
 
     d -= rook_pinned * pinCount(board, sq, kingAndQueens(board, us), rooksOf(board, them),
-                                bishopsOf(board, them) | queensOf(board, them));
+                                bishopsOf(board, them) | queensOf(board, them), attacks);
     d -= driveAway<us>(board, sq);
     if (stage == 0 && row != 7)
         d -= (7 - row) * early_rook_penalty;
@@ -316,10 +322,11 @@ int bishopTermFor(const Board& board, int sq) {
     if (blocksCentrePawn<us>(board, sq))
         c -= block_pawns;
     c += minorDevelopment(relativeRow(us, sq), board.gameStage);
+    const Bitboard attacks = attackMaps.pieceAttacks[sq];
     c -= bishop_pinned * pinCount(board, sq, kingAndQueens(board, us),
                                   rooksOf(board, them) | queensOf(board, them),
-                                  bishopsOf(board, them));
-    const int n = bitCount(attackMaps.pieceAttacks[sq] & ~piecesOf(board, us));
+                                  bishopsOf(board, them), 0, attacks);
+    const int n = bitCount(attacks & ~piecesOf(board, us));
     if (n <= 2)
         c -= (3 - n) * bishop_tight;
     return c;
