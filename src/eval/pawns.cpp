@@ -415,7 +415,29 @@ struct PawnFacts {
     Bitboard rear;       // an own pawn ahead on its file
     Bitboard defended;   // an own pawn attacks its square
     Bitboard blocked;    // an enemy pawn in front, or more enemy pawns than own on that square
+    // For the backward rule:
+    Bitboard backwardCandidates;  // not isolated, passed or defended, on the side's ranks 1-4
+    Bitboard helped;              // both defence squares empty, an own pawn can step up to one
+    Bitboard enemyAhead;          // an enemy pawn ahead on its file
+    Bitboard beside;              // an own pawn beside it
+    Bitboard pushable;            // on its second rank, two free steps, an own pawn diagonally ahead
 };
+
+// Squares a pawn of the side standing on the set would attack.
+template <int us>
+Bitboard pawnAttackSet(Bitboard set) {
+    return us == White ? ((set & ~FileABits) >> 9) | ((set & ~FileHBits) >> 7)
+                       : ((set & ~FileABits) << 7) | ((set & ~FileHBits) << 9);
+}
+
+// Squares behind (from the side's view) some square of the set, on the same file.
+template <int us>
+Bitboard filesBehind(Bitboard set) {
+    Bitboard behind = us == White ? set << 8 : set >> 8;
+    for (int shift = 8; shift <= 32; shift *= 2)
+        behind |= us == White ? behind << shift : behind >> shift;
+    return behind;
+}
 
 template <int us>
 PawnFacts pawnFactsOf(const Board& board) {
@@ -436,26 +458,34 @@ PawnFacts pawnFactsOf(const Board& board) {
                                         : ((own & ~FileHBits) >> 7) | ((own & ~FileABits) >> 9);
     facts.connected               = own & (beside | behindDiagonal);
 
-    Bitboard behindOwn = us == White ? own << 8 : own >> 8;
-    for (int shift = 8; shift <= 32; shift *= 2)
-        behindOwn |= us == White ? behindOwn << shift : behindOwn >> shift;
-    facts.rear     = own & behindOwn;
+    facts.rear     = own & filesBehind<us>(own);
     facts.defended = own & m.pawnOnce[us];
 
     const Bitboard outnumbered =
         (m.pawnOnce[them] & ~m.pawnOnce[us]) | (m.pawnTwice[them] & ~m.pawnTwice[us]);
     const Bitboard frontHeld = enemy | outnumbered;
     facts.blocked            = own & (us == White ? frontHeld << 8 : frontHeld >> 8);
+
+    const Bitboard lowerHalf = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
+    facts.backwardCandidates =
+        own & lowerHalf & ~facts.isolated & ~passedPawns & ~facts.defended;
+    const Bitboard stepUp = us == White ? own >> 8 : own << 8;
+    facts.helped = ~pawnAttackSet<us>(board.occupied) & pawnAttackSet<us>(stepUp);
+    facts.enemyAhead = filesBehind<us>(enemy);
+    facts.beside     = beside;
+    const Bitboard pawns      = own | enemy;
+    const Bitboard secondRank = rowMask[us == White ? 6 : 1];
+    const Bitboard oneStep = us == White ? pawns << 8 : pawns >> 8;
+    const Bitboard twoSteps = us == White ? pawns << 16 : pawns >> 16;
+    facts.pushable = secondRank & ~oneStep & ~twoSteps & behindDiagonal;
     return facts;
 }
 
 template <int us>
 int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     constexpr int  them       = opposite(us);
-    constexpr int  forward    = forwardStep(us);
     const int      file       = fileOf(sq);
     const int      row        = relativeRow(us, sq);
-    const Bitboard own        = pawnsOf(board, us);
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      stage      = board.gameStage;
     const int      wa = attackCount(us, sq), ba = attackCount(them, sq);
@@ -506,33 +536,18 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     }
 
     // The square in front
-    const int front = sq + forward;
     if (has(facts.blocked, sq)) {
         k -= piece_blockade;
         blocked = true;
     }
 
     // Backward
-    if (!isolated && !passed && row >= 4 && !defended) {
-        const int behind    = sq - forward;
-        int       n         = 6;
-        bool      bothEmpty = true, helperBelow = false;
-        for (int df = -1; df <= 1; df += 2) {
-            if (file + df < 0 || file + df > 7)
-                continue;
-            const int support = behind + df;
-            if (has(board.occupied, support))
-                bothEmpty = false;
-            const int below = support - forward;
-            if (below >= 0 && below < 64 && has(own, below))
-                helperBelow = true;
-        }
-        if (bothEmpty && helperBelow)
-            n = 2;
+    if (has(facts.backwardCandidates, sq)) {
+        int  n        = has(facts.helped, sq) ? 2 : 6;
         bool backward = true;
-        if (enemyPawns & fileAhead[us][sq])
+        if (has(facts.enemyAhead, sq))
             n -= 2;
-        if (own & besideSquares[sq]) {
+        if (has(facts.beside, sq)) {
             if (!blocked)
                 backward = false;
             else
@@ -541,8 +556,7 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
             n -= 4;
         }
         if (backward) {
-            if (row == 6 && !has(own | enemyPawns, front) &&
-                !has(own | enemyPawns, front + forward) && (own & pawnAttacksFrom(us, sq)))
+            if (has(facts.pushable, sq))
                 n -= 3;
             if (n > 0)
                 k -= backwardTable[n][file];
