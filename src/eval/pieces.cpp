@@ -42,30 +42,45 @@ int totalMaterial(const Board& board) {
     return board.whiteMaterial + board.blackMaterial;
 }
 
-// How much a pawn of the opponent can chase a piece standing on sq (the side's rank 5 or lower).
+// Where a pawn of the opponent can chase a piece of the side standing on the side's rank 5 or
+// lower: on each side of it the square the pawn would attack from is empty and not covered by
+// an own pawn, and an enemy pawn stands right behind that square (short) or, for a piece on
+// rank 4, two squares behind with the square between empty (long). Counted 0 to 2 per kind.
+struct DriveAway {
+    Bitboard shortOnce, shortTwice, longOnce, longTwice;
+};
+
 template <int us>
-int driveAway(const Board& board, int sq) {
-    if (relativeRow(us, sq) < 3)
-        return 0;
-    constexpr int  them       = opposite(us);
-    constexpr int  forward    = forwardStep(us);
-    const Bitboard enemyPawns = pawnsOf(board, them);
-    const bool     onFourth   = relativeRow(us, sq) == 4;
-    int            amount     = 0;
-    for (int df = -1; df <= 1; df += 2) {
-        if (fileOf(sq) + df < 0 || fileOf(sq) + df > 7)
-            continue;
-        const int attackFrom = sq + forward + df;
-        if (has(board.occupied, attackFrom) ||
-            (pawnsOf(board, us) & pawnDefenders(us, attackFrom)))
-            continue;
-        if (has(enemyPawns, attackFrom + forward))
-            amount += drive_away_short;
-        else if (onFourth && has(enemyPawns, attackFrom + 2 * forward) &&
-                 !has(board.occupied, attackFrom + forward))
-            amount += drive_away_long;
-    }
-    return amount;
+DriveAway driveAwayOf(const Board& board) {
+    constexpr int  them  = opposite(us);
+    const Bitboard enemy = pawnsOf(board, them), empty = ~board.occupied;
+    const Bitboard open  = empty & ~attackMaps.pawnOnce[us];
+    // Squares s whose square s + offset (from the side's view, files kept apart) is in set.
+    auto left = [](Bitboard set, int offset) {
+        return us == White ? (set & ~FileHBits) << offset : (set & ~FileHBits) >> (offset - 2);
+    };
+    auto right = [](Bitboard set, int offset) {
+        return us == White ? (set & ~FileABits) << (offset - 2) : (set & ~FileABits) >> offset;
+    };
+    const Bitboard reach    = us == White ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
+    const Bitboard fourth   = rowMask[us == White ? 4 : 3];
+    const Bitboard leftOK   = reach & left(open, 9);
+    const Bitboard rightOK  = reach & right(open, 9);
+    const Bitboard leftShort  = leftOK & left(enemy, 17);
+    const Bitboard rightShort = rightOK & right(enemy, 17);
+    const Bitboard leftLong =
+        leftOK & ~leftShort & fourth & left(enemy, 25) & left(empty, 17);
+    const Bitboard rightLong =
+        rightOK & ~rightShort & fourth & right(enemy, 25) & right(empty, 17);
+    return {leftShort | rightShort, leftShort & rightShort, leftLong | rightLong,
+            leftLong & rightLong};
+}
+
+int driveAway(const DriveAway& chase, int sq) {
+    return drive_away_short * static_cast<int>(((chase.shortOnce >> sq) & 1) +
+                                               ((chase.shortTwice >> sq) & 1)) +
+           drive_away_long *
+               static_cast<int>(((chase.longOnce >> sq) & 1) + ((chase.longTwice >> sq) & 1));
 }
 
 bool reachesBoth(Bitboard line, Bitboard own, Bitboard enemy) {
@@ -212,7 +227,7 @@ Bitboard pawnNeighbourhood(Bitboard pawns) {
 }
 
 template <int us>
-int rookTermFor(const Board& board, int sq) {
+int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
     constexpr int  them      = opposite(us);
     const int      row       = relativeRow(us, sq);
     const int      file      = fileOf(sq);
@@ -271,7 +286,7 @@ int rookTermFor(const Board& board, int sq) {
 
     d -= rook_pinned * pinCount(board, sq, kingAndQueens(board, us), rooksOf(board, them),
                                 bishopsOf(board, them) | queensOf(board, them), attacks);
-    d -= driveAway<us>(board, sq);
+    d -= driveAway(chase, sq);
     if (stage == 0 && row != 7)
         d -= (7 - row) * early_rook_penalty;
     if (!rookEscapes<us>(board, sq, attacks))
@@ -280,7 +295,7 @@ int rookTermFor(const Board& board, int sq) {
 }
 
 template <int us>
-int knightTermFor(const Board& board, int sq) {
+int knightTermFor(const Board& board, const DriveAway& chase, int sq) {
     constexpr int them  = opposite(us);
     const int     total = totalMaterial(board);
     const int     stage = board.gameStage;
@@ -295,7 +310,7 @@ int knightTermFor(const Board& board, int sq) {
     if (!knightHasSafeSquare<us>(board, sq))
         c -= knight_trapped;
 
-    const int chased = driveAway<us>(board, sq);
+    const int chased = driveAway(chase, sq);
     c -= chased;
     if (chased != 0)
         return c;
@@ -333,7 +348,7 @@ int bishopTermFor(const Board& board, int sq) {
 }
 
 template <int us>
-int queenTermFor(const Board& board, int sq) {
+int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
     constexpr int  them      = opposite(us);
     const int      row       = relativeRow(us, sq);
     const int      file      = fileOf(sq);
@@ -382,7 +397,7 @@ int queenTermFor(const Board& board, int sq) {
             l += support * queen_attack_def;
     }
 
-    l -= driveAway<us>(board, sq) >> 1;
+    l -= driveAway(chase, sq) >> 1;
     if (total > 74 && row != 7)
         l -= (total - 74) * early_queen_penalty * (row == 6 ? 1 : 2);
 
@@ -442,15 +457,16 @@ int kingTermFor(const Board& board, int sq) {
 
 template <int us>
 int pieceTermsFor(const Board& board) {
-    int sum = 0;
+    const DriveAway chase = driveAwayOf<us>(board);
+    int             sum   = 0;
     for (Bitboard set = rooksOf(board, us); set; set &= set - 1)
-        sum += rookTermFor<us>(board, firstSquare(set));
+        sum += rookTermFor<us>(board, chase, firstSquare(set));
     for (Bitboard set = knightsOf(board, us); set; set &= set - 1)
-        sum += knightTermFor<us>(board, firstSquare(set));
+        sum += knightTermFor<us>(board, chase, firstSquare(set));
     for (Bitboard set = bishopsOf(board, us); set; set &= set - 1)
         sum += bishopTermFor<us>(board, firstSquare(set));
     for (Bitboard set = queensOf(board, us); set; set &= set - 1)
-        sum += queenTermFor<us>(board, firstSquare(set));
+        sum += queenTermFor<us>(board, chase, firstSquare(set));
     return sum + kingTermFor<us>(board, kingOf(board, us));
 }
 
@@ -626,11 +642,13 @@ void initPieceTables() {
 }
 
 int rookTerm(const Board& board, int sq, int side) {
-    return side == White ? rookTermFor<White>(board, sq) : rookTermFor<Black>(board, sq);
+    return side == White ? rookTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : rookTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int knightTerm(const Board& board, int sq, int side) {
-    return side == White ? knightTermFor<White>(board, sq) : knightTermFor<Black>(board, sq);
+    return side == White ? knightTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : knightTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int bishopTerm(const Board& board, int sq, int side) {
@@ -638,7 +656,8 @@ int bishopTerm(const Board& board, int sq, int side) {
 }
 
 int queenTerm(const Board& board, int sq, int side) {
-    return side == White ? queenTermFor<White>(board, sq) : queenTermFor<Black>(board, sq);
+    return side == White ? queenTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : queenTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int kingTerm(const Board& board, int sq, int side) {
