@@ -92,21 +92,27 @@ bool reachesBoth(Bitboard line, Bitboard own, Bitboard enemy) {
 // it already has (0 for those it has not).
 int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
              Bitboard diagonalEnemies, Bitboard straightLines = 0, Bitboard diagonalLines = 0) {
+    // A line can pin only when both ends stand somewhere on it.
+    auto possible = [&](Bitboard line, Bitboard enemies) {
+        return (line & own) && (line & enemies);
+    };
     int pins = 0;
-    if ((rookRays[sq] & own) && (rookRays[sq] & straightEnemies)) {
-        const Bitboard rank = straightLines ? straightLines & rowMask[rowOf(sq)]
-                                            : rankAttacksFrom(board, sq);
-        const Bitboard file = straightLines ? straightLines & fileMask[fileOf(sq)]
-                                            : fileAttacksFrom(board, sq);
-        pins += reachesBoth(rank, own, straightEnemies) + reachesBoth(file, own, straightEnemies);
-    }
-    if ((bishopRays[sq] & own) && (bishopRays[sq] & diagonalEnemies)) {
-        const Bitboard a1h8 = diagonalLines ? diagonalLines & diagA1H8Mask[sq]
-                                            : diagA1H8AttacksFrom(board, sq);
-        const Bitboard a8h1 = diagonalLines ? diagonalLines & diagA8H1Mask[sq]
-                                            : diagA8H1AttacksFrom(board, sq);
-        pins += reachesBoth(a1h8, own, diagonalEnemies) + reachesBoth(a8h1, own, diagonalEnemies);
-    }
+    if (possible(rowMask[rowOf(sq)], straightEnemies))
+        pins += reachesBoth(straightLines ? straightLines & rowMask[rowOf(sq)]
+                                          : rankAttacksFrom(board, sq),
+                            own, straightEnemies);
+    if (possible(fileMask[fileOf(sq)], straightEnemies))
+        pins += reachesBoth(straightLines ? straightLines & fileMask[fileOf(sq)]
+                                          : fileAttacksFrom(board, sq),
+                            own, straightEnemies);
+    if (possible(diagA1H8Mask[sq], diagonalEnemies))
+        pins += reachesBoth(diagonalLines ? diagonalLines & diagA1H8Mask[sq]
+                                          : diagA1H8AttacksFrom(board, sq),
+                            own, diagonalEnemies);
+    if (possible(diagA8H1Mask[sq], diagonalEnemies))
+        pins += reachesBoth(diagonalLines ? diagonalLines & diagA8H1Mask[sq]
+                                          : diagA8H1AttacksFrom(board, sq),
+                            own, diagonalEnemies);
     return pins;
 }
 
@@ -483,10 +489,12 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     const Bitboard zone = kingZone[kingSquare];
     int            h    = bitCount(zone & ownPawns) +
                 bitCount(zone & ownPawns & pawnNeighbourhood(ownPawns)) +
-                bitCount(zone & queensOf(board, us)) - 6 * bitCount(zone & queensOf(board, them)) -
-                4 * bitCount(zone & rooksOf(board, them)) -
-                2 * bitCount(zone & knightsOf(board, them)) -
-                bitCount(zone & (bishopsOf(board, them) | enemyPawns));
+                bitCount(zone & queensOf(board, us));
+    if (zone & piecesOf(board, them))
+        h -= 6 * bitCount(zone & queensOf(board, them)) +
+             4 * bitCount(zone & rooksOf(board, them)) +
+             2 * bitCount(zone & knightsOf(board, them)) +
+             bitCount(zone & (bishopsOf(board, them) | enemyPawns));
     // The own king attacks every square next to it, so only squares the enemy attacks twice
     // can be outnumbered.
     for (Bitboard set = zone & kingAttacks[kingSquare] & attackMaps.twice[them]; set;
@@ -539,11 +547,11 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     }
 
     // Open lines toward the king
-    for (int df = -1; df <= 1; df++) {
+    for (int df = -1; df <= 1 && enemyMajors; df++) {
         if (file + df < 0 || file + df > 7)
             continue;
         const Bitboard ahead = fileAhead[us][kingSquare + df];
-        if (ownPawns & ahead)
+        if ((ownPawns & ahead) || !(enemyMajors & ahead))
             continue;
         h -= bitCount(rooksOf(board, them) & ahead) + 2 * bitCount(queensOf(board, them) & ahead);
     }
