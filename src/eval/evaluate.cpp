@@ -249,8 +249,7 @@ int clampToWinningChances(int score) {
 
 // Squares where the white count of a class of attackers is above (more) or below (fewer) the
 // black one, compared plane by plane from the highest.
-void compareCounts(const Bitboard* white, const Bitboard* black, Bitboard& more,
-                   Bitboard& fewer) {
+void compareCounts(const Bitboard* white, const Bitboard* black, Bitboard& more, Bitboard& fewer) {
     Bitboard equal = ~0ull;
     more = fewer = 0;
     for (int i = CountPlanes - 1; i >= 0; i--) {
@@ -295,8 +294,8 @@ void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
     Bitboard carry = 0;
     for (int i = 0; i < TotalPlanes; i++) {
         const Bitboard a = total[i], b = i < planes ? count[i] : 0;
-        total[i]         = a ^ b ^ carry;
-        carry            = (a & b) | (carry & (a ^ b));
+        total[i] = a ^ b ^ carry;
+        carry    = (a & b) | (carry & (a ^ b));
     }
 }
 
@@ -333,8 +332,8 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
         const int sq = firstSquare(set);
         add(maps.queens[us], sq, queenAttacksFrom(board, sq));
     }
-    const int king         = kingOf(board, us);
-    maps.king[us]          = kingAttacks[king];
+    const int king          = kingOf(board, us);
+    maps.king[us]           = kingAttacks[king];
     maps.pieceAttacks[king] = kingAttacks[king];
     twice |= once & kingAttacks[king];
     once |= kingAttacks[king];
@@ -418,7 +417,7 @@ int spaceTerm(const Board& board, Bitboard squares, int stage) {
     int               score = sumOver(spaceWonTable[stage], empty & white & ~black) -
                 flippedSumOver(spaceWonTable[stage], empty & black & ~white);
 
-    Bitboard open = empty & white & black, ahead = 0, behind = 0;
+    Bitboard       open = empty & white & black, ahead = 0, behind = 0;
     const Bitboard pawns = m.pawnOnce[White] | m.pawnOnce[Black];
     const Bitboard pawnsMore =
         (m.pawnOnce[White] & ~m.pawnOnce[Black]) | (m.pawnTwice[White] & ~m.pawnTwice[Black]);

@@ -118,8 +118,8 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
             score += sign * rook_behind_pp;
 
     // A blocked pawn on the far half that a neighbour can help through.
-    const Bitboard farHalf  = side == White ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
-    const Bitboard rammed   = side == White ? enemyPawns << 8 : enemyPawns >> 8;
+    const Bitboard farHalf = side == White ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
+    const Bitboard rammed  = side == White ? enemyPawns << 8 : enemyPawns >> 8;
     for (Bitboard set = own & ~passed & rammed & farHalf; set; set &= set - 1) {
         const int sq    = firstSquare(set);
         const int file  = fileOf(sq);
@@ -288,8 +288,8 @@ void breakthroughValues(Board& board, RaceState& race) {
         // The blocker stays a pawn of its side but no longer occupies its square.
         const Bitboard occupied = board.occupied, files = board.occupiedFiles,
                        diagA1H8 = board.occupiedDiagA1H8, diagA8H1 = board.occupiedDiagA8H1;
-        Bitboard&      pieces   = them == White ? board.whitePieces : board.blackPieces;
-        const Bitboard enemy    = pieces;
+        Bitboard&      pieces = them == White ? board.whitePieces : board.blackPieces;
+        const Bitboard enemy  = pieces;
         board.occupied &= squareClearMask[blocker];
         board.occupiedFiles &= filesClearMask[blocker];
         board.occupiedDiagA1H8 &= diagA1H8ClearMask[blocker];
@@ -420,7 +420,7 @@ struct PawnFacts {
     Bitboard helped;              // both defence squares empty, an own pawn can step up to one
     Bitboard enemyAhead;          // an enemy pawn ahead on its file
     Bitboard beside;              // an own pawn beside it
-    Bitboard pushable;            // on its second rank, two free steps, an own pawn diagonally ahead
+    Bitboard pushable;  // on its second rank, two free steps, an own pawn diagonally ahead
 };
 
 // Squares a pawn of the side standing on the set would attack.
@@ -445,9 +445,9 @@ PawnFacts pawnFactsOf(const Board& board) {
     const Bitboard    own = pawnsOf(board, us), enemy = pawnsOf(board, them);
     const AttackMaps& m = attackMaps;
     PawnFacts         facts;
-    const Bitboard    files = own | (own >> 32);
-    Bitboard          fileSet = files | (files >> 16);
-    fileSet                   = (fileSet | (fileSet >> 8)) & 0xFF;
+    const Bitboard    files       = own | (own >> 32);
+    Bitboard          fileSet     = files | (files >> 16);
+    fileSet                       = (fileSet | (fileSet >> 8)) & 0xFF;
     const Bitboard neighbourFiles = ((fileSet << 1) | (fileSet >> 1)) & 0xFF;
     facts.isolated                = own & ~passedPawns & ~(neighbourFiles * FileABits);
 
@@ -466,18 +466,17 @@ PawnFacts pawnFactsOf(const Board& board) {
     const Bitboard frontHeld = enemy | outnumbered;
     facts.blocked            = own & (us == White ? frontHeld << 8 : frontHeld >> 8);
 
-    const Bitboard lowerHalf = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
-    facts.backwardCandidates =
-        own & lowerHalf & ~facts.isolated & ~passedPawns & ~facts.defended;
-    const Bitboard stepUp = us == White ? own >> 8 : own << 8;
-    facts.helped = ~pawnAttackSet<us>(board.occupied) & pawnAttackSet<us>(stepUp);
-    facts.enemyAhead = filesBehind<us>(enemy);
-    facts.beside     = beside;
+    const Bitboard lowerHalf  = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
+    facts.backwardCandidates  = own & lowerHalf & ~facts.isolated & ~passedPawns & ~facts.defended;
+    const Bitboard stepUp     = us == White ? own >> 8 : own << 8;
+    facts.helped              = ~pawnAttackSet<us>(board.occupied) & pawnAttackSet<us>(stepUp);
+    facts.enemyAhead          = filesBehind<us>(enemy);
+    facts.beside              = beside;
     const Bitboard pawns      = own | enemy;
     const Bitboard secondRank = rowMask[us == White ? 6 : 1];
-    const Bitboard oneStep = us == White ? pawns << 8 : pawns >> 8;
-    const Bitboard twoSteps = us == White ? pawns << 16 : pawns >> 16;
-    facts.pushable = secondRank & ~oneStep & ~twoSteps & behindDiagonal;
+    const Bitboard oneStep    = us == White ? pawns << 8 : pawns >> 8;
+    const Bitboard twoSteps   = us == White ? pawns << 16 : pawns >> 16;
+    facts.pushable            = secondRank & ~oneStep & ~twoSteps & behindDiagonal;
     return facts;
 }
 
@@ -512,9 +511,9 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     }
 
     if (passed) {
-        const int      weight = wa > 0 ? 1 : king_tropism;
-        const int      race   = weight * (kingDistance(sq, kingOf(board, them)) -
-                                   kingDistance(sq, kingOf(board, us)));
+        const int weight = wa > 0 ? 1 : king_tropism;
+        const int race =
+            weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, us)));
         const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
         if (stage >= 3)
             k += race;

@@ -54,7 +54,7 @@ template <int us>
 DriveAway driveAwayOf(const Board& board) {
     constexpr int  them  = opposite(us);
     const Bitboard enemy = pawnsOf(board, them), empty = ~board.occupied;
-    const Bitboard open  = empty & ~attackMaps.pawnOnce[us];
+    const Bitboard open = empty & ~attackMaps.pawnOnce[us];
     // Squares s whose square s + offset (from the side's view, files kept apart) is in set.
     auto left = [](Bitboard set, int offset) {
         return us == White ? (set & ~FileHBits) << offset : (set & ~FileHBits) >> (offset - 2);
@@ -62,23 +62,21 @@ DriveAway driveAwayOf(const Board& board) {
     auto right = [](Bitboard set, int offset) {
         return us == White ? (set & ~FileABits) << (offset - 2) : (set & ~FileABits) >> offset;
     };
-    const Bitboard reach    = us == White ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
-    const Bitboard fourth   = rowMask[us == White ? 4 : 3];
-    const Bitboard leftOK   = reach & left(open, 9);
-    const Bitboard rightOK  = reach & right(open, 9);
+    const Bitboard reach      = us == White ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
+    const Bitboard fourth     = rowMask[us == White ? 4 : 3];
+    const Bitboard leftOK     = reach & left(open, 9);
+    const Bitboard rightOK    = reach & right(open, 9);
     const Bitboard leftShort  = leftOK & left(enemy, 17);
     const Bitboard rightShort = rightOK & right(enemy, 17);
-    const Bitboard leftLong =
-        leftOK & ~leftShort & fourth & left(enemy, 25) & left(empty, 17);
-    const Bitboard rightLong =
-        rightOK & ~rightShort & fourth & right(enemy, 25) & right(empty, 17);
+    const Bitboard leftLong   = leftOK & ~leftShort & fourth & left(enemy, 25) & left(empty, 17);
+    const Bitboard rightLong = rightOK & ~rightShort & fourth & right(enemy, 25) & right(empty, 17);
     return {leftShort | rightShort, leftShort & rightShort, leftLong | rightLong,
             leftLong & rightLong};
 }
 
 int driveAway(const DriveAway& chase, int sq) {
-    return drive_away_short * static_cast<int>(((chase.shortOnce >> sq) & 1) +
-                                               ((chase.shortTwice >> sq) & 1)) +
+    return drive_away_short *
+               static_cast<int>(((chase.shortOnce >> sq) & 1) + ((chase.shortTwice >> sq) & 1)) +
            drive_away_long *
                static_cast<int>(((chase.longOnce >> sq) & 1) + ((chase.longTwice >> sq) & 1));
 }
@@ -98,21 +96,21 @@ int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
     };
     int pins = 0;
     if (possible(rowMask[rowOf(sq)], straightEnemies))
-        pins += reachesBoth(straightLines ? straightLines & rowMask[rowOf(sq)]
-                                          : rankAttacksFrom(board, sq),
-                            own, straightEnemies);
+        pins += reachesBoth(
+            straightLines ? straightLines & rowMask[rowOf(sq)] : rankAttacksFrom(board, sq), own,
+            straightEnemies);
     if (possible(fileMask[fileOf(sq)], straightEnemies))
-        pins += reachesBoth(straightLines ? straightLines & fileMask[fileOf(sq)]
-                                          : fileAttacksFrom(board, sq),
-                            own, straightEnemies);
+        pins += reachesBoth(
+            straightLines ? straightLines & fileMask[fileOf(sq)] : fileAttacksFrom(board, sq), own,
+            straightEnemies);
     if (possible(diagA1H8Mask[sq], diagonalEnemies))
-        pins += reachesBoth(diagonalLines ? diagonalLines & diagA1H8Mask[sq]
-                                          : diagA1H8AttacksFrom(board, sq),
-                            own, diagonalEnemies);
+        pins += reachesBoth(
+            diagonalLines ? diagonalLines & diagA1H8Mask[sq] : diagA1H8AttacksFrom(board, sq), own,
+            diagonalEnemies);
     if (possible(diagA8H1Mask[sq], diagonalEnemies))
-        pins += reachesBoth(diagonalLines ? diagonalLines & diagA8H1Mask[sq]
-                                          : diagA8H1AttacksFrom(board, sq),
-                            own, diagonalEnemies);
+        pins += reachesBoth(
+            diagonalLines ? diagonalLines & diagA8H1Mask[sq] : diagA8H1AttacksFrom(board, sq), own,
+            diagonalEnemies);
     return pins;
 }
 
@@ -375,8 +373,7 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
         l += rook_behind_pp;
     } else if (!(pawnsOf(board, them) & fileAhead[us][sq])) {
         l += half_open_file_q;
-        if (!(fileMask[file] &
-              (pawnsOf(board, us) | queensOf(board, them) | rooksOf(board, them))))
+        if (!(fileMask[file] & (pawnsOf(board, us) | queensOf(board, them) | rooksOf(board, them))))
             l += open_file_q;
     }
     if (blocksCentrePawn<us>(board, sq))
@@ -449,7 +446,7 @@ template <int us>
 int kingTermFor(const Board& board, int sq) {
     constexpr int them          = opposite(us);
     const int     enemyMaterial = materialOf(board, them), ownMaterial = materialOf(board, us);
-    int           r             = 0;
+    int           r = 0;
     if (enemyMaterial < 5) {
         const int distance = kingDistance(kingOf(board, White), kingOf(board, Black));
         r                  = enemyMaterial == 0 ? 32 - 8 * distance : 16 - 4 * distance;
@@ -487,9 +484,8 @@ int kingSafetyFor(const Board& board, int kingSquare) {
 
     // The zone around the king
     const Bitboard zone = kingZone[kingSquare];
-    int            h    = bitCount(zone & ownPawns) +
-                bitCount(zone & ownPawns & pawnNeighbourhood(ownPawns)) +
-                bitCount(zone & queensOf(board, us));
+    int h = bitCount(zone & ownPawns) + bitCount(zone & ownPawns & pawnNeighbourhood(ownPawns)) +
+            bitCount(zone & queensOf(board, us));
     if (zone & piecesOf(board, them))
         h -= 6 * bitCount(zone & queensOf(board, them)) +
              4 * bitCount(zone & rooksOf(board, them)) +
@@ -533,14 +529,15 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     }
 
     // Pawn shield
-    int            v;
-    constexpr int  kingSideRight  = us == White ? WhiteKingSide : BlackKingSide;
-    constexpr int  queenSideRight = us == White ? WhiteQueenSide : BlackQueenSide;
-    const int      files          = pawnFiles(ownPawns);
+    int           v;
+    constexpr int kingSideRight  = us == White ? WhiteKingSide : BlackKingSide;
+    constexpr int queenSideRight = us == White ? WhiteQueenSide : BlackQueenSide;
+    const int     files          = pawnFiles(ownPawns);
     if (board.castling & (kingSideRight | queenSideRight)) {
-        const int kingSide  = (board.castling & kingSideRight) ? filesHoldingPawns(files, 5, 7) : 0;
-        const int queenSide = (board.castling & queenSideRight) ? filesHoldingPawns(files, 0, 2) : 0;
-        v                   = std::max(kingSide, queenSide);
+        const int kingSide = (board.castling & kingSideRight) ? filesHoldingPawns(files, 5, 7) : 0;
+        const int queenSide =
+            (board.castling & queenSideRight) ? filesHoldingPawns(files, 0, 2) : 0;
+        v = std::max(kingSide, queenSide);
     } else {
         const int centre = file == 0 ? 1 : file == 7 ? 6 : file;
         v                = filesHoldingPawns(files, centre - 1, centre + 1);
@@ -559,10 +556,11 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     // Pawn storm against the shield: enemy pawns diagonally in front of the shield pawns, or
     // one square further when that square is empty.
     const Bitboard shield   = ownPawns & stormArea[us][kingSquare];
-    const Bitboard diagonal = us == White ? ((shield & ~FileABits) >> 9) | ((shield & ~FileHBits) >> 7)
-                                          : ((shield & ~FileABits) << 7) | ((shield & ~FileHBits) << 9);
-    const Bitboard further  = us == White ? (diagonal & ~board.occupied) >> 8
-                                          : (diagonal & ~board.occupied) << 8;
+    const Bitboard diagonal = us == White
+                                  ? ((shield & ~FileABits) >> 9) | ((shield & ~FileHBits) >> 7)
+                                  : ((shield & ~FileABits) << 7) | ((shield & ~FileHBits) << 9);
+    const Bitboard further =
+        us == White ? (diagonal & ~board.occupied) >> 8 : (diagonal & ~board.occupied) << 8;
     h -= bitCount(enemyPawns & (diagonal | further));
 
     // Open rook file on the king's wing

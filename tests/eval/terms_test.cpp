@@ -334,13 +334,13 @@ TEST_F(EvalTest, ExtraMinorByHand) {
         int         expected;
     };
     const Case cases[] = {
-        {"r1b1k3/pppp4/8/8/8/8/PPPP4/R1B1KN2 w - -", 150},             // majors level
-        {"3rk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 150},          // two minors for a rook
-        {"r2rk3/pppppppp/8/8/8/8/PPPPPPPP/RN2K3 w - -", 0},            // one minor for a rook
-        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1KN2 w - -", 150},         // three for a queen
-        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 0},            // two for a queen
-        {"1nb1k3/pppppppp/8/8/8/8/PPPPPPPP/3RK3 w - -", -150},         // Black's two for a rook
-        {"3rk3/pp6/8/8/8/8/PP6/1NB1K3 w - -", 0},                      // stage 5
+        {"r1b1k3/pppp4/8/8/8/8/PPPP4/R1B1KN2 w - -", 150},      // majors level
+        {"3rk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 150},   // two minors for a rook
+        {"r2rk3/pppppppp/8/8/8/8/PPPPPPPP/RN2K3 w - -", 0},     // one minor for a rook
+        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1KN2 w - -", 150},  // three for a queen
+        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 0},     // two for a queen
+        {"1nb1k3/pppppppp/8/8/8/8/PPPPPPPP/3RK3 w - -", -150},  // Black's two for a rook
+        {"3rk3/pp6/8/8/8/8/PP6/1NB1K3 w - -", 0},               // stage 5
     };
     for (const Case& c : cases) {
         Board     board = positionFrom(c.fen);
@@ -431,15 +431,15 @@ TEST_F(EvalTest, KingSafetySubTermsByHand) {
     // Open lines: e2 f2 +4; g-file open with Rg8: -4 -2 half-open and open, -1 rook; h-file
     // with Qh5: -2; g2 hole, no light bishop -1; one shield file -5. h = -11; rook file
     // empty of pawns with the queen on it: u = -2*16. -32 + 13*-11 = -175.
-    EXPECT_EQ(kingSafety(prepared("rnb1kbr1/pppppp2/p1n5/7q/8/8/PPPPPP2/RNBQ2K1 w - -"), sq("g1"),
-                         White),
-              -175);
+    EXPECT_EQ(
+        kingSafety(prepared("rnb1kbr1/pppppp2/p1n5/7q/8/8/PPPPPP2/RNBQ2K1 w - -"), sq("g1"), White),
+        -175);
     // Defended queen: f2 g2 +4, Qh2 in the zone -6, h2 held by Bd6 and Ng4 against the king:
     // -2; h-file queen -2 (h = -6). Qh2 hits g2 and h1: min(-10, -4) then -1; two shield
     // files -2. 13*-13 = -169.
-    EXPECT_EQ(kingSafety(prepared("rnbkr3/pppppppp/3b4/8/6n1/8/PPP2PPq/RNBQ2K1 w - -"), sq("g1"),
-                         White),
-              -169);
+    EXPECT_EQ(
+        kingSafety(prepared("rnbkr3/pppppppp/3b4/8/6n1/8/PPP2PPq/RNBQ2K1 w - -"), sq("g1"), White),
+        -169);
 }
 
 TEST_F(EvalTest, PawnRaceBranchesByHand) {
