@@ -489,7 +489,7 @@ Bitboard attackersOf(const Board& board, int sq) {
     return attackers;
 }
 
-void buildAttackCounts(Board& board) {
+void buildAttackCounts(const Board& board) {
     pawnCount = bitCount(board.whitePawns | board.blackPawns);
     buildSideAttacks<White>(board, attackMaps);
     buildSideAttacks<Black>(board, attackMaps);

@@ -55,7 +55,9 @@ DriveAway driveAwayOf(const Board& board) {
     constexpr int  them  = opposite(us);
     const Bitboard enemy = pawnsOf(board, them), empty = ~board.occupied;
     const Bitboard open = empty & ~attackMaps.pawnOnce[us];
-    // Squares s whose square s + offset (from the side's view, files kept apart) is in set.
+    // The squares s whose square one, two or three rows ahead (offset 9, 17, 25) on the file to
+    // the left, or to the right, is in set: s - offset and s - offset + 2 for White, s + offset
+    // - 2 and s + offset for Black.
     auto left = [](Bitboard set, int offset) {
         return us == White ? (set & ~FileHBits) << offset : (set & ~FileHBits) >> (offset - 2);
     };
