@@ -33,11 +33,11 @@ const char* const builtInPositions[] = {
 const char* const suiteFiles[] = {"STS1-STS15_LAN_v3.epd", "wac.epd",  "bk.epd",
                                   "kaufman.epd",           "lct2.epd", "silent-but-deadly.epd"};
 
+// The data folder beside the project, found from this file's place in it (<project>/bench/).
 std::string sharedDataDir() {
-    std::string source = __FILE__;  // <project>/bench/eval_bench.cpp
-    for (int i = 0; i < 2 && source.find('/') != std::string::npos; i++)
-        source.erase(source.rfind('/'));
-    return source + "/../shared/data";
+    const std::string source = __FILE__;
+    const std::size_t slash  = source.rfind('/');
+    return (slash == std::string::npos ? "." : source.substr(0, slash)) + "/../../shared/data";
 }
 
 // The first four fields of an EPD line, or "" for comments and short lines.
