@@ -213,8 +213,10 @@ int evaluate(Board& board, int lo, int hi);
 // Score for the side to move where only a fail-high against bound matters; counts an evaluation.
 int evaluateForSide(Board& board, int bound);
 // Material, piece-square values, pawns and king safety: the cheap pass behind the lazy exit.
-int      baseEvaluation(Board& board);
-void     buildAttackCounts(Board& board);
+int baseEvaluation(Board& board);
+// The attack maps of the position that the terms read; the base pass builds them when a
+// king-safety term needs them, the full evaluation otherwise.
+void     buildAttackCounts(const Board& board);
 Bitboard attackersOf(const Board& board, int sq);
 void     checkWinningChances(Board& board);
 

@@ -6,7 +6,6 @@
 // ---------------------------------------------------------------------------------------------
 // Tables built by initEval (White's view unless indexed by side)
 
-extern int squareColour[64];
 extern int pawnSquareTable[6][64];
 extern int pawnSquareHalf[6][64];
 extern int kingStageTables[6][64];
@@ -26,6 +25,7 @@ extern Bitboard adjacentNear[64];
 extern Bitboard adjacentAhead[2][64];
 extern Bitboard knightStop[2][64];
 extern Bitboard kingZone[64];
+extern Bitboard stormArea[2][64];
 
 extern int connectedBonus[8];
 extern int doubledTable[17];
@@ -40,6 +40,56 @@ extern int rookTrappedTable[6];
 extern int sideAttackTable[6];
 extern int outpostTable[64];
 extern int kingEndgameTable[64];
+
+// ---------------------------------------------------------------------------------------------
+// Bit helpers, the same answers in both builds. The count is written out because the generic
+// x86 targets of both builds have no population-count instruction and the library call costs more.
+
+inline int bitCount(Bitboard b) {
+    b = b - ((b >> 1) & 0x5555555555555555ull);
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
+}
+inline int firstSquare(Bitboard b) {  // b must not be 0
+    return __builtin_ctzll(b);
+}
+
+constexpr Bitboard FileABits = 0x0101010101010101ull;
+constexpr Bitboard FileHBits = FileABits << 7;
+
+// ---------------------------------------------------------------------------------------------
+// Attack maps of one evaluation, built by buildAttackCounts from the present occupancy.
+// Counts per class of unit are bit-sliced: plane i holds bit i of the number of units of that
+// class attacking each square. A square is attacked by at most four rooks, eight queens and
+// eight knights plus four bishops (one slider per line direction), so four planes suffice.
+
+constexpr int CountPlanes = 4;
+constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
+
+struct AttackMaps {
+    Bitboard once[2];   // attacked by at least one unit of the side
+    Bitboard twice[2];  // by at least two
+    Bitboard pawnOnce[2];
+    Bitboard pawnTwice[2];
+    Bitboard minors[2][CountPlanes];
+    Bitboard rooks[2][CountPlanes];
+    Bitboard queens[2][CountPlanes];
+    Bitboard king[2];
+    Bitboard total[2][TotalPlanes];
+    Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
+};
+
+extern AttackMaps attackMaps;
+
+// Number of units of the side attacking sq.
+inline int attackCount(int side, int sq) {
+    const Bitboard* planes = attackMaps.total[side];
+    int             count  = 0;
+    for (int i = 0; i < TotalPlanes; i++)
+        count += static_cast<int>((planes[i] >> sq) & 1) << i;
+    return count;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Side helpers: every rule is written for White and read through these for Black.
@@ -68,9 +118,6 @@ inline int kingOf(const Board& b, int side) {
 inline int materialOf(const Board& b, int side) {
     return side == White ? b.whiteMaterial : b.blackMaterial;
 }
-inline const std::int32_t* attacksOf(const Board& b, int side) {
-    return side == White ? b.whiteAttacks : b.blackAttacks;
-}
 inline int majorsOf(const Board& b, int side) {
     return side == White ? b.whiteMajors : b.blackMajors;
 }
@@ -98,7 +145,7 @@ inline Bitboard pawnAttacksFrom(int side, int sq) {
     return side == White ? whitePawnAttacks[sq] : blackPawnAttacks[sq];
 }
 inline bool has(Bitboard set, int sq) {
-    return (set & squareMask[sq]) != 0;
+    return ((set >> sq) & 1) != 0;
 }
 
 // Row of the connected-passer and wing-deficit tables by the opponent's pieces.
@@ -112,6 +159,8 @@ inline int pieceClass(const Board& b, int side) {
 // Terms (each for its own side, positive good for that side)
 
 int  pawnTerm(const Board& board, int sq, int side);
+int  pawnTerms(const Board& board, int side);   // every pawn of the side
+int  pieceTerms(const Board& board, int side);  // every rook, knight, bishop, queen and the king
 void findPassedPawns(Board& board, int& score);
 int  passedPawnPass(Board& board);
 int  rookTerm(const Board& board, int sq, int side);
@@ -121,6 +170,10 @@ int  queenTerm(const Board& board, int sq, int side);
 int  kingTerm(const Board& board, int sq, int side);
 int  kingSafety(const Board& board, int kingSquare, int side);
 int  castlingAndCentre(const Board& board);
+// Space over the empty ones of the given squares in stages 0 to 3 (White-relative).
+int spaceTerm(const Board& board, Bitboard squares, int stage);
+// Penalty of the side for the opponent's pawn majority away from the side's king (<= 0).
+int wingDeficit(const Board& board, int side);
 
 void initPawnTables();
 void initPieceTables();

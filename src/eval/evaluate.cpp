@@ -14,9 +14,10 @@ Bitboard unstoppablePawns = 0;
 bool     whiteCanWin      = true;
 bool     blackCanWin      = true;
 
+AttackMaps attackMaps;
+
 int stageTable[MaxStageMaterial + 1];
 int kingDistanceTable[64][64];
-int squareColour[64];
 int pawnSquareTable[6][64];
 int pawnSquareHalf[6][64];
 int kingStageTables[6][64];
@@ -68,6 +69,10 @@ const int queenSquareTable[64] = {
 
 namespace {
 
+// Whether attackMaps describe the board of the evaluation under way: the base pass builds
+// them when a king-safety term needs them, the full pass otherwise.
+bool attackMapsBuilt = false;
+
 bool bishopsOnBothColours(Bitboard bishops) {
     return (bishops & lightSquares) && (bishops & darkSquares);
 }
@@ -117,7 +122,6 @@ void initStageTables() {
                                           : 5;
 
     for (int sq = 0; sq < 64; sq++) {
-        squareColour[sq] = has(lightSquares, sq) ? 1 : -1;
         for (int other = 0; other < 64; other++)
             kingDistanceTable[sq][other] =
                 std::max(std::abs(fileOf(sq) - fileOf(other)), std::abs(rowOf(sq) - rowOf(other)));
@@ -152,23 +156,18 @@ void initStageTables() {
     }
 }
 
-void addPieceAttacks(std::int32_t* counts, Bitboard targets) {
-    for (; targets; targets &= targets - 1)
-        counts[mailboxIndex[lowestBit(targets)]]++;
-}
-
 int pieceSquareValue(const Board& board, int side) {
     int score = 0;
     for (Bitboard set = pawnsOf(board, side); set; set &= set - 1)
-        score += 100 + pawnSquareTable[board.gameStage][relativeSquare(side, lowestBit(set))];
+        score += 100 + pawnSquareTable[board.gameStage][relativeSquare(side, firstSquare(set))];
     for (Bitboard set = rooksOf(board, side); set; set &= set - 1)
-        score += rook_score + rookSquareTable[relativeSquare(side, lowestBit(set))];
+        score += rook_score + rookSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = knightsOf(board, side); set; set &= set - 1)
-        score += knight_score + knightSquareTable[relativeSquare(side, lowestBit(set))];
+        score += knight_score + knightSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = bishopsOf(board, side); set; set &= set - 1)
-        score += bishop_score + bishopSquareTable[relativeSquare(side, lowestBit(set))];
+        score += bishop_score + bishopSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = queensOf(board, side); set; set &= set - 1)
-        score += queen_score + queenSquareTable[relativeSquare(side, lowestBit(set))];
+        score += queen_score + queenSquareTable[relativeSquare(side, firstSquare(set))];
     return score;
 }
 
@@ -188,13 +187,13 @@ int queenPlacement(const Board& board, int side, int total) {
     const int stage = board.gameStage;
     int       score = 0;
     for (Bitboard set = queensOf(board, side); set; set &= set - 1) {
-        const int row = relativeRow(side, lowestBit(set));
+        const int row = relativeRow(side, firstSquare(set));
         if (stage <= 2 && row <= 2)
             score -= (3 - stage) * overstretched;
         if (stage == 0 && row != 7) {
             const Bitboard homeRank = rowMask[side == White ? 7 : 0];
             score -= early_queen *
-                     popCount((knightsOf(board, side) | bishopsOf(board, side)) & homeRank);
+                     bitCount((knightsOf(board, side) | bishopsOf(board, side)) & homeRank);
         }
         if (total < 40)
             score += (40 - total) * late_queen_bonus;
@@ -226,17 +225,9 @@ int extraMinor(const Board& board) {
     }
 }
 
-// Penalty for the side when the opponent has more pawns on the wing away from the side's king.
-int wingDeficit(const Board& board, int side) {
-    const int      them  = opposite(side);
-    const Bitboard files = farWingFiles[fileOf(kingOf(board, side))];
-    const int n = popCount(pawnsOf(board, side) & files) - popCount(pawnsOf(board, them) & files);
-    return n < 0 ? -wingDeficitTable[pieceClass(board, them)][-n] : 0;
-}
-
 bool oppositeBishopEnding(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w > 15 || b > 15 || popCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
+    if (w > 15 || b > 15 || bitCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
         return false;
     const bool whiteLight = !(board.whiteBishops & darkSquares),
                whiteDark  = !(board.whiteBishops & lightSquares);
@@ -256,57 +247,106 @@ int clampToWinningChances(int score) {
     return score;
 }
 
-// Space: an empty square held by one side, or contested and held by the cheaper attackers.
-int spaceTerm(const Board& board, int sq, int stage) {
-    const int m = mailboxIndex[sq];
-    const int a = board.whiteAttacks[m], b = board.blackAttacks[m];
-    if (a > 0 && b == 0)
-        return spaceWonTable[stage][sq];
-    if (a == 0 && b > 0)
-        return -spaceWonTable[stage][sq ^ 56];
-    if (a == 0)
-        return 0;
-
-    const Bitboard attackers     = attackersOf(board, sq);
-    const Bitboard classes[4][2] = {
-        {board.whitePawns, board.blackPawns},
-        {board.whiteKnights | board.whiteBishops, board.blackKnights | board.blackBishops},
-        {board.whiteRooks, board.blackRooks},
-        {board.whiteQueens, board.blackQueens},
-    };
-    int balance = 1;  // only the kings: counted for White
-    for (const auto& unitClass : classes) {
-        const Bitboard white = attackers & unitClass[0], black = attackers & unitClass[1];
-        if (white | black) {
-            balance = popCount(white) - popCount(black);
-            break;
-        }
+// Squares where the white count of a class of attackers is above (more) or below (fewer) the
+// black one, compared plane by plane from the highest.
+void compareCounts(const Bitboard* white, const Bitboard* black, Bitboard& more, Bitboard& fewer) {
+    Bitboard equal = ~0ull;
+    more = fewer = 0;
+    for (int i = CountPlanes - 1; i >= 0; i--) {
+        more |= equal & white[i] & ~black[i];
+        fewer |= equal & ~white[i] & black[i];
+        equal &= ~(white[i] ^ black[i]);
     }
-    if (balance > 0)
-        return spaceDefendedTable[stage][sq];
-    if (balance < 0)
-        return -spaceDefendedTable[stage][sq ^ 56];
-    return 0;
 }
 
-int pieceTerms(const Board& board, int sq, int piece) {
-    const int side = piece > 0 ? White : Black;
-    switch (piece > 0 ? piece : -piece) {
-        case Pawn:
-            return pawnTerm(board, sq, side);
-        case Rook:
-            return rookTerm(board, sq, side);
-        case Knight:
-            return knightTerm(board, sq, side);
-        case Bishop:
-            return bishopTerm(board, sq, side);
-        case Queen:
-            return queenTerm(board, sq, side);
-        case King:
-            return kingTerm(board, sq, side);
-        default:
-            return 0;
+Bitboard anyCount(const Bitboard* planes) {
+    Bitboard any = 0;
+    for (int i = 0; i < CountPlanes; i++)
+        any |= planes[i];
+    return any;
+}
+
+int sumOver(const int* table, Bitboard squares) {
+    int sum = 0;
+    for (; squares; squares &= squares - 1)
+        sum += table[firstSquare(squares)];
+    return sum;
+}
+
+int flippedSumOver(const int* table, Bitboard squares) {
+    int sum = 0;
+    for (; squares; squares &= squares - 1)
+        sum += table[firstSquare(squares) ^ 56];
+    return sum;
+}
+
+// Adds an attack set to bit-sliced counts.
+void addToCount(Bitboard* planes, Bitboard set) {
+    for (int i = 0; i < CountPlanes; i++) {
+        const Bitboard carry = planes[i] & set;
+        planes[i] ^= set;
+        set = carry;
     }
+}
+
+// Adds a bit-sliced count of `planes` planes to the side's total.
+void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
+    Bitboard carry = 0;
+    for (int i = 0; i < TotalPlanes; i++) {
+        const Bitboard a = total[i], b = i < planes ? count[i] : 0;
+        total[i] = a ^ b ^ carry;
+        carry    = (a & b) | (carry & (a ^ b));
+    }
+}
+
+template <int us>
+void buildSideAttacks(const Board& board, AttackMaps& maps) {
+    const Bitboard pawns = pawnsOf(board, us);
+    const Bitboard left  = us == White ? (pawns & ~FileABits) >> 9 : (pawns & ~FileABits) << 7;
+    const Bitboard right = us == White ? (pawns & ~FileHBits) >> 7 : (pawns & ~FileHBits) << 9;
+    maps.pawnOnce[us]    = left | right;
+    maps.pawnTwice[us]   = left & right;
+    Bitboard once = left | right, twice = left & right;
+    for (int i = 0; i < CountPlanes; i++)
+        maps.minors[us][i] = maps.rooks[us][i] = maps.queens[us][i] = 0;
+
+    auto add = [&](Bitboard* planes, int sq, Bitboard set) {
+        maps.pieceAttacks[sq] = set;
+        addToCount(planes, set);
+        twice |= once & set;
+        once |= set;
+    };
+    for (Bitboard set = knightsOf(board, us); set; set &= set - 1) {
+        const int sq = firstSquare(set);
+        add(maps.minors[us], sq, knightAttacks[sq]);
+    }
+    for (Bitboard set = bishopsOf(board, us); set; set &= set - 1) {
+        const int sq = firstSquare(set);
+        add(maps.minors[us], sq, bishopAttacksFrom(board, sq));
+    }
+    for (Bitboard set = rooksOf(board, us); set; set &= set - 1) {
+        const int sq = firstSquare(set);
+        add(maps.rooks[us], sq, rookAttacksFrom(board, sq));
+    }
+    for (Bitboard set = queensOf(board, us); set; set &= set - 1) {
+        const int sq = firstSquare(set);
+        add(maps.queens[us], sq, queenAttacksFrom(board, sq));
+    }
+    const int king          = kingOf(board, us);
+    maps.king[us]           = kingAttacks[king];
+    maps.pieceAttacks[king] = kingAttacks[king];
+    twice |= once & kingAttacks[king];
+    once |= kingAttacks[king];
+    maps.once[us]  = once;
+    maps.twice[us] = twice;
+
+    Bitboard* total = maps.total[us];
+    total[0]        = (left ^ right) ^ kingAttacks[king];
+    total[1]        = (left & right) | ((left ^ right) & kingAttacks[king]);
+    total[2] = total[3] = total[4] = 0;
+    addToTotal(total, maps.minors[us], CountPlanes);
+    addToTotal(total, maps.rooks[us], CountPlanes);
+    addToTotal(total, maps.queens[us], CountPlanes);
 }
 
 int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {
@@ -330,7 +370,7 @@ int skillNoise(int skill) {
 bool cannotWin(const Board& board, int side) {
     const int      them    = opposite(side);
     const Bitboard pawns   = pawnsOf(board, side);
-    const int      pieces  = materialOf(board, side) - popCount(pawns);
+    const int      pieces  = materialOf(board, side) - bitCount(pawns);
     const Bitboard bishops = bishopsOf(board, side);
     if (materialOf(board, side) == 0)
         return true;
@@ -358,6 +398,51 @@ bool cannotWin(const Board& board, int side) {
 }
 
 }  // namespace
+
+// Penalty for the side when the opponent has more pawns on the wing away from the side's king.
+int wingDeficit(const Board& board, int side) {
+    const int      them  = opposite(side);
+    const Bitboard files = farWingFiles[fileOf(kingOf(board, side))];
+    const int n = bitCount(pawnsOf(board, side) & files) - bitCount(pawnsOf(board, them) & files);
+    return n < 0 ? -wingDeficitTable[pieceClass(board, them)][-n] : 0;
+}
+
+// Space: empty squares held by one side, or contested and held by the cheaper class of
+// attackers (pawns, minor pieces, rooks, queens); squares reached by the two kings alone count
+// for White.
+int spaceTerm(const Board& board, Bitboard squares, int stage) {
+    const AttackMaps& m     = attackMaps;
+    const Bitboard    empty = squares & ~board.occupied;
+    const Bitboard    white = m.once[White], black = m.once[Black];
+    int               score = sumOver(spaceWonTable[stage], empty & white & ~black) -
+                flippedSumOver(spaceWonTable[stage], empty & black & ~white);
+
+    Bitboard       open = empty & white & black, ahead = 0, behind = 0;
+    const Bitboard pawns = m.pawnOnce[White] | m.pawnOnce[Black];
+    const Bitboard pawnsMore =
+        (m.pawnOnce[White] & ~m.pawnOnce[Black]) | (m.pawnTwice[White] & ~m.pawnTwice[Black]);
+    const Bitboard pawnsFewer =
+        (m.pawnOnce[Black] & ~m.pawnOnce[White]) | (m.pawnTwice[Black] & ~m.pawnTwice[White]);
+    ahead |= open & pawns & pawnsMore;
+    behind |= open & pawns & pawnsFewer;
+    open &= ~pawns;
+    const Bitboard* classes[3][2] = {{m.minors[White], m.minors[Black]},
+                                     {m.rooks[White], m.rooks[Black]},
+                                     {m.queens[White], m.queens[Black]}};
+    for (const auto& unitClass : classes) {
+        if (!open)
+            break;
+        const Bitboard any = anyCount(unitClass[0]) | anyCount(unitClass[1]);
+        Bitboard       more, fewer;
+        compareCounts(unitClass[0], unitClass[1], more, fewer);
+        ahead |= open & any & more;
+        behind |= open & any & fewer;
+        open &= ~any;
+    }
+    ahead |= open;  // only the kings
+    return score + sumOver(spaceDefendedTable[stage], ahead) -
+           flippedSumOver(spaceDefendedTable[stage], behind);
+}
 
 bool isMaterialDraw(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
@@ -404,39 +489,11 @@ Bitboard attackersOf(const Board& board, int sq) {
     return attackers;
 }
 
-void buildAttackCounts(Board& board) {
-    for (int i = 0; i < 144; i++)
-        board.whiteAttacks[i] = board.blackAttacks[i] = 0;
-    pawnCount = popCount(board.whitePawns | board.blackPawns);
-    for (Bitboard set = board.occupied; set; set &= set - 1) {
-        const int     sq      = lowestBit(set);
-        const int     piece   = board.squares[sq];
-        std::int32_t* counts  = piece > 0 ? board.whiteAttacks : board.blackAttacks;
-        Bitboard      targets = 0;
-        switch (piece > 0 ? piece : -piece) {
-            case Pawn:
-                targets = piece > 0 ? whitePawnAttacks[sq] : blackPawnAttacks[sq];
-                break;
-            case Rook:
-                targets = rookAttacksFrom(board, sq);
-                break;
-            case Knight:
-                targets = knightAttacks[sq];
-                break;
-            case Bishop:
-                targets = bishopAttacksFrom(board, sq);
-                break;
-            case Queen:
-                targets = queenAttacksFrom(board, sq);
-                break;
-            case King:
-                targets = kingAttacks[sq];
-                break;
-            default:
-                break;
-        }
-        addPieceAttacks(counts, targets);
-    }
+void buildAttackCounts(const Board& board) {
+    pawnCount = bitCount(board.whitePawns | board.blackPawns);
+    buildSideAttacks<White>(board, attackMaps);
+    buildSideAttacks<Black>(board, attackMaps);
+    attackMapsBuilt = true;
 }
 
 void checkWinningChances(Board& board) {
@@ -451,7 +508,7 @@ int baseEvaluation(Board& board) {
     board.gameStage = stageOf(total);
     whiteCanWin = blackCanWin = true;
     passedPawns = unstoppablePawns = 0;
-    pawnCount                      = popCount(board.whitePawns | board.blackPawns);
+    pawnCount                      = bitCount(board.whitePawns | board.blackPawns);
 
     int score = pieceSquareValue(board, White) - pieceSquareValue(board, Black);
     score += trappedBishops(board, White) - trappedBishops(board, Black);
@@ -459,14 +516,19 @@ int baseEvaluation(Board& board) {
     score += kingStageTables[board.gameStage][board.whiteKing] -
              kingStageTables[board.gameStage][board.blackKing];
 
-    board.whiteMajors = popCount(board.whiteRooks) + 2 * popCount(board.whiteQueens);
-    board.blackMajors = popCount(board.blackRooks) + 2 * popCount(board.blackQueens);
-    board.whiteMinors = popCount(board.whiteKnights | board.whiteBishops);
-    board.blackMinors = popCount(board.blackKnights | board.blackBishops);
+    board.whiteMajors = bitCount(board.whiteRooks) + 2 * bitCount(board.whiteQueens);
+    board.blackMajors = bitCount(board.blackRooks) + 2 * bitCount(board.blackQueens);
+    board.whiteMinors = bitCount(board.whiteKnights | board.whiteBishops);
+    board.blackMinors = bitCount(board.blackKnights | board.blackBishops);
 
-    if (board.blackMinors + 2 * board.blackMajors > 3)
+    const bool whiteKingSafety = board.blackMinors + 2 * board.blackMajors > 3;
+    const bool blackKingSafety = board.whiteMinors + 2 * board.whiteMajors > 3;
+    attackMapsBuilt            = false;
+    if (whiteKingSafety || blackKingSafety)
+        buildAttackCounts(board);
+    if (whiteKingSafety)
         score += kingSafety(board, board.whiteKing, White);
-    if (board.whiteMinors + 2 * board.whiteMajors > 3)
+    if (blackKingSafety)
         score -= kingSafety(board, board.blackKing, Black);
 
     if (board.gameStage != 0 && pawnCount > 0) {
@@ -503,25 +565,16 @@ int evaluate(Board& board, int lo, int hi) {
     }
 
     int score = baseScore + mating;
-    buildAttackCounts(board);
-    const int stage       = board.gameStage;
-    int       pawnColours = 0;
-    if (stage >= 4) {
-        for (Bitboard set = board.occupied; set; set &= set - 1) {
-            const int sq = lowestBit(set), piece = board.squares[sq];
-            score += piece > 0 ? pieceTerms(board, sq, piece) : -pieceTerms(board, sq, piece);
-        }
-    } else {
-        for (int sq = 0; sq < 64; sq++) {
-            const int piece = board.squares[sq];
-            if (piece == Empty) {
-                score += spaceTerm(board, sq, stage);
-                continue;
-            }
-            if (piece == Pawn || piece == -Pawn)
-                pawnColours += squareColour[sq];
-            score += piece > 0 ? pieceTerms(board, sq, piece) : -pieceTerms(board, sq, piece);
-        }
+    if (!attackMapsBuilt)
+        buildAttackCounts(board);
+    const int stage = board.gameStage;
+    score += pawnTerms(board, White) - pawnTerms(board, Black);
+    score += pieceTerms(board, White) - pieceTerms(board, Black);
+    int pawnColours = 0;
+    if (stage <= 3) {
+        const Bitboard pawns = board.whitePawns | board.blackPawns;
+        pawnColours          = bitCount(pawns & lightSquares) - bitCount(pawns & darkSquares);
+        score += spaceTerm(board, ~0ull, stage);
         if (stage <= 2)
             score += castlingAndCentre(board);
     }

@@ -75,11 +75,11 @@ void initPawnMasks() {
         for (int sq = 0; sq < 64; sq++) {
             Bitboard stop = knightAttacks[sq];
             for (Bitboard path = fileAhead[side][sq]; path; path &= path - 1) {
-                const int target = lowestBit(path);
+                const int target = firstSquare(path);
                 stop |= knightAttacks[target];
                 if (std::abs(rowOf(target) - rowOf(sq)) >= 2)
                     for (Bitboard first = knightAttacks[target]; first; first &= first - 1)
-                        stop |= knightAttacks[lowestBit(first)];
+                        stop |= knightAttacks[firstSquare(first)];
             }
             knightStop[side][sq] = stop;
         }
@@ -96,32 +96,42 @@ int rowsToGo(int side, int sq) {
     return relativeRow(side, sq);
 }
 
+// Squares of files f-1..f+1 behind (from the side's view) every pawn of the set: a pawn of the
+// side standing there has that enemy pawn on its way.
+Bitboard stoppedSquares(Bitboard enemyPawns, int side) {
+    Bitboard behind = side == White ? enemyPawns << 8 : enemyPawns >> 8;
+    for (int shift = 8; shift <= 32; shift *= 2)
+        behind |= side == White ? behind << shift : behind >> shift;
+    return behind | ((behind & ~FileHBits) << 1) | ((behind & ~FileABits) >> 1);
+}
+
 void findPassedPawnsFor(Board& board, int side, int& score) {
     const int      them       = opposite(side);
     const int      sign       = side == White ? 1 : -1;
+    const Bitboard own        = pawnsOf(board, side);
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      forward    = forwardStep(side);
-    for (Bitboard set = pawnsOf(board, side); set; set &= set - 1) {
-        const int      sq   = lowestBit(set);
-        const int      file = fileOf(sq);
-        const Bitboard span = fileAhead[side][sq] | (adjacentAhead[side][sq] & ~besideSquares[sq]);
-        if (!(enemyPawns & span)) {
-            passedPawns |= squareMask[sq];
-            if (rooksOf(board, side) & fileAhead[them][sq])
-                score += sign * rook_behind_pp;
-            continue;
-        }
-        // A blocked pawn that a neighbour can help through.
+    const Bitboard passed     = own & ~stoppedSquares(enemyPawns, side);
+    passedPawns |= passed;
+    for (Bitboard set = passed; set; set &= set - 1)
+        if (rooksOf(board, side) & fileAhead[them][firstSquare(set)])
+            score += sign * rook_behind_pp;
+
+    // A blocked pawn on the far half that a neighbour can help through.
+    const Bitboard farHalf = side == White ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
+    const Bitboard rammed  = side == White ? enemyPawns << 8 : enemyPawns >> 8;
+    for (Bitboard set = own & ~passed & rammed & farHalf; set; set &= set - 1) {
+        const int sq    = firstSquare(set);
+        const int file  = fileOf(sq);
         const int front = sq + forward;
-        if (relativeRow(side, sq) > 3 || !has(enemyPawns, front) ||
-            (enemyPawns & fileAhead[side][front]))
+        if (enemyPawns & fileAhead[side][front])
             continue;
         bool breaks = false;
-        if (file > 0 && has(pawnsOf(board, side), sq - forward - 1) &&
+        if (file > 0 && has(own, sq - forward - 1) &&
             !enemyPawnOnFileFromRow(board, side, sq, file - 1) &&
             (file == 1 || !enemyPawnOnFileFromRow(board, side, sq, file - 2)))
             breaks = true;
-        if (file < 7 && has(pawnsOf(board, side), sq - forward + 1) &&
+        if (file < 7 && has(own, sq - forward + 1) &&
             !enemyPawnOnFileFromRow(board, side, sq, file + 1) &&
             (file == 6 || !enemyPawnOnFileFromRow(board, side, sq, file + 2)))
             breaks = true;
@@ -244,7 +254,7 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
     const int      sign = side == White ? 1 : -1;
     const Bitboard own  = pawnsOf(board, side);
     for (Bitboard set = passedPawns & own; set; set &= set - 1) {
-        const int         sq     = lowestBit(set);
+        const int         sq     = firstSquare(set);
         const int         toGo   = rowsToGo(side, sq);
         const PassedValue passed = passedPawnValue(board, sq, side);
         race.total += sign * passed.value;
@@ -269,23 +279,29 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
     }
 }
 
-void removeFromOccupancy(Board& board, int sq, int side) {
-    board.occupied &= squareClearMask[sq];
-    board.occupiedFiles &= filesClearMask[sq];
-    board.occupiedDiagA1H8 &= diagA1H8ClearMask[sq];
-    board.occupiedDiagA8H1 &= diagA8H1ClearMask[sq];
-    (side == White ? board.whitePieces : board.blackPieces) &= squareClearMask[sq];
-}
-
 void breakthroughValues(Board& board, RaceState& race) {
     for (int i = 0; i < breakthroughCount; i++) {
-        const int sq   = breakthroughs[i].square;
-        const int side = board.squares[sq] > 0 ? White : Black;
-        const int them = opposite(side);
+        const int sq      = breakthroughs[i].square;
+        const int blocker = breakthroughs[i].blocker;
+        const int side    = board.squares[sq] > 0 ? White : Black;
+        const int them    = opposite(side);
         // The blocker stays a pawn of its side but no longer occupies its square.
-        Board trial = board;
-        removeFromOccupancy(trial, breakthroughs[i].blocker, them);
-        PassedValue passed = passedPawnValue(trial, sq, side);
+        const Bitboard occupied = board.occupied, files = board.occupiedFiles,
+                       diagA1H8 = board.occupiedDiagA1H8, diagA8H1 = board.occupiedDiagA8H1;
+        Bitboard&      pieces = them == White ? board.whitePieces : board.blackPieces;
+        const Bitboard enemy  = pieces;
+        board.occupied &= squareClearMask[blocker];
+        board.occupiedFiles &= filesClearMask[blocker];
+        board.occupiedDiagA1H8 &= diagA1H8ClearMask[blocker];
+        board.occupiedDiagA8H1 &= diagA8H1ClearMask[blocker];
+        pieces &= squareClearMask[blocker];
+        PassedValue passed     = passedPawnValue(board, sq, side);
+        board.occupied         = occupied;
+        board.occupiedFiles    = files;
+        board.occupiedDiagA1H8 = diagA1H8;
+        board.occupiedDiagA8H1 = diagA8H1;
+        pieces                 = enemy;
+
         if (rooksOf(board, them) | queensOf(board, them))
             passed.value /= 2;
         if (bishopsOf(board, them) | knightsOf(board, them))
@@ -390,47 +406,114 @@ void initPawnTables() {
     }
 }
 
-int pawnTerm(const Board& board, int sq, int side) {
-    const int      them       = opposite(side);
+namespace {
+
+// Facts about every pawn of a side at once, from shifts of the pawn sets and the pawn attacks.
+struct PawnFacts {
+    Bitboard isolated;   // not passed, no own pawn on a neighbouring file
+    Bitboard connected;  // an own pawn beside it or diagonally in front of it
+    Bitboard rear;       // an own pawn ahead on its file
+    Bitboard defended;   // an own pawn attacks its square
+    Bitboard blocked;    // an enemy pawn in front, or more enemy pawns than own on that square
+    // For the backward rule:
+    Bitboard backwardCandidates;  // not isolated, passed or defended, on the side's ranks 1-4
+    Bitboard helped;              // both defence squares empty, an own pawn can step up to one
+    Bitboard enemyAhead;          // an enemy pawn ahead on its file
+    Bitboard beside;              // an own pawn beside it
+    Bitboard pushable;  // on its second rank, two free steps, an own pawn diagonally ahead
+};
+
+// Squares a pawn of the side standing on the set would attack.
+template <int us>
+Bitboard pawnAttackSet(Bitboard set) {
+    return us == White ? ((set & ~FileABits) >> 9) | ((set & ~FileHBits) >> 7)
+                       : ((set & ~FileABits) << 7) | ((set & ~FileHBits) << 9);
+}
+
+// Squares behind (from the side's view) some square of the set, on the same file.
+template <int us>
+Bitboard filesBehind(Bitboard set) {
+    Bitboard behind = us == White ? set << 8 : set >> 8;
+    for (int shift = 8; shift <= 32; shift *= 2)
+        behind |= us == White ? behind << shift : behind >> shift;
+    return behind;
+}
+
+template <int us>
+PawnFacts pawnFactsOf(const Board& board) {
+    constexpr int     them = opposite(us);
+    const Bitboard    own = pawnsOf(board, us), enemy = pawnsOf(board, them);
+    const AttackMaps& m = attackMaps;
+    PawnFacts         facts;
+    const Bitboard    files       = own | (own >> 32);
+    Bitboard          fileSet     = files | (files >> 16);
+    fileSet                       = (fileSet | (fileSet >> 8)) & 0xFF;
+    const Bitboard neighbourFiles = ((fileSet << 1) | (fileSet >> 1)) & 0xFF;
+    facts.isolated                = own & ~passedPawns & ~(neighbourFiles * FileABits);
+
+    const Bitboard beside = ((own & ~FileHBits) << 1) | ((own & ~FileABits) >> 1);
+    // Squares from which an own pawn would attack one of the own pawns.
+    const Bitboard behindDiagonal = us == White
+                                        ? ((own & ~FileHBits) << 9) | ((own & ~FileABits) << 7)
+                                        : ((own & ~FileHBits) >> 7) | ((own & ~FileABits) >> 9);
+    facts.connected               = own & (beside | behindDiagonal);
+
+    facts.rear     = own & filesBehind<us>(own);
+    facts.defended = own & m.pawnOnce[us];
+
+    const Bitboard outnumbered =
+        (m.pawnOnce[them] & ~m.pawnOnce[us]) | (m.pawnTwice[them] & ~m.pawnTwice[us]);
+    const Bitboard frontHeld = enemy | outnumbered;
+    facts.blocked            = own & (us == White ? frontHeld << 8 : frontHeld >> 8);
+
+    const Bitboard lowerHalf  = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
+    facts.backwardCandidates  = own & lowerHalf & ~facts.isolated & ~passedPawns & ~facts.defended;
+    const Bitboard stepUp     = us == White ? own >> 8 : own << 8;
+    facts.helped              = ~pawnAttackSet<us>(board.occupied) & pawnAttackSet<us>(stepUp);
+    facts.enemyAhead          = filesBehind<us>(enemy);
+    facts.beside              = beside;
+    const Bitboard pawns      = own | enemy;
+    const Bitboard secondRank = rowMask[us == White ? 6 : 1];
+    const Bitboard oneStep    = us == White ? pawns << 8 : pawns >> 8;
+    const Bitboard twoSteps   = us == White ? pawns << 16 : pawns >> 16;
+    facts.pushable            = secondRank & ~oneStep & ~twoSteps & behindDiagonal;
+    return facts;
+}
+
+template <int us>
+int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
+    constexpr int  them       = opposite(us);
     const int      file       = fileOf(sq);
-    const int      row        = relativeRow(side, sq);
-    const int      forward    = forwardStep(side);
-    const Bitboard own        = pawnsOf(board, side);
+    const int      row        = relativeRow(us, sq);
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      stage      = board.gameStage;
-    const int      m          = mailboxIndex[sq];
-    const int      wa = attacksOf(board, side)[m], ba = attacksOf(board, them)[m];
+    const int      wa = attackCount(us, sq), ba = attackCount(them, sq);
     const bool     passed   = has(passedPawns, sq);
-    const bool     defended = (own & pawnDefenders(side, sq)) != 0;
-    bool           isolated = false, blocked = false;
-    int            k = 0;
+    const bool     defended = has(facts.defended, sq);
+    const bool     isolated = has(facts.isolated, sq);
+    bool           blocked  = false;
 
     // Isolated or connected
-    if (!passed && !(own & adjacentFiles[sq])) {
-        isolated = true;
-        k        = -isolated_pawn;
-    } else if (own & connectedMask[side][sq]) {
-        k = connectedBonus[row];
-    }
+    int k = isolated ? -isolated_pawn : has(facts.connected, sq) ? connectedBonus[row] : 0;
 
     // Doubled: the rear pawn pays
-    if (own & fileAhead[side][sq]) {
+    if (has(facts.rear, sq)) {
         int d = doubledTable[std::min(pawnCount, 16)];
-        if (file > 0 && (enemyPawns & fileAhead[side][sq - 1]))
+        if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
             d >>= 1;
-        if (file < 7 && (enemyPawns & fileAhead[side][sq + 1]))
+        if (file < 7 && (enemyPawns & fileAhead[us][sq + 1]))
             d >>= 1;
         k -= d;
         if (isolated)
             k -= doubled_pawns_iso;
-        if (enemyPawns & fileAhead[side][sq])
+        if (enemyPawns & fileAhead[us][sq])
             k -= doubled_pawns;
     }
 
     if (passed) {
-        const int      weight = wa > 0 ? 1 : king_tropism;
-        const int      race   = weight * (kingDistance(sq, kingOf(board, them)) -
-                                   kingDistance(sq, kingOf(board, side)));
+        const int weight = wa > 0 ? 1 : king_tropism;
+        const int race =
+            weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, us)));
         const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
         if (stage >= 3)
             k += race;
@@ -439,47 +522,31 @@ int pawnTerm(const Board& board, int sq, int side) {
         if (majors & fileMask[file]) {
             k -= hostile_blockade;
             blocked = true;
-        } else if (piecesOf(board, them) & fileAhead[side][sq]) {
+        } else if (piecesOf(board, them) & fileAhead[us][sq]) {
             k -= piece_blockade;
             blocked = true;
         }
     } else if (row <= 5 && !defended) {
         // An advanced pawn nobody defends is worth less than its square says.
         if (wa - ba == 1)
-            k -= pawnSquareHalf[stage][relativeSquare(side, sq)];
+            k -= pawnSquareHalf[stage][relativeSquare(us, sq)];
         if (wa - ba <= 0)
-            k -= pawnSquareTable[stage][relativeSquare(side, sq)];
+            k -= pawnSquareTable[stage][relativeSquare(us, sq)];
     }
 
     // The square in front
-    const int front = sq + forward;
-    if (has(enemyPawns, front) || popCount(enemyPawns & pawnDefenders(them, front)) >
-                                      popCount(own & pawnDefenders(side, front))) {
+    if (has(facts.blocked, sq)) {
         k -= piece_blockade;
         blocked = true;
     }
 
     // Backward
-    if (!isolated && !passed && row >= 4 && !defended) {
-        const int behind    = sq - forward;
-        int       n         = 6;
-        bool      bothEmpty = true, helperBelow = false;
-        for (int df = -1; df <= 1; df += 2) {
-            if (file + df < 0 || file + df > 7)
-                continue;
-            const int support = behind + df;
-            if (has(board.occupied, support))
-                bothEmpty = false;
-            const int below = support - forward;
-            if (below >= 0 && below < 64 && has(own, below))
-                helperBelow = true;
-        }
-        if (bothEmpty && helperBelow)
-            n = 2;
+    if (has(facts.backwardCandidates, sq)) {
+        int  n        = has(facts.helped, sq) ? 2 : 6;
         bool backward = true;
-        if (enemyPawns & fileAhead[side][sq])
+        if (has(facts.enemyAhead, sq))
             n -= 2;
-        if (own & besideSquares[sq]) {
+        if (has(facts.beside, sq)) {
             if (!blocked)
                 backward = false;
             else
@@ -488,8 +555,7 @@ int pawnTerm(const Board& board, int sq, int side) {
             n -= 4;
         }
         if (backward) {
-            if (row == 6 && !has(board.occupied & (own | enemyPawns), front) &&
-                !has(own | enemyPawns, front + forward) && (own & pawnAttacksFrom(side, sq)))
+            if (has(facts.pushable, sq))
                 n -= 3;
             if (n > 0)
                 k -= backwardTable[n][file];
@@ -497,6 +563,26 @@ int pawnTerm(const Board& board, int sq, int side) {
     }
 
     return k + defended_pawn * std::min(wa - ba, 2);
+}
+
+template <int us>
+int pawnTermsFor(const Board& board) {
+    const PawnFacts facts = pawnFactsOf<us>(board);
+    int             sum   = 0;
+    for (Bitboard set = pawnsOf(board, us); set; set &= set - 1)
+        sum += pawnTermFor<us>(board, facts, firstSquare(set));
+    return sum;
+}
+
+}  // namespace
+
+int pawnTerm(const Board& board, int sq, int side) {
+    return side == White ? pawnTermFor<White>(board, pawnFactsOf<White>(board), sq)
+                         : pawnTermFor<Black>(board, pawnFactsOf<Black>(board), sq);
+}
+
+int pawnTerms(const Board& board, int side) {
+    return side == White ? pawnTermsFor<White>(board) : pawnTermsFor<Black>(board);
 }
 
 void findPassedPawns(Board& board, int& score) {

@@ -6,6 +6,7 @@
 #include "search/search.h"
 
 Bitboard kingZone[64];
+Bitboard stormArea[2][64];
 int      rookPawnTable[17];
 int      rookTrappedTable[6];
 int      sideAttackTable[6];
@@ -41,29 +42,45 @@ int totalMaterial(const Board& board) {
     return board.whiteMaterial + board.blackMaterial;
 }
 
-// How much a pawn of the opponent can chase a piece standing on sq (the side's rank 5 or lower).
-int driveAway(const Board& board, int sq, int side) {
-    if (relativeRow(side, sq) < 3)
-        return 0;
-    const int      them       = opposite(side);
-    const int      forward    = forwardStep(side);
-    const Bitboard enemyPawns = pawnsOf(board, them);
-    const bool     onFourth   = relativeRow(side, sq) == 4;
-    int            amount     = 0;
-    for (int df = -1; df <= 1; df += 2) {
-        if (fileOf(sq) + df < 0 || fileOf(sq) + df > 7)
-            continue;
-        const int attackFrom = sq + forward + df;
-        if (has(board.occupied, attackFrom) ||
-            (pawnsOf(board, side) & pawnDefenders(side, attackFrom)))
-            continue;
-        if (has(enemyPawns, attackFrom + forward))
-            amount += drive_away_short;
-        else if (onFourth && has(enemyPawns, attackFrom + 2 * forward) &&
-                 !has(board.occupied, attackFrom + forward))
-            amount += drive_away_long;
-    }
-    return amount;
+// Where a pawn of the opponent can chase a piece of the side standing on the side's rank 5 or
+// lower: on each side of it the square the pawn would attack from is empty and not covered by
+// an own pawn, and an enemy pawn stands right behind that square (short) or, for a piece on
+// rank 4, two squares behind with the square between empty (long). Counted 0 to 2 per kind.
+struct DriveAway {
+    Bitboard shortOnce, shortTwice, longOnce, longTwice;
+};
+
+template <int us>
+DriveAway driveAwayOf(const Board& board) {
+    constexpr int  them  = opposite(us);
+    const Bitboard enemy = pawnsOf(board, them), empty = ~board.occupied;
+    const Bitboard open = empty & ~attackMaps.pawnOnce[us];
+    // The squares s whose square one, two or three rows ahead (offset 9, 17, 25) on the file to
+    // the left, or to the right, is in set: s - offset and s - offset + 2 for White, s + offset
+    // - 2 and s + offset for Black.
+    auto left = [](Bitboard set, int offset) {
+        return us == White ? (set & ~FileHBits) << offset : (set & ~FileHBits) >> (offset - 2);
+    };
+    auto right = [](Bitboard set, int offset) {
+        return us == White ? (set & ~FileABits) << (offset - 2) : (set & ~FileABits) >> offset;
+    };
+    const Bitboard reach      = us == White ? 0xFFFFFFFFFF000000ull : 0x000000FFFFFFFFFFull;
+    const Bitboard fourth     = rowMask[us == White ? 4 : 3];
+    const Bitboard leftOK     = reach & left(open, 9);
+    const Bitboard rightOK    = reach & right(open, 9);
+    const Bitboard leftShort  = leftOK & left(enemy, 17);
+    const Bitboard rightShort = rightOK & right(enemy, 17);
+    const Bitboard leftLong   = leftOK & ~leftShort & fourth & left(enemy, 25) & left(empty, 17);
+    const Bitboard rightLong = rightOK & ~rightShort & fourth & right(enemy, 25) & right(empty, 17);
+    return {leftShort | rightShort, leftShort & rightShort, leftLong | rightLong,
+            leftLong & rightLong};
+}
+
+int driveAway(const DriveAway& chase, int sq) {
+    return drive_away_short *
+               static_cast<int>(((chase.shortOnce >> sq) & 1) + ((chase.shortTwice >> sq) & 1)) +
+           drive_away_long *
+               static_cast<int>(((chase.longOnce >> sq) & 1) + ((chase.longTwice >> sq) & 1));
 }
 
 bool reachesBoth(Bitboard line, Bitboard own, Bitboard enemy) {
@@ -71,13 +88,32 @@ bool reachesBoth(Bitboard line, Bitboard own, Bitboard enemy) {
 }
 
 // Pins of a piece: straight lines against the straight enemies, diagonals against the diagonal
-// ones.
+// ones. Lines are looked up only when both ends could stand on them; a slider passes the lines
+// it already has (0 for those it has not).
 int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
-             Bitboard diagonalEnemies) {
-    return reachesBoth(rankAttacksFrom(board, sq), own, straightEnemies) +
-           reachesBoth(fileAttacksFrom(board, sq), own, straightEnemies) +
-           reachesBoth(diagA1H8AttacksFrom(board, sq), own, diagonalEnemies) +
-           reachesBoth(diagA8H1AttacksFrom(board, sq), own, diagonalEnemies);
+             Bitboard diagonalEnemies, Bitboard straightLines = 0, Bitboard diagonalLines = 0) {
+    // A line can pin only when both ends stand somewhere on it.
+    auto possible = [&](Bitboard line, Bitboard enemies) {
+        return (line & own) && (line & enemies);
+    };
+    int pins = 0;
+    if (possible(rowMask[rowOf(sq)], straightEnemies))
+        pins += reachesBoth(
+            straightLines ? straightLines & rowMask[rowOf(sq)] : rankAttacksFrom(board, sq), own,
+            straightEnemies);
+    if (possible(fileMask[fileOf(sq)], straightEnemies))
+        pins += reachesBoth(
+            straightLines ? straightLines & fileMask[fileOf(sq)] : fileAttacksFrom(board, sq), own,
+            straightEnemies);
+    if (possible(diagA1H8Mask[sq], diagonalEnemies))
+        pins += reachesBoth(
+            diagonalLines ? diagonalLines & diagA1H8Mask[sq] : diagA1H8AttacksFrom(board, sq), own,
+            diagonalEnemies);
+    if (possible(diagA8H1Mask[sq], diagonalEnemies))
+        pins += reachesBoth(
+            diagonalLines ? diagonalLines & diagA8H1Mask[sq] : diagA8H1AttacksFrom(board, sq), own,
+            diagonalEnemies);
+    return pins;
 }
 
 Bitboard kingAndQueens(const Board& board, int side) {
@@ -85,9 +121,10 @@ Bitboard kingAndQueens(const Board& board, int side) {
 }
 
 // A minor piece on d3/e3 in front of its own pawn shuts in the centre.
-bool blocksCentrePawn(const Board& board, int sq, int side) {
-    const int rel = relativeSquare(side, sq);
-    return (rel == 43 || rel == 44) && has(pawnsOf(board, side), sq - forwardStep(side));
+template <int us>
+bool blocksCentrePawn(const Board& board, int sq) {
+    const int rel = relativeSquare(us, sq);
+    return (rel == 43 || rel == 44) && has(pawnsOf(board, us), sq - forwardStep(us));
 }
 
 int minorDevelopment(int row, int stage) {
@@ -100,40 +137,38 @@ int minorDevelopment(int row, int stage) {
     return 0;
 }
 
-int knightSafeSquares(const Board& board, int sq, int side) {
-    const std::int32_t* enemyAttacks = attacksOf(board, opposite(side));
-    for (Bitboard set = knightAttacks[sq] & ~piecesOf(board, side); set; set &= set - 1) {
-        const int to = lowestBit(set);
-        if (enemyAttacks[mailboxIndex[to]] == 0)
-            return 1;
-        if (staticExchange(board, sq, to, 0) >= 0)
-            return 1;
-    }
-    return 0;
+// A destination the enemy does not attack is safe at once; the exchanges are looked at only
+// when there is none.
+template <int us>
+bool knightHasSafeSquare(const Board& board, int sq) {
+    const Bitboard targets = knightAttacks[sq] & ~piecesOf(board, us);
+    if (targets & ~attackMaps.once[opposite(us)])
+        return true;
+    for (Bitboard set = targets; set; set &= set - 1)
+        if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
+            return true;
+    return false;
 }
 
-bool rookEscapes(const Board& board, int sq, int side) {
-    const Bitboard attacks = rookAttacksFrom(board, sq);
-    const Bitboard own     = piecesOf(board, side);
-    if (attacks & own & ~pawnsOf(board, side))
+// Squares orthogonally next to a square of the set.
+Bitboard orthogonalNeighbours(Bitboard set) {
+    return ((set & ~FileABits) >> 1) | ((set & ~FileHBits) << 1) | (set >> 8) | (set << 8);
+}
+
+// The rook escapes through a safe square with a free neighbour; the neighbour test comes first
+// because it needs no exchange.
+template <int us>
+bool rookEscapes(const Board& board, int sq, Bitboard attacks) {
+    const Bitboard own = piecesOf(board, us), ownPawns = pawnsOf(board, us);
+    if (attacks & own & ~ownPawns)
         return true;
-    const std::int32_t* enemyAttacks = attacksOf(board, opposite(side));
-    for (Bitboard set = attacks & ~own; set; set &= set - 1) {
-        const int q = lowestBit(set);
-        if (enemyAttacks[mailboxIndex[q]] != 0 && staticExchange(board, sq, q, 0) < 0)
-            continue;
-        Bitboard neighbours = 0;
-        if (rowOf(q) > 0)
-            neighbours |= squareMask[q - 8];
-        if (rowOf(q) < 7)
-            neighbours |= squareMask[q + 8];
-        if (fileOf(q) > 0)
-            neighbours |= squareMask[q - 1];
-        if (fileOf(q) < 7)
-            neighbours |= squareMask[q + 1];
-        if (neighbours & ~pawnsOf(board, side) & ~attacks & ~squareMask[sq])
+    const Bitboard free  = ~(ownPawns | attacks | squareMask[sq]);
+    const Bitboard exits = attacks & ~own & orthogonalNeighbours(free);
+    if (exits & ~attackMaps.once[opposite(us)])
+        return true;
+    for (Bitboard set = exits; set; set &= set - 1)
+        if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
             return true;
-    }
     return false;
 }
 
@@ -145,7 +180,7 @@ bool castledPlacement(const Board& board, int side) {
     const Bitboard rooks = [&] {
         Bitboard view = 0;
         for (Bitboard set = rooksOf(board, side); set; set &= set - 1)
-            view |= squareMask[relativeSquare(side, lowestBit(set))];
+            view |= squareMask[relativeSquare(side, firstSquare(set))];
         return view;
     }();
     if (king == C1 && has(rooks, C1 - 8))
@@ -163,7 +198,7 @@ int castlingFor(const Board& board, int side) {
         const int rights = board.castling & (side == White ? (WhiteKingSide | WhiteQueenSide)
                                                            : (BlackKingSide | BlackQueenSide));
         score -= reward_castle;
-        if (popCount(static_cast<Bitboard>(rights)) <= 1)
+        if (bitCount(static_cast<Bitboard>(rights)) <= 1)
             score -= spoilt_castle_1;
         if (rights == 0)
             score -= spoilt_castle_2;
@@ -178,11 +213,395 @@ int castlingFor(const Board& board, int side) {
     return score;
 }
 
-int filesHoldingPawns(Bitboard pawns, int firstFile, int lastFile) {
-    int count = 0;
-    for (int f = std::max(firstFile, 0); f <= std::min(lastFile, 7); f++)
-        count += (pawns & fileMask[f]) ? 1 : 0;
-    return count;
+// Bit f set when file f holds one of the pawns.
+int pawnFiles(Bitboard pawns) {
+    Bitboard files = pawns | (pawns >> 32);
+    files |= files >> 16;
+    files |= files >> 8;
+    return static_cast<int>(files & 0xFF);
+}
+
+int filesHoldingPawns(int files, int firstFile, int lastFile) {
+    const int first = std::max(firstFile, 0), last = std::min(lastFile, 7);
+    return bitCount(static_cast<Bitboard>(files & ((1 << (last + 1)) - (1 << first))));
+}
+
+// Squares having an own pawn beside them on a neighbouring file, one row up or down at most.
+Bitboard pawnNeighbourhood(Bitboard pawns) {
+    const Bitboard beside = ((pawns & ~FileHBits) << 1) | ((pawns & ~FileABits) >> 1);
+    return beside | (beside << 8) | (beside >> 8);
+}
+
+template <int us>
+int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
+    constexpr int  them      = opposite(us);
+    const int      row       = relativeRow(us, sq);
+    const int      file      = fileOf(sq);
+    const int      stage     = board.gameStage;
+    const Bitboard ownPawns  = pawnsOf(board, us);
+    const Bitboard enemy     = piecesOf(board, them);
+    const Bitboard attacks   = attackMaps.pieceAttacks[sq];
+    const Bitboard fileLine  = attacks & fileMask[file];
+    const Bitboard rankLine  = attacks & rowMask[rowOf(sq)];
+    const int      enemyKing = kingOf(board, them);
+
+    int d = (row == 1 && stage < 5) ? rook_7th_rank : 0;
+    d += rookPawnTable[std::min(pawnCount, 16)];
+
+    // File
+    if (fileLine & fileAhead[us][sq] & ownPawns & passedPawns) {
+        d += rook_behind_pp;
+    } else if (ownPawns & fileAhead[us][sq]) {
+        if (row == 7 && has(ownPawns, sq + forwardStep(us)))
+            d -= rook_blocked;
+    } else {
+        d += half_open_file;
+        const Bitboard onFile = enemy & fileMask[file];
+        if (onFile && !(onFile & (rooksOf(board, them) | queensOf(board, them))))
+            d += half_open_file;
+        if (!onFile)
+            d += open_file;
+        if (file == fileOf(enemyKing))
+            d += rook_attack;
+        if (std::abs(file - fileOf(enemyKing)) <= 1)
+            d += rook_attack;
+    }
+
+    // Boxed in beside its own uncastled king
+    const int king = kingOf(board, us);
+    if (stage <= 3 && row == 7 && relativeRow(us, king) == 7) {
+        const int  kingFile  = fileOf(king);
+        const bool kingSide  = file >= 6 && kingFile >= 5 && file > kingFile;
+        const bool queenSide = file <= 1 && kingFile <= 2 && file < kingFile;
+        if (kingSide || queenSide) {
+            d -= rook_boxed_in;
+            if (has(board.occupied, sq + forwardStep(us)))
+                d -= rook_boxed_in;
+        }
+    }
+
+    // Rank mobility, connected and doubled rooks
+    const int n = bitCount(rankLine & ~(squareMask[board.whiteKing] | squareMask[board.blackKing]));
+    d += n;
+    if (n < 3)
+        d -= rook_blocked;
+    if (rankLine & rooksOf(board, us))
+        d += connected_rooks;
+    if (fileLine & rooksOf(board, us))
+        d += (pawnsOf(board, them) & fileAhead[us][sq]) ? doubled_rooks : 2 * doubled_rooks;
+
+    d -= rook_pinned * pinCount(board, sq, kingAndQueens(board, us), rooksOf(board, them),
+                                bishopsOf(board, them) | queensOf(board, them), attacks);
+    d -= driveAway(chase, sq);
+    if (stage == 0 && row != 7)
+        d -= (7 - row) * early_rook_penalty;
+    if (!rookEscapes<us>(board, sq, attacks))
+        d -= rookTrappedTable[stage];
+    return d;
+}
+
+template <int us>
+int knightTermFor(const Board& board, const DriveAway& chase, int sq) {
+    constexpr int them  = opposite(us);
+    const int     total = totalMaterial(board);
+    const int     stage = board.gameStage;
+    int           c     = total < 30 ? total - 30 : 0;
+    c -= kingDistance(sq, kingOf(board, them));
+    if (blocksCentrePawn<us>(board, sq))
+        c -= block_pawns;
+    c += minorDevelopment(relativeRow(us, sq), stage);
+    const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
+    c -= knight_pinned * pinCount(board, sq, kingAndQueens(board, us), enemyMajors,
+                                  bishopsOf(board, them) | queensOf(board, them));
+    if (!knightHasSafeSquare<us>(board, sq))
+        c -= knight_trapped;
+
+    const int chased = driveAway(chase, sq);
+    c -= chased;
+    if (chased != 0)
+        return c;
+
+    // Outpost: no enemy pawn can hit it and an own pawn holds it
+    const Bitboard ownPawns = pawnsOf(board, us);
+    const int      h        = outpostTable[relativeSquare(us, sq)];
+    const int      holders  = bitCount(ownPawns & pawnDefenders(us, sq));
+    if (!(pawnsOf(board, them) & pawnDefenders(them, sq)) && h && holders) {
+        const Bitboard colour       = has(lightSquares, sq) ? lightSquares : darkSquares;
+        const bool     unchallenged = !knightsOf(board, them) && !(bishopsOf(board, them) & colour);
+        c += unchallenged ? h + h / 2 : h;
+        if (holders >= 2)
+            c += h >> 1;
+    }
+    return c;
+}
+
+template <int us>
+int bishopTermFor(const Board& board, int sq) {
+    constexpr int them  = opposite(us);
+    const int     total = totalMaterial(board);
+    int           c     = total < 30 ? 30 - total : 0;
+    if (blocksCentrePawn<us>(board, sq))
+        c -= block_pawns;
+    c += minorDevelopment(relativeRow(us, sq), board.gameStage);
+    const Bitboard attacks = attackMaps.pieceAttacks[sq];
+    c -= bishop_pinned * pinCount(board, sq, kingAndQueens(board, us),
+                                  rooksOf(board, them) | queensOf(board, them),
+                                  bishopsOf(board, them), 0, attacks);
+    const int n = bitCount(attacks & ~piecesOf(board, us));
+    if (n <= 2)
+        c -= (3 - n) * bishop_tight;
+    return c;
+}
+
+template <int us>
+int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
+    constexpr int  them      = opposite(us);
+    const int      row       = relativeRow(us, sq);
+    const int      file      = fileOf(sq);
+    const int      stage     = board.gameStage;
+    const int      total     = totalMaterial(board);
+    const int      enemyKing = kingOf(board, them);
+    const Bitboard own       = piecesOf(board, us);
+    const Bitboard attacks   = attackMaps.pieceAttacks[sq];
+    const Bitboard fileLine  = attacks & fileMask[file];
+    const Bitboard rankLine  = attacks & rowMask[rowOf(sq)];
+    const Bitboard diagonals = attacks & ~(fileLine | rankLine);
+    const Bitboard nearKing  = kingAttacks[enemyKing];
+
+    int l = (row == 1 && stage < 5) ? queen_7th_rank : 0;
+
+    // File
+    if (attacks & fileAhead[us][sq] & pawnsOf(board, us) & passedPawns) {
+        l += rook_behind_pp;
+    } else if (!(pawnsOf(board, them) & fileAhead[us][sq])) {
+        l += half_open_file_q;
+        if (!(fileMask[file] & (pawnsOf(board, us) | queensOf(board, them) | rooksOf(board, them))))
+            l += open_file_q;
+    }
+    if (blocksCentrePawn<us>(board, sq))
+        l -= block_pawns;
+    if (!queensOf(board, them))
+        l += lone_queen;
+
+    // Lines toward the enemy king, backed by a rook or bishop
+    const int support = (attacks & nearKing) ? 2 : 1;
+    if (std::abs(file - fileOf(enemyKing)) < 2) {
+        l += queen_attack;
+        if (fileLine & rooksOf(board, us))
+            l += support * queen_attack_def;
+    }
+    if (std::abs(rowOf(sq) - rowOf(enemyKing)) < 2) {
+        l += queen_attack;
+        if (rankLine & rooksOf(board, us))
+            l += support * queen_attack_def;
+    }
+    if (std::abs(file - fileOf(enemyKing)) == std::abs(rowOf(sq) - rowOf(enemyKing))) {
+        l += queen_attack;
+        const Bitboard kingDiagonals = diagA1H8Mask[enemyKing] | diagA8H1Mask[enemyKing];
+        if (diagonals & bishopsOf(board, us) & kingDiagonals)
+            l += support * queen_attack_def;
+    }
+
+    l -= driveAway(chase, sq) >> 1;
+    if (total > 74 && row != 7)
+        l -= (total - 74) * early_queen_penalty * (row == 6 ? 1 : 2);
+
+    // Pins against the own king only, along the lines the queen already sees
+    const Bitboard king = squareMask[kingOf(board, us)];
+    if (attacks & king) {
+        const Bitboard lines[4] = {rankLine, fileLine, diagonals & diagA1H8Mask[sq],
+                                   diagonals & diagA8H1Mask[sq]};
+        for (int i = 0; i < 4; i++) {
+            const Bitboard sliders = i < 2 ? rooksOf(board, them) : bishopsOf(board, them);
+            l -= queen_pinned * reachesBoth(lines[i], king, sliders);
+            l -= (queen_pinned / 2) * reachesBoth(lines[i], king, queensOf(board, them));
+        }
+    }
+
+    // Safe squares
+    const Bitboard enemyAttacks = attackMaps.once[them];
+    const Bitboard ownTwice     = attackMaps.twice[us];
+    int            safe         = 0;
+    for (Bitboard set = attacks & ~own & ~enemyAttacks; set && safe < 5; set &= set - 1)
+        safe += has(ownTwice, firstSquare(set)) ? 2 : 1;
+    if (has(attackMaps.once[us], sq))
+        safe++;
+    if (safe < 5) {
+        const int missing = 5 - safe;
+        l -= stage == 0   ? missing * queen_trapped / 2
+             : stage == 1 ? missing * queen_trapped
+                          : 2 * missing * queen_trapped;
+    }
+
+    // Reach over the board's quarters
+    static constexpr Bitboard quarters[4] = {0x000000000F0F0F0Full, 0x00000000F0F0F0F0ull,
+                                             0x0F0F0F0F00000000ull, 0xF0F0F0F000000000ull};
+    int                       reach       = 0;
+    for (Bitboard quarter : quarters)
+        reach += (attacks & ~own & quarter) ? 1 : 0;
+    static constexpr int reachScale[5] = {-3, -2, -1, 0, 0};
+    l += reach == 4 ? queen_mobile : reachScale[reach] * queen_immobile;
+    return l;
+}
+
+template <int us>
+int kingTermFor(const Board& board, int sq) {
+    constexpr int them          = opposite(us);
+    const int     enemyMaterial = materialOf(board, them), ownMaterial = materialOf(board, us);
+    int           r = 0;
+    if (enemyMaterial < 5) {
+        const int distance = kingDistance(kingOf(board, White), kingOf(board, Black));
+        r                  = enemyMaterial == 0 ? 32 - 8 * distance : 16 - 4 * distance;
+    }
+    if (ownMaterial < 5 && (rooksOf(board, them) | queensOf(board, them))) {
+        const int times = ownMaterial >= 3 ? 1 : ownMaterial >= 1 ? 2 : 3;
+        r += times * kingEndgameTable[relativeSquare(us, sq)];
+    }
+    return r;
+}
+
+template <int us>
+int pieceTermsFor(const Board& board) {
+    const DriveAway chase = driveAwayOf<us>(board);
+    int             sum   = 0;
+    for (Bitboard set = rooksOf(board, us); set; set &= set - 1)
+        sum += rookTermFor<us>(board, chase, firstSquare(set));
+    for (Bitboard set = knightsOf(board, us); set; set &= set - 1)
+        sum += knightTermFor<us>(board, chase, firstSquare(set));
+    for (Bitboard set = bishopsOf(board, us); set; set &= set - 1)
+        sum += bishopTermFor<us>(board, firstSquare(set));
+    for (Bitboard set = queensOf(board, us); set; set &= set - 1)
+        sum += queenTermFor<us>(board, chase, firstSquare(set));
+    return sum + kingTermFor<us>(board, kingOf(board, us));
+}
+
+template <int us>
+int kingSafetyFor(const Board& board, int kingSquare) {
+    constexpr int  them        = opposite(us);
+    const int      file        = fileOf(kingSquare);
+    const int      stage       = board.gameStage;
+    const Bitboard ownPawns    = pawnsOf(board, us);
+    const Bitboard enemyPawns  = pawnsOf(board, them);
+    const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
+
+    // The zone around the king
+    const Bitboard zone = kingZone[kingSquare];
+    int h = bitCount(zone & ownPawns) + bitCount(zone & ownPawns & pawnNeighbourhood(ownPawns)) +
+            bitCount(zone & queensOf(board, us));
+    if (zone & piecesOf(board, them))
+        h -= 6 * bitCount(zone & queensOf(board, them)) +
+             4 * bitCount(zone & rooksOf(board, them)) +
+             2 * bitCount(zone & knightsOf(board, them)) +
+             bitCount(zone & (bishopsOf(board, them) | enemyPawns));
+    // The own king attacks every square next to it, so only squares the enemy attacks twice
+    // can be outnumbered.
+    for (Bitboard set = zone & kingAttacks[kingSquare] & attackMaps.twice[them]; set;
+         set &= set - 1) {
+        const int q = firstSquare(set);
+        const int x = attackCount(us, q) - attackCount(them, q);
+        if (x < 0)
+            h += 2 * x;
+    }
+
+    const int t = minorsOf(board, them) + 2 * majorsOf(board, them) + 1;
+    if (stage <= 3 && enemyMajors && !(ownPawns & fileAhead[us][kingSquare])) {
+        h -= half_open_file_k;
+        if (!(enemyPawns & fileAhead[us][kingSquare]))
+            h -= open_file_k;
+    }
+
+    // Fianchetto holes
+    if (relativeRow(us, kingSquare) == 7) {
+        const Bitboard holeMakers = queensOf(board, them) | bishopsOf(board, them) | enemyPawns;
+        auto           holes      = [&](int pawnSquare, int leftHole, int rightHole) {
+            const int      pawnSq = relativeSquare(us, pawnSquare);
+            const Bitboard colour = has(lightSquares, pawnSq) ? lightSquares : darkSquares;
+            if (has(ownPawns, pawnSq))
+                return;
+            if (!(bishopsOf(board, us) & colour))
+                h -= 1;
+            if (has(holeMakers, relativeSquare(us, leftHole)) ||
+                has(holeMakers, relativeSquare(us, rightHole)))
+                h -= 1;
+        };
+        if (file >= 5)
+            holes(54, 45, 47);  // g2; f3, h3
+        if (file <= 2)
+            holes(49, 40, 42);  // b2; a3, c3
+    }
+
+    // Pawn shield
+    int           v;
+    constexpr int kingSideRight  = us == White ? WhiteKingSide : BlackKingSide;
+    constexpr int queenSideRight = us == White ? WhiteQueenSide : BlackQueenSide;
+    const int     files          = pawnFiles(ownPawns);
+    if (board.castling & (kingSideRight | queenSideRight)) {
+        const int kingSide = (board.castling & kingSideRight) ? filesHoldingPawns(files, 5, 7) : 0;
+        const int queenSide =
+            (board.castling & queenSideRight) ? filesHoldingPawns(files, 0, 2) : 0;
+        v = std::max(kingSide, queenSide);
+    } else {
+        const int centre = file == 0 ? 1 : file == 7 ? 6 : file;
+        v                = filesHoldingPawns(files, centre - 1, centre + 1);
+    }
+
+    // Open lines toward the king
+    for (int df = -1; df <= 1 && enemyMajors; df++) {
+        if (file + df < 0 || file + df > 7)
+            continue;
+        const Bitboard ahead = fileAhead[us][kingSquare + df];
+        if ((ownPawns & ahead) || !(enemyMajors & ahead))
+            continue;
+        h -= bitCount(rooksOf(board, them) & ahead) + 2 * bitCount(queensOf(board, them) & ahead);
+    }
+
+    // Pawn storm against the shield: enemy pawns diagonally in front of the shield pawns, or
+    // one square further when that square is empty.
+    const Bitboard shield   = ownPawns & stormArea[us][kingSquare];
+    const Bitboard diagonal = us == White
+                                  ? ((shield & ~FileABits) >> 9) | ((shield & ~FileHBits) >> 7)
+                                  : ((shield & ~FileABits) << 7) | ((shield & ~FileHBits) << 9);
+    const Bitboard further =
+        us == White ? (diagonal & ~board.occupied) >> 8 : (diagonal & ~board.occupied) << 8;
+    h -= bitCount(enemyPawns & (diagonal | further));
+
+    // Open rook file on the king's wing
+    int u = 0;
+    if (enemyMajors) {
+        const Bitboard rookFile = fileMask[file >= 4 ? 7 : 0];
+        if (!((ownPawns | enemyPawns) & rookFile)) {
+            u = -sideAttackTable[stage];
+            if (enemyMajors & rookFile)
+                u *= 2;
+        }
+    }
+
+    // Enemy queen next to the king, defended more than it is attacked
+    bool firstHit = true;
+    for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
+        const int queen = firstSquare(queens);
+        if (attackCount(us, queen) != 1 || attackCount(them, queen) <= 1)
+            continue;
+        int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
+        if (hits && firstHit) {
+            h        = std::min(h - defended_q_attack, -defended_q_attack);
+            firstHit = false;
+            hits--;
+        }
+        h -= hits;
+    }
+
+    if (t < 2)
+        v += 1;
+    if (v == 0)
+        h -= shield_zero;
+    if (v == 1)
+        h -= shield_one;
+    if (v == 2)
+        h -= shield_two;
+
+    const int scaled = h < 0 ? t * h : (t * h) >> 1;
+    return ((u + scaled) * std::min(totalMaterial(board), 78)) >> 6;
 }
 
 }  // namespace
@@ -213,384 +632,53 @@ void initPieceTables() {
                     zone |= squareMask[row * 8 + file];
             }
         kingZone[sq] = zone;
+
+        // Shield rows for the storm: the king's row and up to two ahead, on ranks 1 to 6.
+        for (int side = White; side <= Black; side++) {
+            Bitboard area = 0;
+            for (int ahead = 0; ahead <= 2; ahead++) {
+                const int row = rowOf(sq) + (side == White ? -ahead : ahead);
+                if (row < 0 || row > 7 || (side == White ? row : 7 - row) < 2)
+                    break;
+                for (int file = fileOf(sq) - 1; file <= fileOf(sq) + 1; file++)
+                    if (file >= 0 && file < 8)
+                        area |= squareMask[row * 8 + file];
+            }
+            stormArea[side][sq] = area;
+        }
     }
 }
 
 int rookTerm(const Board& board, int sq, int side) {
-    const int      them      = opposite(side);
-    const int      row       = relativeRow(side, sq);
-    const int      file      = fileOf(sq);
-    const int      stage     = board.gameStage;
-    const Bitboard ownPawns  = pawnsOf(board, side);
-    const Bitboard enemy     = piecesOf(board, them);
-    const Bitboard fileLine  = fileAttacksFrom(board, sq);
-    const Bitboard rankLine  = rankAttacksFrom(board, sq);
-    const int      enemyKing = kingOf(board, them);
-
-    int d = (row == 1 && stage < 5) ? rook_7th_rank : 0;
-    d += rookPawnTable[std::min(pawnCount, 16)];
-
-    // File
-    if (fileLine & fileAhead[side][sq] & ownPawns & passedPawns) {
-        d += rook_behind_pp;
-    } else if (ownPawns & fileAhead[side][sq]) {
-        if (row == 7 && has(ownPawns, sq + forwardStep(side)))
-            d -= rook_blocked;
-    } else {
-        d += half_open_file;
-        const Bitboard onFile = enemy & fileMask[file];
-        if (onFile && !(onFile & (rooksOf(board, them) | queensOf(board, them))))
-            d += half_open_file;
-        if (!onFile)
-            d += open_file;
-        if (file == fileOf(enemyKing))
-            d += rook_attack;
-        if (std::abs(file - fileOf(enemyKing)) <= 1)
-            d += rook_attack;
-    }
-
-    // Boxed in beside its own uncastled king
-    const int king = kingOf(board, side);
-    if (stage <= 3 && row == 7 && relativeRow(side, king) == 7) {
-        const int  kingFile  = fileOf(king);
-        const bool kingSide  = file >= 6 && kingFile >= 5 && file > kingFile;
-        const bool queenSide = file <= 1 && kingFile <= 2 && file < kingFile;
-        if (kingSide || queenSide) {
-            d -= rook_boxed_in;
-            if (has(board.occupied, sq + forwardStep(side)))
-                d -= rook_boxed_in;
-        }
-    }
-
-    // Rank mobility, connected and doubled rooks
-    const int n = popCount(rankLine & ~(squareMask[board.whiteKing] | squareMask[board.blackKing]));
-    d += n;
-    if (n < 3)
-        d -= rook_blocked;
-    if (rankLine & rooksOf(board, side))
-        d += connected_rooks;
-    if (fileLine & rooksOf(board, side))
-        d += (pawnsOf(board, them) & fileAhead[side][sq]) ? doubled_rooks : 2 * doubled_rooks;
-
-    d -= rook_pinned * pinCount(board, sq, kingAndQueens(board, side), rooksOf(board, them),
-                                bishopsOf(board, them) | queensOf(board, them));
-    d -= driveAway(board, sq, side);
-    if (stage == 0 && row != 7)
-        d -= (7 - row) * early_rook_penalty;
-    if (!rookEscapes(board, sq, side))
-        d -= rookTrappedTable[stage];
-    return d;
+    return side == White ? rookTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : rookTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int knightTerm(const Board& board, int sq, int side) {
-    const int them  = opposite(side);
-    const int total = totalMaterial(board);
-    const int stage = board.gameStage;
-    int       c     = total < 30 ? total - 30 : 0;
-    c -= kingDistance(sq, kingOf(board, them));
-    if (blocksCentrePawn(board, sq, side))
-        c -= block_pawns;
-    c += minorDevelopment(relativeRow(side, sq), stage);
-    const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
-    c -= knight_pinned * pinCount(board, sq, kingAndQueens(board, side), enemyMajors,
-                                  bishopsOf(board, them) | queensOf(board, them));
-    if (!knightSafeSquares(board, sq, side))
-        c -= knight_trapped;
-
-    const int chased = driveAway(board, sq, side);
-    c -= chased;
-    if (chased != 0)
-        return c;
-
-    // Outpost: no enemy pawn can hit it and an own pawn holds it
-    const Bitboard ownPawns = pawnsOf(board, side);
-    const int      h        = outpostTable[relativeSquare(side, sq)];
-    const int      holders  = popCount(ownPawns & pawnDefenders(side, sq));
-    if (!(pawnsOf(board, them) & pawnDefenders(them, sq)) && h && holders) {
-        const Bitboard colour       = has(lightSquares, sq) ? lightSquares : darkSquares;
-        const bool     unchallenged = !knightsOf(board, them) && !(bishopsOf(board, them) & colour);
-        c += unchallenged ? h + h / 2 : h;
-        if (holders >= 2)
-            c += h >> 1;
-    }
-    return c;
+    return side == White ? knightTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : knightTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int bishopTerm(const Board& board, int sq, int side) {
-    const int them  = opposite(side);
-    const int total = totalMaterial(board);
-    int       c     = total < 30 ? 30 - total : 0;
-    if (blocksCentrePawn(board, sq, side))
-        c -= block_pawns;
-    c += minorDevelopment(relativeRow(side, sq), board.gameStage);
-    c -= bishop_pinned * pinCount(board, sq, kingAndQueens(board, side),
-                                  rooksOf(board, them) | queensOf(board, them),
-                                  bishopsOf(board, them));
-    const int n = popCount(bishopAttacksFrom(board, sq) & ~piecesOf(board, side));
-    if (n <= 2)
-        c -= (3 - n) * bishop_tight;
-    return c;
+    return side == White ? bishopTermFor<White>(board, sq) : bishopTermFor<Black>(board, sq);
 }
 
 int queenTerm(const Board& board, int sq, int side) {
-    const int      them      = opposite(side);
-    const int      row       = relativeRow(side, sq);
-    const int      file      = fileOf(sq);
-    const int      stage     = board.gameStage;
-    const int      total     = totalMaterial(board);
-    const int      enemyKing = kingOf(board, them);
-    const Bitboard own       = piecesOf(board, side);
-    const Bitboard attacks   = queenAttacksFrom(board, sq);
-    const Bitboard nearKing  = kingAttacks[enemyKing];
-
-    int l = (row == 1 && stage < 5) ? queen_7th_rank : 0;
-
-    // File
-    if (attacks & fileAhead[side][sq] & pawnsOf(board, side) & passedPawns) {
-        l += rook_behind_pp;
-    } else if (!(pawnsOf(board, them) & fileAhead[side][sq])) {
-        l += half_open_file_q;
-        if (!(fileMask[file] &
-              (pawnsOf(board, side) | queensOf(board, them) | rooksOf(board, them))))
-            l += open_file_q;
-    }
-    if (blocksCentrePawn(board, sq, side))
-        l -= block_pawns;
-    if (!queensOf(board, them))
-        l += lone_queen;
-
-    // Lines toward the enemy king, backed by a rook or bishop
-    const int support = (attacks & nearKing) ? 2 : 1;
-    if (std::abs(file - fileOf(enemyKing)) < 2) {
-        l += queen_attack;
-        if (fileAttacksFrom(board, sq) & rooksOf(board, side))
-            l += support * queen_attack_def;
-    }
-    if (std::abs(rowOf(sq) - rowOf(enemyKing)) < 2) {
-        l += queen_attack;
-        if (rankAttacksFrom(board, sq) & rooksOf(board, side))
-            l += support * queen_attack_def;
-    }
-    if (std::abs(file - fileOf(enemyKing)) == std::abs(rowOf(sq) - rowOf(enemyKing))) {
-        l += queen_attack;
-        const Bitboard kingDiagonals = diagA1H8Mask[enemyKing] | diagA8H1Mask[enemyKing];
-        if (bishopAttacksFrom(board, sq) & bishopsOf(board, side) & kingDiagonals)
-            l += support * queen_attack_def;
-    }
-
-    l -= driveAway(board, sq, side) >> 1;
-    if (total > 74 && row != 7)
-        l -= (total - 74) * early_queen_penalty * (row == 6 ? 1 : 2);
-
-    // Pins against the own king only
-    const Bitboard king = squareMask[kingOf(board, side)];
-    l -= queen_pinned * pinCount(board, sq, king, rooksOf(board, them), bishopsOf(board, them));
-    l -= (queen_pinned / 2) *
-         pinCount(board, sq, king, queensOf(board, them), queensOf(board, them));
-
-    // Safe squares
-    const std::int32_t* ownAttacks   = attacksOf(board, side);
-    const std::int32_t* enemyAttacks = attacksOf(board, them);
-    int                 safe         = 0;
-    for (Bitboard set = attacks & ~own; set && safe < 5; set &= set - 1) {
-        const int m = mailboxIndex[lowestBit(set)];
-        if (enemyAttacks[m] == 0)
-            safe += ownAttacks[m] > 1 ? 2 : 1;
-    }
-    if (attackersOf(board, sq) & own)
-        safe++;
-    if (safe < 5) {
-        const int missing = 5 - safe;
-        l -= stage == 0   ? missing * queen_trapped / 2
-             : stage == 1 ? missing * queen_trapped
-                          : 2 * missing * queen_trapped;
-    }
-
-    // Reach over the board's quarters
-    static constexpr Bitboard quarters[4] = {0x000000000F0F0F0Full, 0x00000000F0F0F0F0ull,
-                                             0x0F0F0F0F00000000ull, 0xF0F0F0F000000000ull};
-    int                       reach       = 0;
-    for (Bitboard quarter : quarters)
-        reach += (attacks & ~own & quarter) ? 1 : 0;
-    static constexpr int reachScale[5] = {-3, -2, -1, 0, 0};
-    l += reach == 4 ? queen_mobile : reachScale[reach] * queen_immobile;
-    return l;
+    return side == White ? queenTermFor<White>(board, driveAwayOf<White>(board), sq)
+                         : queenTermFor<Black>(board, driveAwayOf<Black>(board), sq);
 }
 
 int kingTerm(const Board& board, int sq, int side) {
-    const int them          = opposite(side);
-    const int enemyMaterial = materialOf(board, them), ownMaterial = materialOf(board, side);
-    int       r = 0;
-    if (enemyMaterial < 5) {
-        const int distance = kingDistance(kingOf(board, White), kingOf(board, Black));
-        r                  = enemyMaterial == 0 ? 32 - 8 * distance : 16 - 4 * distance;
-    }
-    if (ownMaterial < 5 && (rooksOf(board, them) | queensOf(board, them))) {
-        const int times = ownMaterial >= 3 ? 1 : ownMaterial >= 1 ? 2 : 3;
-        r += times * kingEndgameTable[relativeSquare(side, sq)];
-    }
-    return r;
+    return side == White ? kingTermFor<White>(board, sq) : kingTermFor<Black>(board, sq);
+}
+
+int pieceTerms(const Board& board, int side) {
+    return side == White ? pieceTermsFor<White>(board) : pieceTermsFor<Black>(board);
 }
 
 int kingSafety(const Board& board, int kingSquare, int side) {
-    const int      them        = opposite(side);
-    const int      forward     = forwardStep(side);
-    const int      file        = fileOf(kingSquare);
-    const int      stage       = board.gameStage;
-    const Bitboard own         = piecesOf(board, side);
-    const Bitboard enemy       = piecesOf(board, them);
-    const Bitboard ownPawns    = pawnsOf(board, side);
-    const Bitboard enemyPawns  = pawnsOf(board, them);
-    const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
-
-    // The zone around the king
-    int h = 0;
-    for (Bitboard set = kingZone[kingSquare]; set; set &= set - 1) {
-        const int q = lowestBit(set);
-        switch (board.squares[q] * (side == White ? 1 : -1)) {
-            case Pawn:
-                h += (ownPawns & adjacentNear[q]) ? 2 : 1;
-                break;
-            case Queen:
-                h += 1;
-                break;
-            case -Queen:
-                h -= 6;
-                break;
-            case -Rook:
-                h -= 4;
-                break;
-            case -Knight:
-                h -= 2;
-                break;
-            case -Bishop:
-            case -Pawn:
-                h -= 1;
-                break;
-            default:
-                break;
-        }
-    }
-    for (Bitboard set = kingZone[kingSquare] & kingAttacks[kingSquare]; set; set &= set - 1) {
-        const Bitboard attackers = attackersOf(board, lowestBit(set));
-        const int      x         = popCount(attackers & own) - popCount(attackers & enemy);
-        if (x < 0)
-            h += 2 * x;
-    }
-
-    const int t = minorsOf(board, them) + 2 * majorsOf(board, them) + 1;
-    if (stage <= 3 && enemyMajors && !(ownPawns & fileAhead[side][kingSquare])) {
-        h -= half_open_file_k;
-        if (!(enemyPawns & fileAhead[side][kingSquare]))
-            h -= open_file_k;
-    }
-
-    // Fianchetto holes
-    if (relativeRow(side, kingSquare) == 7) {
-        const Bitboard holeMakers = queensOf(board, them) | bishopsOf(board, them) | enemyPawns;
-        auto           holes      = [&](int pawnSquare, int leftHole, int rightHole) {
-            const int      pawnSq = relativeSquare(side, pawnSquare);
-            const Bitboard colour = has(lightSquares, pawnSq) ? lightSquares : darkSquares;
-            if (has(ownPawns, pawnSq))
-                return;
-            if (!(bishopsOf(board, side) & colour))
-                h -= 1;
-            if (has(holeMakers, relativeSquare(side, leftHole)) ||
-                has(holeMakers, relativeSquare(side, rightHole)))
-                h -= 1;
-        };
-        if (file >= 5)
-            holes(54, 45, 47);  // g2; f3, h3
-        if (file <= 2)
-            holes(49, 40, 42);  // b2; a3, c3
-    }
-
-    // Pawn shield
-    int       v;
-    const int kingSideRight  = side == White ? WhiteKingSide : BlackKingSide;
-    const int queenSideRight = side == White ? WhiteQueenSide : BlackQueenSide;
-    if (board.castling & (kingSideRight | queenSideRight)) {
-        const int kingSide =
-            (board.castling & kingSideRight) ? filesHoldingPawns(ownPawns, 5, 7) : 0;
-        const int queenSide =
-            (board.castling & queenSideRight) ? filesHoldingPawns(ownPawns, 0, 2) : 0;
-        v = std::max(kingSide, queenSide);
-    } else {
-        const int centre = file == 0 ? 1 : file == 7 ? 6 : file;
-        v                = filesHoldingPawns(ownPawns, centre - 1, centre + 1);
-    }
-
-    // Open lines toward the king
-    for (int df = -1; df <= 1; df++) {
-        if (file + df < 0 || file + df > 7)
-            continue;
-        const Bitboard ahead = fileAhead[side][kingSquare + df];
-        if (ownPawns & ahead)
-            continue;
-        h -= popCount(rooksOf(board, them) & ahead) + 2 * popCount(queensOf(board, them) & ahead);
-    }
-
-    // Pawn storm against the shield
-    Bitboard stormers = 0;
-    for (int ahead = 0; ahead <= 2; ahead++) {
-        const int sqOnFile = kingSquare + ahead * forward;
-        if (sqOnFile < 0 || sqOnFile > 63 || relativeRow(side, sqOnFile) < 2)
-            break;
-        for (int df = -1; df <= 1; df++) {
-            if (file + df < 0 || file + df > 7 || !has(ownPawns, sqOnFile + df))
-                continue;
-            const int pawn = sqOnFile + df;
-            for (int side2 = -1; side2 <= 1; side2 += 2) {
-                if (fileOf(pawn) + side2 < 0 || fileOf(pawn) + side2 > 7)
-                    continue;
-                const int diagonal = pawn + forward + side2;
-                if (has(enemyPawns, diagonal))
-                    stormers |= squareMask[diagonal];
-                else if (!has(board.occupied, diagonal) && has(enemyPawns, diagonal + forward))
-                    stormers |= squareMask[diagonal + forward];
-            }
-        }
-    }
-    h -= popCount(stormers);
-
-    // Open rook file on the king's wing
-    int u = 0;
-    if (enemyMajors) {
-        const Bitboard rookFile = fileMask[file >= 4 ? 7 : 0];
-        if (!((ownPawns | enemyPawns) & rookFile)) {
-            u = -sideAttackTable[stage];
-            if (enemyMajors & rookFile)
-                u *= 2;
-        }
-    }
-
-    // Enemy queen next to the king, defended more than it is attacked
-    bool firstHit = true;
-    for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
-        const int      queen     = lowestBit(queens);
-        const Bitboard attackers = attackersOf(board, queen);
-        const bool supported = popCount(attackers & own) == 1 && popCount(attackers & enemy) > 1;
-        for (Bitboard set = queenAttacksFrom(board, queen) & kingAttacks[kingSquare];
-             set && supported; set &= set - 1) {
-            if (firstHit)
-                h = std::min(h - defended_q_attack, -defended_q_attack);
-            else
-                h -= 1;
-            firstHit = false;
-        }
-    }
-
-    if (t < 2)
-        v += 1;
-    if (v == 0)
-        h -= shield_zero;
-    if (v == 1)
-        h -= shield_one;
-    if (v == 2)
-        h -= shield_two;
-
-    const int scaled = h < 0 ? t * h : (t * h) >> 1;
-    return ((u + scaled) * std::min(totalMaterial(board), 78)) >> 6;
+    return side == White ? kingSafetyFor<White>(board, kingSquare)
+                         : kingSafetyFor<Black>(board, kingSquare);
 }
 
 int castlingAndCentre(const Board& board) {

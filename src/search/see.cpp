@@ -7,50 +7,51 @@
 
 namespace {
 
-int sign(int x) {
-    return (x > 0) - (x < 0);
-}
-
-bool isSlider(int type, bool straight) {
-    return type == Queen || type == (straight ? Rook : Bishop);
-}
-
-// The least valuable attacker of the side, pawn, knight, bishop, rook, queen, king; -1 if none.
+// The least valuable attacker of the side, pawn, knight, bishop, rook, queen, king (the lowest
+// square within a kind); -1 if none.
 int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
-    static constexpr int order[6] = {Pawn, Knight, Bishop, Rook, Queen, King};
-    const int            colour   = side == White ? 1 : -1;
-    for (int type : order) {
-        for (Bitboard set = attackers; set; set &= set - 1) {
-            const int sq = lowestBit(set);
-            if (board.squares[sq] == colour * type)
-                return sq;
-        }
-    }
+    const bool     white    = side == White;
+    const Bitboard kinds[6] = {
+        white ? board.whitePawns : board.blackPawns,
+        white ? board.whiteKnights : board.blackKnights,
+        white ? board.whiteBishops : board.blackBishops,
+        white ? board.whiteRooks : board.blackRooks,
+        white ? board.whiteQueens : board.blackQueens,
+        squareMask[white ? board.whiteKing : board.blackKing],
+    };
+    for (const Bitboard kind : kinds)
+        if (attackers & kind)
+            return __builtin_ctzll(attackers & kind);
     return -1;
 }
 
 }  // namespace
 
+// The first piece behind vacated, seen from target, joins the attackers when it is a slider
+// that moves along that line. Square numbers grow or shrink steadily along any line, so the
+// squares beyond vacated are those on its side of it.
 Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
-    const int  rowStep  = sign(rowOf(vacated) - rowOf(target));
-    const int  fileStep = sign(fileOf(vacated) - fileOf(target));
-    const int  rowGap   = rowOf(vacated) - rowOf(target);
-    const int  fileGap  = fileOf(vacated) - fileOf(target);
-    const bool straight = rowGap == 0 || fileGap == 0;
-    if (vacated == target || (!straight && rowGap != fileGap && rowGap != -fileGap))
+    if (vacated == target)
         return attackers;
-
-    int row = rowOf(vacated) + rowStep, file = fileOf(vacated) + fileStep;
-    for (; row >= 0 && row < 8 && file >= 0 && file < 8; row += rowStep, file += fileStep) {
-        const int sq    = row * 8 + file;
-        const int piece = board.squares[sq];
-        if (piece == Empty)
-            continue;
-        if (isSlider(piece < 0 ? -piece : piece, straight))
-            attackers |= squareMask[sq];
-        break;
+    Bitboard line, sliders;
+    if (rowOf(vacated) == rowOf(target)) {
+        line    = rankAttacksFrom(board, vacated);
+        sliders = board.whiteRooks | board.blackRooks;
+    } else if (fileOf(vacated) == fileOf(target)) {
+        line    = fileAttacksFrom(board, vacated);
+        sliders = board.whiteRooks | board.blackRooks;
+    } else if (diagA1H8Mask[vacated] & squareMask[target]) {
+        line    = diagA1H8AttacksFrom(board, vacated);
+        sliders = board.whiteBishops | board.blackBishops;
+    } else if (diagA8H1Mask[vacated] & squareMask[target]) {
+        line    = diagA8H1AttacksFrom(board, vacated);
+        sliders = board.whiteBishops | board.blackBishops;
+    } else {
+        return attackers;
     }
-    return attackers;
+    const Bitboard below  = squareMask[vacated] - 1;
+    const Bitboard beyond = line & board.occupied & (target < vacated ? ~below : below);
+    return attackers | (beyond & (sliders | board.whiteQueens | board.blackQueens));
 }
 
 int staticExchange(const Board& board, int from, int to, int promotion) {

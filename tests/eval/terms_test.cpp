@@ -268,3 +268,191 @@ TEST_F(EvalTest, StageTableCoversEveryMaterialTotal) {
     EXPECT_EQ(evaluate(queens, -32767, 32767), 0);
     EXPECT_EQ(queens.gameStage, 0);
 }
+
+TEST_F(EvalTest, QueenTermsByHand) {
+    struct Case {
+        const char* fen;
+        const char* square;
+        int         expected;
+    };
+    const Case cases[] = {
+        // Qd1, stage 4: d-file without pawns or black majors +3 +4; Black has no queen +40;
+        // beside the king's file +3, the file attacks reach Rd2 +10 (no attacked square next
+        // to e8). Safe squares a4 1, g4 2, b3 3, f3 (g2 also hits it) 5: no penalty; reach
+        // a4, g4, h5 over three quarters: 0. Total 60.
+        {"4k2r/ppp5/8/8/8/8/3R1PPP/3Q2K1 w - -", "d1", 60},
+        // Qh5 after 1.e4 e5, stage 0: h7 closes the file; on e8's diagonal +3; g6 empty and
+        // undefended with g7 behind it: drive-away 7, halved 3; early queen (78-74)*2*2 = 16.
+        // Safe squares e5 1, f5 (e4 too) 3, g4 4, f3 5; three quarters. Total -16.
+        {"rnbqkbnr/pppp1ppp/8/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq -", "h5", -16},
+        // Qd1 pinned on the rank by Rh1 -24; d5 closes the file; no black queen +40. Every
+        // free square e1-h1 is hit by Black, only the king defends: count 1, stage 5:
+        // -2*4*4 = -32; one quarter reached: -2*5. Total -26.
+        {"k7/8/8/3p4/8/8/2PPP1p1/2KQ3r w - -", "d1", -26},
+    };
+    for (const Case& c : cases) {
+        const Board board = prepared(c.fen);
+        EXPECT_EQ(queenTerm(board, sq(c.square), White), c.expected) << c.fen;
+    }
+}
+
+TEST_F(EvalTest, SpaceBySquareByHand) {
+    // After 1.e4 e5 2.Nf3 Nc6, stage 0 (spaceWon = 4w/12, spaceDefended = 8w/12).
+    const Board open = prepared("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
+    struct Case {
+        const char* square;
+        int         expected;
+    };
+    const Case cases[] = {
+        {"f5", 5},    // e4 only: w = 12+2+1 = 15
+        {"d5", 5},    // e4 only: w = 16, 64/12
+        {"f4", -5},   // e5 only: Black's table at f5
+        {"d4", -10},  // Nf3 against e5 and Nc6: pawns decide, Black's d5 = 8*16/12
+        {"g5", 9},    // Nf3 against Qd8: minors decide for White, w = 14
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spaceTerm(open, squareMask[sq(c.square)], 0), c.expected) << c.square;
+    // Squares reached by the two kings alone count for White: d4 w = 15, c4 w = 14.
+    const Board kings = prepared("rnbq1bnr/pppppppp/8/3k4/8/3K4/PPPPPPPP/RNBQ1BNR w - -");
+    EXPECT_EQ(spaceTerm(kings, squareMask[sq("d4")], 0), 10);
+    EXPECT_EQ(spaceTerm(kings, squareMask[sq("c4")], 0), 9);
+}
+
+TEST_F(EvalTest, CastlingAndCentreByHand) {
+    // White Kc1 with a rook on c2 is not castled, no rights: -8-8-8; d4 +3. Black Ke8 with one
+    // right: -8-8; no d or e pawn -6. (-21) - (-22) = 1.
+    EXPECT_EQ(castlingAndCentre(positionFrom("1nbqkbnr/ppp2ppp/8/8/3P4/8/PPR2PPP/2KQ1BNR w k -")),
+              1);
+    // White Kg1 with a rook on h2 (corner side, next rank) is not castled: -24, no centre
+    // pawn -6. Black Kc8 with Rd8 is castled, e5 +3. -30 - 3 = -33.
+    EXPECT_EQ(castlingAndCentre(positionFrom("2kr3r/ppp2ppp/8/4p3/8/8/PPP2PPR/R5K1 w - -")), -33);
+}
+
+TEST_F(EvalTest, ExtraMinorByHand) {
+    struct Case {
+        const char* fen;
+        int         expected;
+    };
+    const Case cases[] = {
+        {"r1b1k3/pppp4/8/8/8/8/PPPP4/R1B1KN2 w - -", 150},      // majors level
+        {"3rk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 150},   // two minors for a rook
+        {"r2rk3/pppppppp/8/8/8/8/PPPPPPPP/RN2K3 w - -", 0},     // one minor for a rook
+        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1KN2 w - -", 150},  // three for a queen
+        {"3qk3/pppppppp/8/8/8/8/PPPPPPPP/1NB1K3 w - -", 0},     // two for a queen
+        {"1nb1k3/pppppppp/8/8/8/8/PPPPPPPP/3RK3 w - -", -150},  // Black's two for a rook
+        {"3rk3/pp6/8/8/8/8/PP6/1NB1K3 w - -", 0},               // stage 5
+    };
+    for (const Case& c : cases) {
+        Board     board = positionFrom(c.fen);
+        const int with  = baseEvaluation(board);
+        extra_minor     = 0;
+        EXPECT_EQ(with - baseEvaluation(board), c.expected) << c.fen;
+        extra_minor = 150;
+    }
+}
+
+TEST_F(EvalTest, WingDeficitByHand) {
+    struct Case {
+        const char* fen;
+        int         side;
+        int         expected;
+    };
+    const Case cases[] = {
+        // Kg1: a-d hold three black pawns and no white one; the row follows Black's pieces.
+        {"3q2k1/ppp2ppp/8/8/8/8/5PPP/6K1 w - -", White, -30},   // queen
+        {"3r1bk1/ppp2ppp/8/8/8/8/5PPP/6K1 w - -", White, -34},  // rook and bishop
+        {"3r2k1/ppp2ppp/8/8/8/8/5PPP/6K1 w - -", White, -40},   // rook alone
+        // Kb8: e-h hold three black pawns against four white ones; White has a rook alone.
+        {"1k6/ppp2ppp/8/8/8/8/4PPPP/3R2K1 w - -", Black, -18},
+        // Kd1: a, g and h hold a7 and h7 against nothing; Ke8's a, b, h favour Black.
+        {"4k3/p6p/8/8/8/8/1PPPP3/3K4 w - -", White, -30},
+        {"4k3/p6p/8/8/8/8/1PPPP3/3K4 w - -", Black, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wingDeficit(positionFrom(c.fen), c.side), c.expected) << c.fen;
+}
+
+TEST_F(EvalTest, BreakthroughsByHand) {
+    // c5 blocked by c6, b4 behind it, no black pawn on the a- or b-file: a candidate. With c6
+    // lifted the path is clear and g8 is five files away: unstoppable. passedBase 24*8/10 =
+    // 19, unstoppableTable[3][3] = 8+8*9/3 = 32, tropism (4-4+3)*4 = 12, no black pieces:
+    // rookBehindBonus[3] 8; 71 and a flag; then one unstoppable pawn against none: +400.
+    Board lone = positionFrom("6k1/8/2p5/2P5/1P6/8/8/6K1 w - -");
+    baseEvaluation(lone);
+    EXPECT_EQ(passedPawnPass(lone), 471);
+    // A black rook: no tropism or bonus and no flag: 19+32 = 51, halved for the rook: 25.
+    Board rook = positionFrom("r5k1/8/2p5/2P5/1P6/8/8/6K1 w - -");
+    baseEvaluation(rook);
+    EXPECT_EQ(passedPawnPass(rook), 25);
+}
+
+TEST_F(EvalTest, TrappedPiecesByHand) {
+    // Na8, stage 5, T = 7: -23, distance to d8 -3. c7 costs the knight (Kxc7: 1-3) and b6
+    // too (a7/c7 take): trapped -20. Total -46.
+    EXPECT_EQ(knightTerm(prepared("N2k4/p1p3p1/8/8/8/8/6P1/6K1 w - -"), sq("a8"), White), -46);
+    // Ra8, stage 5, one pawn: 18; a-file with a7: +4 +4, beside b7's file +4; rank
+    // mobility b8 only: +1 -3. Rxb8 and Rxa7 both lose to the king: trapped -60. -32.
+    EXPECT_EQ(rookTerm(prepared("Rn6/pk6/8/8/8/8/8/6K1 w - -"), sq("a8"), White), -32);
+}
+
+TEST_F(EvalTest, EarlyAndLateQueenByHand) {
+    struct Case {
+        const char* fen;
+        int         expected;
+    };
+    const Case cases[] = {
+        // Stage 0, Qh5 out with all four white minors home: -4*8.
+        {"rnbqkbnr/pppp1ppp/8/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq -", -32},
+        // Qxf7 on rank 7 in stage 0: -3*12 overstretched, -32 early.
+        {"rnbqkbnr/pppp1Qpp/8/4p3/4P3/8/PPPP1PPP/RNB1KBNR b KQkq -", -68},
+        // Black's Qh4, its four minors home: +32.
+        {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/8/PPPP1PPP/RNBQKBNR w KQkq -", 32},
+        // Stage 2 (58), Black's queen on b2: +(3-2)*12.
+        {"r1b1kb2/pppppp2/8/8/8/8/PqPPPPPP/R1BQKB1R w - -", 12},
+        // 17 units in all: the queen gains (40-17)*3.
+        {"4k3/pppp4/8/8/8/8/PPPP4/3QK3 w - -", 69},
+    };
+    for (const Case& c : cases) {
+        Board     board = positionFrom(c.fen);
+        const int with  = baseEvaluation(board);
+        early_queen = overstretched = late_queen_bonus = 0;
+        EXPECT_EQ(with - baseEvaluation(board), c.expected) << c.fen;
+        loadPersonalityDefaults();
+    }
+}
+
+TEST_F(EvalTest, KingSafetySubTermsByHand) {
+    // All three at T = 64 (stage 1), so the final scaling is exact; t = 4 minors + 2*4 + 1.
+    // Storm: f2 g2 h3 shield (+2 each), e4 (via e3) and g4 (via g3, and before h3) storm: -2;
+    // three shield files, h-file closed. (13*4)/2 = 26.
+    EXPECT_EQ(kingSafety(prepared("rnbqkbnr/pppp1p2/8/8/4p1p1/7P/PPP2PP1/RNBQ2K1 w - -"), sq("g1"),
+                         White),
+              26);
+    // Open lines: e2 f2 +4; g-file open with Rg8: -4 -2 half-open and open, -1 rook; h-file
+    // with Qh5: -2; g2 hole, no light bishop -1; one shield file -5. h = -11; rook file
+    // empty of pawns with the queen on it: u = -2*16. -32 + 13*-11 = -175.
+    EXPECT_EQ(
+        kingSafety(prepared("rnb1kbr1/pppppp2/p1n5/7q/8/8/PPPPPP2/RNBQ2K1 w - -"), sq("g1"), White),
+        -175);
+    // Defended queen: f2 g2 +4, Qh2 in the zone -6, h2 held by Bd6 and Ng4 against the king:
+    // -2; h-file queen -2 (h = -6). Qh2 hits g2 and h1: min(-10, -4) then -1; two shield
+    // files -2. 13*-13 = -169.
+    EXPECT_EQ(
+        kingSafety(prepared("rnbkr3/pppppppp/3b4/8/6n1/8/PPP2PPq/RNBQ2K1 w - -"), sq("g1"), White),
+        -169);
+}
+
+TEST_F(EvalTest, PawnRaceBranchesByHand) {
+    // Opposite corners: a4 (16 + unstoppableTable[2][4] 17 + tropism (5-3+3)*4 + 4 = 57) and
+    // h5 (16 + table[2][5] 11 + (6-2+3)*4 + 4 = 59), four moves each, White to move queens
+    // first on a8, no check; the long diagonal is empty and nothing of Black's guards h1:
+    // T = -2 + HB 29, Black's count cleared, then +400 +29 +29 (no black pieces) = 485.
+    Board corners = positionFrom("8/8/8/5k1p/P7/8/8/1K6 w - -");
+    baseEvaluation(corners);
+    EXPECT_EQ(passedPawnPass(corners), 485);
+    // Dangerous pawn: b4 (14 + 17 + 20 + 4 = 55) against h5 (16 + 11 + 32 + 4 = 63); b8 gives
+    // no check, b8/h1 are not opposite corners, and a queen on h1 would hit Kb1: -30. -38.
+    Board danger = positionFrom("8/8/8/6kp/1P6/8/8/1K6 w - -");
+    baseEvaluation(danger);
+    EXPECT_EQ(passedPawnPass(danger), -38);
+}
