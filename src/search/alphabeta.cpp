@@ -205,6 +205,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             unmakeMove(board, move, undo);
             continue;
         }
+        prefetchSlot(board);
         tried++;
 
         const int check = givesCheck(board, move);
@@ -470,6 +471,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
             unmakeMove(board, move, undo);
             continue;
         }
+        prefetchSlot(board);
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);

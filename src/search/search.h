@@ -177,6 +177,15 @@ HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the
 void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat, int ply);
 void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
 void ageTransTable();
+// The slot of a key: its upper half modulo the entry count, which always fits in 32 bits.
+inline std::uint32_t slotIndex(std::uint64_t key) {
+    return static_cast<std::uint32_t>(key >> 32) % static_cast<std::uint32_t>(transTable.entryCount);
+}
+// Asks for the slot of a position about to be probed, so the memory read overlaps other work.
+inline void prefetchSlot(const Board& board) {
+    const HashEntry* entries = board.side == White ? transTable.whiteEntries : transTable.blackEntries;
+    __builtin_prefetch(entries + slotIndex(board.hashKey));
+}
 inline int boundOf(const HashEntry& e) { return e.flags >> 6; }
 inline int ageOf(const HashEntry& e) { return e.flags & 63; }
 

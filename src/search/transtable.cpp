@@ -14,8 +14,8 @@ namespace {
 constexpr int EntryBudgetBytes = 24;  // the size the table is planned for, whatever the build
 
 HashEntry& slotOf(const Board& board) {
-    const std::int64_t index = static_cast<std::int64_t>((board.hashKey >> 32) % static_cast<std::uint64_t>(transTable.entryCount));
-    return board.side == White ? transTable.whiteEntries[index] : transTable.blackEntries[index];
+    return board.side == White ? transTable.whiteEntries[slotIndex(board.hashKey)]
+                               : transTable.blackEntries[slotIndex(board.hashKey)];
 }
 
 bool holds(const HashEntry& e, const Board& board) {
