@@ -96,8 +96,6 @@ struct Board {
     std::int32_t blackMaterial;
     std::int32_t whiteMaterial;
     // Evaluation work fields: no position information; copies may hold stale values.
-    std::int32_t  whiteAttacks[144];
-    std::int32_t  blackAttacks[144];
     std::int32_t  gameStage;
     std::uint64_t hashKey;
     std::int32_t  whiteMajors;

@@ -11,7 +11,7 @@ const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 
 // Compares every field that carries position information.
 bool samePosition(const Board& a, const Board& b) {
-    return std::memcmp(&a, &b, offsetof(Board, whiteAttacks)) == 0 && a.hashKey == b.hashKey;
+    return std::memcmp(&a, &b, offsetof(Board, gameStage)) == 0 && a.hashKey == b.hashKey;
 }
 
 TEST(Fen, StartPositionAndWriteBack) {

@@ -8,7 +8,7 @@
 namespace {
 
 // The fields that carry position information, everything before the evaluation work area.
-constexpr std::size_t PositionBytes = offsetof(Board, whiteAttacks);
+constexpr std::size_t PositionBytes = offsetof(Board, gameStage);
 
 int sq(const char* name) { return squareFromText(name[0], name[1]); }
 

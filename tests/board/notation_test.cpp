@@ -193,7 +193,7 @@ TEST(MoveToSan, WritesAlgebraicNotation) {
         char* const end = moveToSan(text, move, board);
         EXPECT_STREQ(text, c.san);
         EXPECT_EQ(end, text + std::strlen(c.san));
-        EXPECT_EQ(std::memcmp(&before, &board, offsetof(Board, whiteAttacks)), 0);
+        EXPECT_EQ(std::memcmp(&before, &board, offsetof(Board, gameStage)), 0);
     }
     char  text[4] = "xyz";
     Board board   = boardFromFen(StartFen);
