@@ -113,9 +113,17 @@ int oneWordCommand() {
         tablebasesEnabled = !tablebasesEnabled;
         return CommandDone;
     }
-    // The batch jobs (book learning, annotation, book saving, EPD test) are run by their own
-    // subsystems; until those exist the words are recognised and do nothing.
-    if (is("STUDY") || is("ANNOTATE") || is("SAVEBOOK") || is("TEST"))
+    if (is("STUDY")) {
+        studyPgn();
+        return CommandDone;
+    }
+    if (is("SAVEBOOK")) {
+        saveBook();
+        return CommandDone;
+    }
+    // The batch jobs (annotation, EPD test) are run by their own subsystems; until those exist
+    // the words are recognised and do nothing.
+    if (is("ANNOTATE") || is("TEST"))
         return CommandDone;
     if (is("GO")) {
         clockRunning                          = 1;

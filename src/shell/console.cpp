@@ -148,7 +148,7 @@ int runEngine(int argc, char** argv) {
         return 0;
     clampSettings();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
-    // The opening book is loaded here once the book exists.
+    loadBook(bookFile);
     loadPersonalityFile();
     initTables();
     initEval();
@@ -160,7 +160,8 @@ int runEngine(int argc, char** argv) {
     printBoard(gameBoard);
     printPrompt();
     runMainLoop();
-    // Shutdown: the book's memory is released here once the book exists.
+    // Shutdown: the book's memory and the transposition table are released.
+    freeBook();
     freeTransTable();
     return 0;
 }

@@ -123,6 +123,17 @@ bool isSlowPerft(const char* line) {
     return number && readNumber(number) > 2;
 }
 
+// The book jobs read and write files named by the next input line; they have fuzzers and
+// transcripts of their own, and must not write wherever random text points.
+bool isBookJob(const char* line) {
+    while (*line == ' ')
+        line++;
+    char word[10] = {};
+    for (int i = 0; i < 9 && line[i] && line[i] != ' '; i++)
+        word[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    return std::strcmp(word, "STUDY") == 0 || std::strcmp(word, "SAVEBOOK") == 0;
+}
+
 void checkGame() {
     if (gameHistory.ply < 0 || gameHistory.ply > MaxRecordedPly)
         std::abort();
@@ -174,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setInputText(text.data(), text.size());
     char line[LineSize];
     while (readInputLine(line, LineSize)) {
-        if (isSlowPerft(line))
+        if (isSlowPerft(line) || isBookJob(line))
             continue;
         if (executeCommand(line) == CommandMoved)
             checkGameEnd();

@@ -1,0 +1,194 @@
+// Learning single moves, writing the book and saving it in place of an old file.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "book/book_test_support.h"
+
+namespace {
+
+const char* const StartFen     = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+const char* const ItalianFen   = "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -";
+const char* const EnPassantFen = "rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6";
+const char* const PromotionFen = "rnbq1bnr/ppppPppp/8/k7/8/8/PPPP1PPP/RNBQKBNR w KQ -";
+
+const Move E2E4       = makeMoveValue(52, 36);
+const Move D2D4       = makeMoveValue(51, 35);
+const Move Castles    = makeMoveValue(E1, G1, 0, true);
+const Move ExD6       = makeMoveValue(28, 19, 0, true);
+const Move E7E8Knight = makeMoveValue(12, 4, PromoteKnight);
+
+using BookLearn = BookTest;
+
+TEST_F(BookLearn, EloWeight) {
+    const int cases[][2] = {{0, 1},    {-50, 1},  {2399, 1}, {2400, 2},
+                            {2499, 2}, {2500, 3}, {2600, 4}, {2851, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eloWeight(c[0]), c[1]) << c[0];
+}
+
+TEST_F(BookLearn, NewPositionsNewMovesAndReinforcement) {
+    const Board board = positionOf(StartFen);
+    EXPECT_EQ(learnBookMove(board, E2E4, 0, false, false), LearnedPosition);
+    EXPECT_EQ(learnBookMove(board, E2E4, 2600, false, false), LearnedWeight);  // by 1
+    EXPECT_EQ(learnBookMove(board, E2E4, 2600, true, false), LearnedWeight);   // by 4
+    // A new move gets the rating's weight whether or not reinforcement is weighted.
+    EXPECT_EQ(learnBookMove(board, D2D4, 2600, false, false), LearnedMove);
+    ASSERT_EQ(openingBook.count, 1);
+    const BookEntry& entry = openingBook.entries[0];
+    ASSERT_EQ(entry.count, 2);
+    EXPECT_EQ(entry.weights[0], 6);
+    EXPECT_EQ(entry.moves[1], D2D4);
+    EXPECT_EQ(entry.weights[1], 4);
+}
+
+TEST_F(BookLearn, StoredMovesMatchThePlayedMoveAfterNormalising) {
+    readBookText(std::string(ItalianFen) + "\ne1g1{3}\n" + EnPassantFen + "\ne5d6{0}\n#END#");
+    EXPECT_EQ(learnBookMove(positionOf(ItalianFen), Castles, 0, false, false), LearnedWeight);
+    EXPECT_EQ(openingBook.entries[0].weights[0], 4);
+    // A weight of 0 keeps the move out of play for good.
+    EXPECT_EQ(learnBookMove(positionOf(EnPassantFen), ExD6, 2700, true, false), LearnedNothing);
+    EXPECT_EQ(openingBook.entries[1].count, 1);
+    EXPECT_EQ(openingBook.entries[1].weights[0], 0);
+}
+
+TEST_F(BookLearn, VerboseTexts) {
+    const Board board = positionOf(StartFen);
+    testing::internal::CaptureStdout();
+    learnBookMove(board, E2E4, 0, false, true);
+    learnBookMove(board, E2E4, 0, false, true);
+    learnBookMove(board, D2D4, 0, false, true);
+    learnBookMove(positionOf(ItalianFen), Castles, 0, false, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("\nLearning New Position ") + StartFen + "\nBest Move e2e4" +
+                  "\nExisting Position " + StartFen + "\nAdded New Move d2d4" +
+                  "\nLearning New Position " + ItalianFen + "\nBest Move O-O");
+}
+
+TEST_F(BookLearn, AFullPositionTakesNoFurtherMoves) {
+    const Board board = positionOf(StartFen);
+    for (int i = 0; i < MaxBookMoves; i++)
+        ASSERT_NE(learnBookMove(board, makeMoveValue(i % 64, i / 64 + 1), 0, false, false),
+                  LearnedNothing);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(learnBookMove(board, E2E4, 0, false, true), LearnedNothing);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        std::string("\nExisting Position ") + StartFen + "\nPosition Full - Not Adding Move e2e4");
+    EXPECT_EQ(openingBook.entries[0].count, MaxBookMoves);
+    // Known moves are still reinforced.
+    EXPECT_EQ(learnBookMove(board, makeMoveValue(5, 1), 0, false, false), LearnedWeight);
+}
+
+using BookSave = BookTest;
+
+TEST_F(BookSave, WritesTheFileForm) {
+    learnBookMove(positionOf(ItalianFen), Castles, 2500, false, false);
+    learnBookMove(positionOf(EnPassantFen), ExD6, 0, false, false);
+    learnBookMove(positionOf(EnPassantFen), makeMoveValue(48, 40), 0, false, false);
+    learnBookMove(positionOf(PromotionFen), E7E8Knight, 0, false, false);
+    readBookText("no moves\n\n#END#");
+    EXPECT_EQ(bookText(), std::string(ItalianFen) + "\ne1g1{3}\n" + EnPassantFen +
+                              "\ne5d6{1} a2a3{1}\n" + PromotionFen +
+                              "\ne7e8n{1}\nno moves\n\n#END#");
+}
+
+TEST_F(BookSave, SavingAndLoadingAgainKeepsEntriesMovesAndWeights) {
+    learnBookMove(positionOf(ItalianFen), Castles, 2500, false, false);
+    learnBookMove(positionOf(ItalianFen), makeMoveValue(51, 43), 2700, false, false);
+    learnBookMove(positionOf(EnPassantFen), ExD6, 0, false, false);
+    learnBookMove(positionOf(PromotionFen), E7E8Knight, 2450, false, false);
+    learnBookMove(positionOf(PromotionFen), E7E8Knight, 2450, true, false);
+    const std::string saved = bookText();
+
+    freeBook();
+    readBookText(saved);
+    EXPECT_EQ(bookText(), saved);
+    const struct {
+        const char* fen;
+        int         entry;
+        Move        move;
+        int         weight;
+    } expected[] = {
+        {ItalianFen, 0, Castles, 3},
+        {ItalianFen, 0, makeMoveValue(51, 43), 5},
+        {EnPassantFen, 1, ExD6, 1},
+        {PromotionFen, 2, E7E8Knight, 4},
+    };
+    ASSERT_EQ(openingBook.count, 3);
+    for (const auto& e : expected) {
+        const BookEntry* found = findBookEntry(e.fen);
+        ASSERT_EQ(found, &openingBook.entries[e.entry]);
+        bool seen = false;
+        for (int i = 0; i < found->count; i++)
+            if (normaliseBookMove(positionOf(e.fen), found->moves[i]) == e.move) {
+                seen = true;
+                EXPECT_EQ(found->weights[i], e.weight);
+                EXPECT_FALSE(
+                    moveIsSpecial(found->moves[i]));  // the flag comes back only by normalising
+            }
+        EXPECT_TRUE(seen) << e.fen;
+    }
+}
+
+std::string fileText(const std::string& path) {
+    return readTextFile(path);
+}
+
+int entriesOf(const std::string& dir) {
+    int count = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (readdir(d))
+            count++;
+        closedir(d);
+    }
+    return count;
+}
+
+TEST_F(BookSave, ReplacesTheOldFileWholeAndKeepsItsPermissions) {
+    const std::string dir = scratchPath("save");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string target = dir + "/book.dat";
+    {
+        std::FILE* old = std::fopen(target.c_str(), "w");
+        std::fputs("an old book that is much longer than the new one\nx\n#END#", old);
+        std::fclose(old);
+    }
+    chmod(target.c_str(), 0640);
+    learnBookMove(positionOf(StartFen), E2E4, 0, false, false);
+    EXPECT_TRUE(saveBookAs(target.c_str()));
+    EXPECT_EQ(fileText(target), bookText());
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(entriesOf(dir), 3);  // ".", ".." and the book: no temporary file left
+    std::remove(target.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST_F(BookSave, AFailureIsReportedAndLeavesTheOldFileAlone) {
+    const std::string dir = scratchPath("fail");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string occupied = dir + "/book.dat";  // a folder where the book should go
+    ASSERT_EQ(mkdir(occupied.c_str(), 0755), 0);
+    learnBookMove(positionOf(StartFen), E2E4, 0, false, false);
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saveBookAs(occupied.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error Writing Output File " + occupied + " - Book Not Saved!\n");
+    struct stat info;
+    EXPECT_EQ(stat(occupied.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(entriesOf(dir), 3);  // no temporary file left beside it
+
+    const std::string nowhere = dir + "/absent/book.dat";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saveBookAs(nowhere.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open Output File " + nowhere + "!\n");
+    rmdir(occupied.c_str());
+    rmdir(dir.c_str());
+}
+
+}  // namespace
