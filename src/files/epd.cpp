@@ -153,11 +153,8 @@ void runLines(TestState& s) {
         if (!parseEpdLine(text, record))
             continue;
         // A position the FEN reader refuses has been reported there and is not tested.
-        static char fen[EpdLineSize];
-        normaliseFenFields(record.fen, fen);
-        if (!parseFen(gameBoard, fen))
+        if (!setEpdPosition(record))
             continue;
-        clearGameHistory();
         testPosition(s, record, raw, length);
     }
 }
@@ -271,6 +268,15 @@ bool parseEpdLine(const char* line, EpdRecord& record) {
         std::memcpy(record.id, start, end - start);
         record.id[end - start] = '\0';
     }
+    return true;
+}
+
+bool setEpdPosition(const EpdRecord& record) {
+    static char fen[EpdLineSize];
+    normaliseFenFields(record.fen, fen);
+    if (!parseFen(gameBoard, fen))
+        return false;
+    clearGameHistory();
     return true;
 }
 

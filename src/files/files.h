@@ -31,6 +31,9 @@ struct EpdRecord {
 void runEpdTest(const char* fileName, int seconds);
 // Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
 bool parseEpdLine(const char* line, EpdRecord& record);
+// Sets the line's position as the game position with a new game record; false when the FEN
+// reader refused it (it reports why) and the position is unchanged.
+bool setEpdPosition(const EpdRecord& record);
 // Prints the expected answers; 1 when the move (legal on gameBoard) is one of them.
 int checkAnswer(Move move, const EpdRecord& record);
 
