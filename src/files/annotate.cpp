@@ -79,7 +79,8 @@ bool askSettings(Annotation& a) {
         upperCase(a.player);
     }
     do {
-        if (!askLine("Annotate Which Moves? (e.g. '5' (start at 5) or '6-20') : ", answer, LineSize))
+        if (!askLine("Annotate Which Moves? (e.g. '5' (start at 5) or '6-20') : ", answer,
+                     LineSize))
             return false;
         a.firstMove      = readDecimal(answer);
         const char* dash = std::strchr(answer, '-');
@@ -147,7 +148,7 @@ int bookWeighting(const char* fen, Move move) {
     const BookEntry* const entry = findBookEntry(fen);
     if (!entry)
         return -1;
-    long long sum = 0;
+    long long sum   = 0;
     int       found = -1;
     for (int i = 0; i < entry->count; i++) {
         sum += entry->weights[i];
@@ -222,7 +223,8 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
     const int weighting = bookWeighting(fen, gameMove);
     if (weighting >= 0) {
         char text[64];
-        std::snprintf(text, sizeof text, "Move Found in Opening Book.  Weighting %d%%\n", weighting);
+        std::snprintf(text, sizeof text, "Move Found in Opening Book.  Weighting %d%%\n",
+                      weighting);
         report(a, text);
         lastScore = 0;
         choice    = gameMove;
@@ -232,8 +234,9 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
             std::fprintf(a.log, "%s ", fen);
             logFigures(a);
             std::fprintf(a.log, "ce %d; pv %s\n", lastScore, pvText);
-            std::fprintf(a.log, choice == gameMove ? "**  Tarsier Agrees with the Move Played\n"
-                                                   : "!!  Tarsier Disagrees with the Move Played\n");
+            std::fprintf(a.log, choice == gameMove
+                                    ? "**  Tarsier Agrees with the Move Played\n"
+                                    : "!!  Tarsier Disagrees with the Move Played\n");
         }
     }
     if (choice == gameMove) {
@@ -244,15 +247,17 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
     }
 }
 
-void writeTags(Annotation& a, int number, int result, const char* whiteName, const char* blackName) {
+void writeTags(Annotation& a, int number, int result, const char* whiteName,
+               const char* blackName) {
     std::FILE* out = a.out;
     std::fprintf(out, "[Event \"Annotated Game\"]\n");
     std::fprintf(out, "[Number \"%d\"]\n", number);
     std::fprintf(out, "[White \"%s\"]\n", whiteName);
     std::fprintf(out, "[Black \"%s\"]\n", blackName);
-    std::fprintf(out, "[Result \"%s\"]\n", result == PgnWhiteWins   ? "1-0"
-                                           : result == PgnBlackWins ? "0-1"
-                                                                    : "1/2-1/2");
+    std::fprintf(out, "[Result \"%s\"]\n",
+                 result == PgnWhiteWins   ? "1-0"
+                 : result == PgnBlackWins ? "0-1"
+                                          : "1/2-1/2");
     std::fprintf(out, "[Annotator \"Tarsier V2.4a QV\"]\n");
     std::fprintf(out, "{Annotating for ");
     if (a.side == 'W')
@@ -286,7 +291,8 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
         Board      scratch = gameBoard;
         moveToSan(san, move, scratch);
         char text[SanSize + 64];
-        std::snprintf(text, sizeof text, "\n[%d%c] Move Played: %s\n", k / 2 + 1, k % 2 ? 'B' : 'W', san);
+        std::snprintf(text, sizeof text, "\n[%d%c] Move Played: %s\n", k / 2 + 1, k % 2 ? 'B' : 'W',
+                      san);
         report(a, text);
 
         if (a.out) {
@@ -299,7 +305,8 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
         }
 
         if (skipsPly(a, k, whiteName, blackName)) {
-            report(a, gameBoard.side == White ? "Skipping Move by White\n" : "Skipping Move by Black\n");
+            report(a, gameBoard.side == White ? "Skipping Move by White\n"
+                                              : "Skipping Move by Black\n");
             playGameMove(move);
         } else {
             analysePly(a, move, san);

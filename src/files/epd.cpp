@@ -66,8 +66,8 @@ void textOfLine(const char* raw, int length, char* text) {
 // The four FEN fields of text with one blank between them, whatever ran between them in the
 // line; buffer has room for a whole line.
 void normaliseFenFields(const char* text, char* buffer) {
-    const char* p      = text;
-    int         n      = 0;
+    const char* p = text;
+    int         n = 0;
     for (int fields = 0; fields < 4; fields++) {
         while (*p == ' ')
             p++;
@@ -105,9 +105,9 @@ void testPosition(TestState& s, const EpdRecord& record, const char* raw, int ra
     printHeading(n, record);
 
     // A position without legal moves returns before the search sets these.
-    pvText[0]      = '\0';
-    iterationDepth = 0;
-    searchElapsed  = 0;
+    pvText[0]        = '\0';
+    iterationDepth   = 0;
+    searchElapsed    = 0;
     const Move found = think();
     if (s.log)
         logSearch(s.log, record);
@@ -292,7 +292,7 @@ int checkAnswer(Move move, const EpdRecord& record) {
 }
 
 void runEpdTest(const char* fileName, int seconds) {
-    char      name[FileNameSize];
+    char       name[FileNameSize];
     const bool asked = !fileName[0];
     if (asked) {
         if (!askInputFile("EPD", "ls *.epd", ".epd", name))

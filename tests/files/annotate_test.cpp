@@ -13,12 +13,13 @@ namespace {
 
 // Every position of this game is in the shipped book with the game's move, so annotating it
 // searches nothing.
-const char* const bookGame = "[Event \"Club game\"]\n"
-                             "[White \"Smith, Ann\"]\n"
-                             "[Black \"Jones, Tom\"]\n"
-                             "[Result \"1/2-1/2\"]\n"
-                             "\n"
-                             "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 1/2-1/2\n";
+const char* const bookGame =
+    "[Event \"Club game\"]\n"
+    "[White \"Smith, Ann\"]\n"
+    "[Black \"Jones, Tom\"]\n"
+    "[Result \"1/2-1/2\"]\n"
+    "\n"
+    "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 1/2-1/2\n";
 
 // White's third move leaves a queen en prise; the replies after the range are not searched.
 const char* const blunderGame =
@@ -50,7 +51,7 @@ class Annotate : public BatchTest {
 std::string pliesOf(const std::string& out) {
     std::string plies;
     for (std::size_t at = out.find("] Move Played: "); at != std::string::npos;
-         at = out.find("] Move Played: ", at + 1)) {
+         at             = out.find("] Move Played: ", at + 1)) {
         const std::size_t next = out.find('\n', at) + 1;
         if (out.compare(next, 17, "Move Found in Ope") == 0)
             plies += 'A';
@@ -84,7 +85,8 @@ TEST_F(Annotate, SideNameAndRangeChooseThePlies) {
         SCOPED_TRACE(c.answers);
         const std::string out = annotate(std::string("game\n1\n") + c.answers + "0\n.\n.\n");
         EXPECT_EQ(pliesOf(out), c.plies);
-        EXPECT_NE(out.find("\nFile game.pgn Studied\nTotal Games Annotated : 1\n"), std::string::npos);
+        EXPECT_NE(out.find("\nFile game.pgn Studied\nTotal Games Annotated : 1\n"),
+                  std::string::npos);
     }
 }
 
@@ -93,7 +95,8 @@ TEST_F(Annotate, BookGameGivesTagsMovesAndResultWithoutComments) {
     writeFile("out.pgn", "earlier run\n");
     const std::string out = annotate("game\n7\nn\nsmith\n1-5\n0\n.\nout.pgn\n");
     EXPECT_NE(out.find("Output PGN File ('.' for none) : out.pgn Opened OK!\n"), std::string::npos);
-    EXPECT_NE(out.find("\nLoaded Game Number 1  :  10 Moves, Winner = Drawn  \n"), std::string::npos);
+    EXPECT_NE(out.find("\nLoaded Game Number 1  :  10 Moves, Winner = Drawn  \n"),
+              std::string::npos);
     EXPECT_NE(out.find("[1W] Move Played: e4\nMove Found in Opening Book.  Weighting 37%\n\n"
                        "**  Tarsier Agrees with the Move Played in the Game\n\n"),
               std::string::npos);
@@ -175,9 +178,9 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
         "acd <#>; acn <#>; acs <#>; ce <#>",
         "Estimated Loss : <#> centipawn(s)",
     };
-    const char* const rest[] = {"Qg4",  "Nxe5", "Qxe4+", "Be2",   "Qxg2", "Bf3",   "Qh3",
-                                "Nc3",  "Nc6",  "Nxc6",  "dxc6",  "Bf4",  "Bb4",   "Qe2+",
-                                "Be6",  "O-O-O", "Bxc3", "bxc3",  "O-O-O"};
+    const char* const rest[] = {"Qg4", "Nxe5",  "Qxe4+", "Be2",  "Qxg2", "Bf3", "Qh3",
+                                "Nc3", "Nc6",   "Nxc6",  "dxc6", "Bf4",  "Bb4", "Qe2+",
+                                "Be6", "O-O-O", "Bxc3",  "bxc3", "O-O-O"};
     for (int i = 0; i < 19; i++) {
         const int ply = i + 5;
         log.push_back("");
@@ -190,12 +193,14 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
     expectLines(log, readTextFile(path("log.txt")));
 
     // The loss is the difference of the two scores in the comment.
-    const std::string pgn = readTextFile(path("out.pgn"));
+    const std::string pgn    = readTextFile(path("out.pgn"));
     double            played = 0, best = 0;
     ASSERT_EQ(std::sscanf(pgn.c_str() + pgn.find("{d4 "), "{d4 %lf, Nxg5 %lf}", &played, &best), 2);
     const std::string logText = readTextFile(path("log.txt"));
     int               loss    = 0;
-    ASSERT_EQ(std::sscanf(logText.c_str() + logText.find("Estimated Loss : "), "Estimated Loss : %d", &loss), 1);
+    ASSERT_EQ(std::sscanf(logText.c_str() + logText.find("Estimated Loss : "),
+                          "Estimated Loss : %d", &loss),
+              1);
     EXPECT_NEAR(best - played, loss / 100.0, 0.005);
     EXPECT_GT(loss, 300);
 
@@ -210,14 +215,14 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
 TEST_F(Annotate, EndOfInputAtAQuestionChangesNothing) {
     writeFile("game.pgn", bookGame);
     const char* const cases[] = {
-        "",                         // the file
-        "game\n",                   // the time
-        "game\n0\n1\n",             // the side
-        "game\n1\nq\nn\n",          // the name
-        "game\n1\na\n0\n4-3\n",     // the moves
-        "game\n1\na\n1\n1001\n",    // the margin
-        "game\n1\na\n1\n0\n",       // the log
-        "game\n1\na\n1\n0\n.\n",    // the output
+        "",                       // the file
+        "game\n",                 // the time
+        "game\n0\n1\n",           // the side
+        "game\n1\nq\nn\n",        // the name
+        "game\n1\na\n0\n4-3\n",   // the moves
+        "game\n1\na\n1\n1001\n",  // the margin
+        "game\n1\na\n1\n0\n",     // the log
+        "game\n1\na\n1\n0\n.\n",  // the output
     };
     for (const char* answers : cases) {
         SCOPED_TRACE(answers);
