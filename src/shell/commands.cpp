@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "files/files.h"
 #include "shell/shell.h"
 
 namespace {
@@ -121,10 +122,14 @@ int oneWordCommand() {
         saveBook();
         return CommandDone;
     }
-    // The batch jobs (annotation, EPD test) are run by their own subsystems; until those exist
-    // the words are recognised and do nothing.
-    if (is("ANNOTATE") || is("TEST"))
+    if (is("ANNOTATE")) {
+        annotateGames();
         return CommandDone;
+    }
+    if (is("TEST")) {
+        runEpdTest("", 0);
+        return CommandDone;
+    }
     if (is("GO")) {
         clockRunning                          = 1;
         computerPlays[sideToMove()]           = 1;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "eval/eval.h"
+#include "files/files.h"
 #include "shell/shell.h"
 
 namespace {
@@ -164,8 +165,12 @@ int runEngine(int argc, char** argv) {
     initCaptureValues();
     newGame();
     initTablebases();
-    if (epdTestFile[0])
-        return 0;  // the EPD test runs here once the test-suite runner exists
+    if (epdTestFile[0]) {
+        runEpdTest(epdTestFile, epdTestSeconds);
+        freeBook();
+        freeTransTable();
+        return 0;
+    }
     printBoard(gameBoard);
     printPrompt();
     runMainLoop();

@@ -1,0 +1,379 @@
+// Game annotation: the games of a PGN file are replayed move by move; for the chosen moves the
+// search says what it would play, and where it prefers another move the position after the
+// game move is searched too, to estimate the loss. The annotated copy of each game carries a
+// comment after every game move that lost more than the margin.
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "book/book.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+#include "files/pgn.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int NameSize       = 4096;  // player names, as read and as asked for
+constexpr int SanSize        = 32;
+constexpr int LineBreakAfter = 50;  // the move text is broken into lines of about this length
+constexpr int LastMoveNumber = 10000;
+
+Board       savedBoard;
+GameHistory savedHistory;
+
+struct Annotation {
+    int        seconds;
+    char       side;  // 'B', 'W', 'A' or 'N'
+    char       player[NameSize];
+    int        firstMove, lastMove;
+    int        margin;  // centipawns
+    std::FILE* pgn;
+    std::FILE* log;
+    std::FILE* out;
+    int        lineLength;  // of the output's current move-text line
+};
+
+// Both the screen and the log, when there is one.
+void report(const Annotation& a, const char* text) {
+    std::fputs(text, stdout);
+    if (a.log)
+        std::fputs(text, a.log);
+}
+
+// Adds to the output's line and breaks it once it has grown past the limit.
+void countOutput(Annotation& a, int characters) {
+    a.lineLength += characters;
+    if (a.lineLength > LineBreakAfter) {
+        std::fputs("\n", a.out);
+        a.lineLength = 0;
+    }
+}
+
+void upperCase(char* text) {
+    for (; *text; text++)
+        *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+}
+
+int readDecimal(const char* text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// The questions after the file name; false at the end of input.
+bool askSettings(Annotation& a) {
+    if (!askNumber("Maximum Thinking Time Per Move (seconds) : ", 1, INT_MAX, a.seconds))
+        return false;
+    char answer[LineSize];
+    do {
+        if (!askLine("Annotate For Which Side [(B)lack (W)hite (A)ll (N)ame] : ", answer, LineSize))
+            return false;
+        a.side = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+    } while (a.side != 'B' && a.side != 'W' && a.side != 'A' && a.side != 'N');
+    if (a.side == 'N') {
+        if (!askLine("Name of Player to Annotate : ", a.player, NameSize))
+            return false;
+        upperCase(a.player);
+    }
+    do {
+        if (!askLine("Annotate Which Moves? (e.g. '5' (start at 5) or '6-20') : ", answer,
+                     LineSize))
+            return false;
+        a.firstMove      = readDecimal(answer);
+        const char* dash = std::strchr(answer, '-');
+        a.lastMove       = dash ? readDecimal(dash + 1) : LastMoveNumber;
+    } while (a.firstMove < 1 || a.lastMove < a.firstMove);
+    return askNumber("Minimum Score Margin for Annotation (centipawns) : ", 0, 1000, a.margin);
+}
+
+// The log and the annotated output are appended to; false at the end of input.
+bool openOutputs(Annotation& a) {
+    char name[FileNameSize];
+    if (!askOutputFile("Output Log File ('.' for none) : ", name))
+        return false;
+    if (name[0]) {
+        a.log = std::fopen(name, "a");
+        if (a.log) {
+            std::printf("%s Opened OK!\n", name);
+            std::fprintf(a.log, "Annotation by Tarsier V2.4a QV\n");
+            std::fprintf(a.log, "Time per Position = %d Second(s)\n", a.seconds);
+        } else {
+            std::printf("Can't Open Log File %s!\n", name);
+        }
+    }
+    if (!askOutputFile("Output PGN File ('.' for none) : ", name))
+        return false;
+    if (name[0]) {
+        a.out = std::fopen(name, "a");
+        if (a.out)
+            std::printf("%s Opened OK!\n", name);
+        else
+            std::printf("Can't Open Output File %s!\n", name);
+    }
+    return true;
+}
+
+void closeFiles(Annotation& a) {
+    for (std::FILE** f : {&a.pgn, &a.log, &a.out})
+        if (*f) {
+            std::fclose(*f);
+            *f = nullptr;
+        }
+}
+
+// Plays a game move into the record, which starts afresh when it is full, so that the search
+// sees the game's repetitions.
+void playGameMove(Move move) {
+    if (gameHistory.ply >= MaxRecordedPly)
+        clearGameHistory();
+    recordPly(move);
+}
+
+bool skipsPly(const Annotation& a, int ply, const char* whiteName, const char* blackName) {
+    const int side = gameBoard.side;
+    if (a.side == 'B' && side == White)
+        return true;
+    if (a.side == 'W' && side == Black)
+        return true;
+    if (a.side == 'N' && !std::strstr(side == White ? whiteName : blackName, a.player))
+        return true;
+    return ply < 2 * a.firstMove - 2 || ply >= 2 * a.lastMove;
+}
+
+// The weighting in percent when the book holds the move for the position, else -1.
+int bookWeighting(const char* fen, Move move) {
+    const BookEntry* const entry = findBookEntry(fen);
+    if (!entry)
+        return -1;
+    long long sum   = 0;
+    int       found = -1;
+    for (int i = 0; i < entry->count; i++) {
+        sum += entry->weights[i];
+        if (found < 0 && normaliseBookMove(gameBoard, entry->moves[i]) == move)
+            found = i;
+    }
+    if (found < 0)
+        return -1;
+    return sum > 0 ? static_cast<int>(entry->weights[found] * 100LL / sum) : 0;
+}
+
+// A search of the game position; the figures a search leaves are cleared first, since a
+// position without legal moves returns before setting them.
+Move searchPosition() {
+    pvText[0]      = '\0';
+    iterationDepth = 0;
+    searchElapsed  = 0;
+    return think();
+}
+
+double nodeCount() {
+    return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+}
+
+void logFigures(const Annotation& a) {
+    std::fprintf(a.log, "acd %d; acn %.0f; acs %.2f; ", iterationDepth, nodeCount(),
+                 searchElapsed / 100.0);
+}
+
+// The engine prefers `choice` (scoring lastScore) to the game move: search the position after
+// the game move, estimate the loss and comment on it in the output.
+void analyseGameMove(Annotation& a, Move gameMove, Move choice, const char* gameSan) {
+    std::printf("\n!!  Tarsier Disagrees! Analysing the Move Played in the Game\n\n");
+    if (a.log)
+        std::fprintf(a.log, "Analysing the Move Played in the Game\n");
+    const int best   = lastScore;
+    Board     before = gameBoard;
+    char      choiceSan[SanSize];
+    moveToSan(choiceSan, choice, before);
+    playGameMove(gameMove);
+
+    const Move reply  = searchPosition();
+    int        played = -lastScore;
+    // A game move that ends the game leaves no search score: a mate scores as the search
+    // scores a mate given at the root, a stalemate as a draw.
+    if (reply == NoMove && rootLegalMoves == 0)
+        played = inCheck(gameBoard, gameBoard.side) ? MateValue : 0;
+    lastScore = played;
+    if (a.log) {
+        logFigures(a);
+        std::fprintf(a.log, "ce %d\n", played);
+        if (best > played)
+            std::fprintf(a.log, "Estimated Loss : %d centipawn(s)\n", best - played);
+        else if (best == played)
+            std::fprintf(a.log, "Tarsier Reckons the Game Move is Equivalent\n");
+        else
+            std::fprintf(a.log, "Tarsier Changes its Mind - The Game Move is Better\n");
+    }
+    if (a.out && played + a.margin < best) {
+        std::fprintf(a.out, "{");
+        std::fprintf(a.out, "%s %.2f, ", gameSan, played / 100.0);
+        countOutput(a, static_cast<int>(std::strlen(gameSan)) + 8);
+        std::fprintf(a.out, "%s %.2f} ", choiceSan, best / 100.0);
+        countOutput(a, static_cast<int>(std::strlen(choiceSan)) + 7);
+    }
+}
+
+void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
+    char fen[FenBufferSize];
+    boardToFen(gameBoard, fen);
+    Move      choice    = NoMove;
+    const int weighting = bookWeighting(fen, gameMove);
+    if (weighting >= 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Move Found in Opening Book.  Weighting %d%%\n",
+                      weighting);
+        report(a, text);
+        lastScore = 0;
+        choice    = gameMove;
+    } else {
+        choice = searchPosition();
+        if (a.log) {
+            std::fprintf(a.log, "%s ", fen);
+            logFigures(a);
+            std::fprintf(a.log, "ce %d; pv %s\n", lastScore, pvText);
+            std::fprintf(a.log, choice == gameMove
+                                    ? "**  Tarsier Agrees with the Move Played\n"
+                                    : "!!  Tarsier Disagrees with the Move Played\n");
+        }
+    }
+    if (choice == gameMove) {
+        std::printf("\n**  Tarsier Agrees with the Move Played in the Game\n\n");
+        playGameMove(gameMove);
+    } else {
+        analyseGameMove(a, gameMove, choice, gameSan);
+    }
+}
+
+void writeTags(Annotation& a, int number, int result, const char* whiteName,
+               const char* blackName) {
+    std::FILE* out = a.out;
+    std::fprintf(out, "[Event \"Annotated Game\"]\n");
+    std::fprintf(out, "[Number \"%d\"]\n", number);
+    std::fprintf(out, "[White \"%s\"]\n", whiteName);
+    std::fprintf(out, "[Black \"%s\"]\n", blackName);
+    std::fprintf(out, "[Result \"%s\"]\n",
+                 result == PgnWhiteWins   ? "1-0"
+                 : result == PgnBlackWins ? "0-1"
+                                          : "1/2-1/2");
+    std::fprintf(out, "[Annotator \"Tarsier V2.4a QV\"]\n");
+    std::fprintf(out, "{Annotating for ");
+    if (a.side == 'W')
+        std::fprintf(out, "White Only}\n");
+    else if (a.side == 'B')
+        std::fprintf(out, "Black Only}\n");
+    else if (a.side == 'A')
+        std::fprintf(out, "Black and White}\n");
+    else
+        std::fprintf(out, "Player \"%s\"}\n", a.player);
+    std::fprintf(out, "{Time per Position = %d Second(s)}\n\n", a.seconds);
+}
+
+void annotateGame(Annotation& a, int number, const Move* moves, int count, int result,
+                  const char* whiteName, const char* blackName) {
+    std::printf("\nLoaded Game Number %d  :  %d Moves, Winner = %s\n", number, count,
+                result == PgnWhiteWins   ? "White  "
+                : result == PgnBlackWins ? "Black  "
+                                         : "Drawn  ");
+    if (a.log)
+        std::fprintf(a.log, "\nLoaded Game Number %d  :  %d Moves\n", number, count);
+    if (a.out)
+        writeTags(a, number, result, whiteName, blackName);
+    a.lineLength = 0;
+
+    resetBoard(gameBoard);
+    clearGameHistory();
+    for (int k = 0; k < count; k++) {
+        const Move move = moves[k];
+        char       san[SanSize];
+        Board      scratch = gameBoard;
+        moveToSan(san, move, scratch);
+        char text[SanSize + 64];
+        std::snprintf(text, sizeof text, "\n[%d%c] Move Played: %s\n", k / 2 + 1, k % 2 ? 'B' : 'W',
+                      san);
+        report(a, text);
+
+        if (a.out) {
+            if (k % 2 == 0) {
+                std::fprintf(a.out, "%d. ", k / 2 + 1);
+                a.lineLength += k > 199 ? 5 : k > 19 ? 4 : 3;
+            }
+            std::fprintf(a.out, "%s ", san);
+            countOutput(a, static_cast<int>(std::strlen(san)) + 1);
+        }
+
+        if (skipsPly(a, k, whiteName, blackName)) {
+            report(a, gameBoard.side == White ? "Skipping Move by White\n"
+                                              : "Skipping Move by Black\n");
+            playGameMove(move);
+        } else {
+            analysePly(a, move, san);
+        }
+    }
+
+    if (a.log)
+        std::fprintf(a.log, "\n----------------\nEnd Of Game\n----------------\n\n");
+    if (a.out)
+        std::fprintf(a.out, result == PgnWhiteWins   ? " 1-0\n\n"
+                            : result == PgnBlackWins ? " 0-1\n\n"
+                                                     : " 1/2-1/2\n\n");
+}
+
+}  // namespace
+
+void annotateGames() {
+    static Annotation a;
+    a = {};
+    char name[FileNameSize];
+    if (!askInputFile("PGN", "ls *.pgn", ".pgn", name))
+        return;
+    a.pgn = std::fopen(name, "r");
+    if (!a.pgn) {
+        std::printf("Can't Open File %s!\n", name);
+        return;
+    }
+    std::printf("%s Loaded OK!\n", name);
+    // The end of input at any question ends the job before anything has changed.
+    if (!askSettings(a) || !openOutputs(a)) {
+        closeFiles(a);
+        return;
+    }
+
+    searchTime   = static_cast<float>(a.seconds);
+    defaultDepth = 2;
+    batchMode    = 0;
+    savedBoard   = gameBoard;
+    savedHistory = gameHistory;
+    // The job searches as the console does whatever interface is in force (a front-end's
+    // clock must not set the time, nor the search play into the game); the book is looked at
+    // by the job itself, so a search never answers a book move without a score; and it never
+    // resigns.
+    const int savedProtocol = protocolMode, savedUci = uciMode;
+    const int savedBook = bookEnabled, savedResign = resignEnabled;
+    protocolMode = uciMode = 0;
+    bookEnabled = resignEnabled = 0;
+
+    static char whiteName[NameSize], blackName[NameSize];
+    int         games = 0;
+    // A game the reader refuses has been reported by it; the games after it are still read.
+    while (!std::feof(a.pgn) && !std::ferror(a.pgn)) {
+        int         result = PgnOtherResult, count = 0, elo = 0;
+        Move* const moves = readPgnGame(a.pgn, result, count, elo, whiteName, blackName, NameSize);
+        if (!moves)
+            continue;
+        annotateGame(a, ++games, moves, count, result, whiteName, blackName);
+        freePgnMoves(moves);
+    }
+    closeFiles(a);
+
+    gameBoard     = savedBoard;
+    gameHistory   = savedHistory;
+    protocolMode  = savedProtocol;
+    uciMode       = savedUci;
+    bookEnabled   = savedBook;
+    resignEnabled = savedResign;
+    std::printf("\nFile %s Studied\n", name);
+    std::printf("Total Games Annotated : %d\n", games);
+}

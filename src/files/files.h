@@ -1,0 +1,44 @@
+// The batch jobs on chess files: EPD test suites and the annotation of PGN games. The PGN
+// reader they share with book learning has its own header, files/pgn.h.
+#pragma once
+
+#include "board/board.h"
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+
+constexpr int EpdLineSize   = 4096;  // a line of an EPD file holds at most EpdLineSize - 1 bytes
+constexpr int MaxEpdAnswers = 10;
+constexpr int EpdAnswerSize = 20;  // a best move keeps at most EpdAnswerSize - 1 characters
+
+// ---------------------------------------------------------------------------------------------
+// Types
+
+// What one EPD line gives the test: the position, the best moves and the id.
+struct EpdRecord {
+    char fen[EpdLineSize];  // as in the line, through the blank after the fourth field
+    char answers[MaxEpdAnswers][EpdAnswerSize];
+    int  answerCount;
+    char id[EpdLineSize];  // "" when the line has none
+};
+
+// ---------------------------------------------------------------------------------------------
+// EPD test suites
+
+// Tests every position of the file for `seconds` each. An empty name asks for the file, the
+// log and the missed-positions file; 0 seconds asks for the time. The game, the book switch
+// and the interface mode are as before afterwards; the search time and depth stay the test's.
+void runEpdTest(const char* fileName, int seconds);
+// Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
+bool parseEpdLine(const char* line, EpdRecord& record);
+// Sets the line's position as the game position with a new game record; false when the FEN
+// reader refused it (it reports why) and the position is unchanged.
+bool setEpdPosition(const EpdRecord& record);
+// Prints the expected answers; 1 when the move (legal on gameBoard) is one of them.
+int checkAnswer(Move move, const EpdRecord& record);
+
+// ---------------------------------------------------------------------------------------------
+// Game annotation
+
+// ANNOTATE: asks for the PGN file and the settings, then annotates its games.
+void annotateGames();
