@@ -134,9 +134,10 @@ protected:
     }
     // Replays the engine's move on the test's board; false when it is not legal there.
     bool followEngine(const std::string& text) {
-        // SAN from the engine: "bxc4" is a pawn, "Bxc4" a bishop.
+        // SAN from the search, where "bxc4" is a pawn and "Bxc4" a bishop, or a book move in
+        // coordinates ("b1c3"), which the console's reading takes as it is meant.
         const std::string move = playedMove(text);
-        caseSensitiveMoves     = 1;
+        caseSensitiveMoves     = text.find("  <Book ") == std::string::npos;
         const Move m           = parseMove(move.c_str(), 0, board_);
         caseSensitiveMoves     = 0;
         if (m == NoMove)
