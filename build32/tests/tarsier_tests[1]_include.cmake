@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build32/tests/tarsier_tests[1]_tests.cmake")
-  include("/work/main/build32/tests/tarsier_tests[1]_tests.cmake")
-else()
-  add_test(tarsier_tests_NOT_BUILT tarsier_tests_NOT_BUILT)
-endif()
