@@ -32,6 +32,25 @@ int roughValueForSide(Board& board) {
     return board.side == White ? value : -value;
 }
 
+// Narrows the window by a found entry's bound; true when its score settles the node.
+bool boundSettles(const HashEntry& e, int& alpha, int& beta) {
+    const int score = e.score;
+    switch (boundOf(e)) {
+    case BoundExact: return true;
+    case BoundUpper:
+        if (score <= alpha)
+            return true;
+        beta = std::min(beta, score);
+        return false;
+    case BoundLower:
+        if (score >= beta)
+            return true;
+        alpha = std::max(alpha, score);
+        return false;
+    default: return false;  // a null-move threat bounds nothing
+    }
+}
+
 int evaluateFor(Board& board, int beta) {
     searchStats.evaluations++;
     return board.side == White ? evaluate(board, -Infinity, beta) : -evaluate(board, -beta, Infinity);
@@ -102,21 +121,10 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             if (e->depth < depth) {
                 if (boundOf(*e) == BoundExact && score > MateThreshold)
                     return score;
-            } else {
-                switch (boundOf(*e)) {
-                case BoundExact: return score;
-                case BoundUpper:
-                    if (score <= alpha)
-                        return score;
-                    beta = std::min(beta, score);
-                    break;
-                case BoundLower:
-                    if (score >= beta)
-                        return score;
-                    alpha = std::max(alpha, score);
-                    break;
-                default: nullAllowed = false; break;
-                }
+            } else if (boundOf(*e) == BoundNullThreat) {
+                nullAllowed = false;
+            } else if (boundSettles(*e, alpha, beta)) {
+                return score;
             }
         }
     }
@@ -360,22 +368,9 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
 
     Move hashMove = NoMove;
     if (HashEntry* e = probeHash(board); e && use_hash == 1) {
-        hashMove        = e->move;
-        const int score = e->score;
-        switch (boundOf(*e)) {
-        case BoundExact: return score;
-        case BoundUpper:
-            if (score <= alpha)
-                return score;
-            beta = std::min(beta, score);
-            break;
-        case BoundLower:
-            if (score >= beta)
-                return score;
-            alpha = std::max(alpha, score);
-            break;
-        default: break;
-        }
+        hashMove = e->move;
+        if (boundSettles(*e, alpha, beta))
+            return e->score;
     }
 
     if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)

@@ -127,31 +127,10 @@ void storeHash(const Board& board, int score, Move move, int depth, int bound, i
     e.flags = flagsOf(nullThreat ? BoundNullThreat : bound, 0);
 }
 
+// The quiescence search's end-of-node upper bound at depth 1. Its rules (a deeper entry of the
+// position is only refreshed, a young deeper one of another is kept) are storeHash's own.
 void storeQuiescenceEntry(const Board& board, int score, Move move, int ply) {
-    HashEntry& e = slotOf(board);
-    searchStats.hashProbes++;
-    if (holds(e, board)) {
-        searchStats.hashHits++;
-        if (e.move == NoMove)
-            e.move = move;
-        if (ply > 0 && e.depth > 1) {
-            e.flags = flagsOf(boundOf(e), 0);
-            return;
-        }
-        e.depth = 1;
-        e.score = static_cast<std::int16_t>(score);
-        if (move != NoMove)
-            e.move = move;
-    } else {
-        if (ply > 0 && ageOf(e) == 0 && e.depth > 1)
-            return;
-        searchStats.hashStores++;
-        e.key   = board.hashKey;
-        e.move  = move;
-        e.score = static_cast<std::int16_t>(score);
-        e.depth = 1;
-    }
-    e.flags = flagsOf(BoundUpper, 0);
+    storeHash(board, score, move, 1, BoundUpper, 0, ply);
 }
 
 void ageTransTable() {
