@@ -12,6 +12,8 @@ namespace {
 void thinkAndReport(int& result, int before) {
     if (think() == NoMove)
         clockRunning = 0;
+    fixedDepth    = 0;  // a UCI go's limits last for its one search
+    fixedMoveTime = 0.0f;
     if (searchInterrupt == 0) {
         if (gameHistory.ply != before)
             checkGameEnd();
@@ -85,6 +87,9 @@ void runMainLoop() {
                 if (computerPlays[gameBoard.side] && clockRunning) {
                     if (result == CommandAuto) {
                         step = AutoPlay;
+                    } else if (!forceMode && result == CommandDone && keptLinesPending()) {
+                        // Lines read during the last search come first: they may change
+                        // whether and what the engine is to think about next.
                     } else if (!forceMode) {
                         if (!protocolMode)
                             std::printf("\n");

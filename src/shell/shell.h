@@ -79,7 +79,9 @@ bool setGamePosition(const char* fen);
 void enterXboardMode();
 void enterUciMode();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
-void setUciPosition(const char* const words[], int wordCount);
+// The UCI lines read whole, past the word limit (position, go, ucinewgame, setoption): a
+// CommandResult, or -2 when the line is none of them.
+int executeUciLine(const char* line);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop
