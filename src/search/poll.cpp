@@ -77,9 +77,10 @@ int pollInput() {
         if (startsWith(upper, "NEW"))
             return InterruptNew;
         if (text[0] == '.') {
+            const int left = rootLegalMoves - rootMoveIndex - 1;
             std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
                         static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
-                        iterationDepth, rootLegalMoves - rootMoveIndex - 1, rootLegalMoves);
+                        iterationDepth, left > 0 ? left : 0, rootLegalMoves);
             return InterruptNone;
         }
         const Move move = parseMove(text, 0, gameBoard);
