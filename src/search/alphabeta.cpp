@@ -319,7 +319,8 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
                 printThinking(v, board);
         }
 
-        if ((searchStats.nodes % 4096 == 0 || ply < 4) && !panicMode) {
+        // In panic the shallow checks are skipped, but one iteration must not outrun the clock.
+        if (searchStats.nodes % 4096 == 0 || (ply < 4 && !panicMode)) {
             if (iterationDepth > defaultDepth && !analyzeMode) {
                 searchAborted = checkTime(ply, v);
                 if (searchAborted)

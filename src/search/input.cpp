@@ -24,7 +24,14 @@ bool        inputEnded = false;
 // a later read, ends the cut line and is not a blank line of its own.
 bool        newlineOwed = false;
 // Lines the search's poll read but did not act on, owed to the main loop in arrival order.
+// The first keptExamined of them were looked at by the running search; the others are waiting
+// input for it, which it looks at before anything unread (a search started by one kept line
+// must see the lines that came after that one).
 std::deque<std::string> keptLines;
+std::size_t             keptExamined = 0;
+
+// Whether the descriptor or the buffer holds unread text.
+int bufferOrDescriptorPending();
 
 // One read into the free end of the buffer; false at end of input or on a hard error.
 bool fillBuffer() {
@@ -96,6 +103,7 @@ void resetBuffer() {
     inputEnded              = false;
     newlineOwed             = false;
     keptLines.clear();
+    keptExamined = 0;
 }
 
 }  // namespace
@@ -111,6 +119,7 @@ bool readInputLine(char* line, int size) {
         std::memcpy(line, keptLines.front().data(), count);
         line[count] = '\0';
         keptLines.pop_front();
+        keptExamined = 0;  // a search this line starts looks at the rest afresh
         return true;
     }
     for (;;) {
@@ -138,7 +147,17 @@ int inputPending() {
     return !keptLines.empty() || unreadInputPending();
 }
 
+int keptLinesPending() {
+    return !keptLines.empty();
+}
+
 int unreadInputPending() {
+    return keptExamined < keptLines.size() || bufferOrDescriptorPending();
+}
+
+namespace {
+
+int bufferOrDescriptorPending() {
     if (bufferEnd > bufferStart)
         return 1;
     if (memoryText)
@@ -152,11 +171,25 @@ int unreadInputPending() {
     return select(inputFd + 1, &readable, nullptr, nullptr, &zero) > 0;
 }
 
+}  // namespace
+
 int readPendingInput(char* text, int size) {
     text[0] = '\0';
-    if (bufferEnd == bufferStart && (!inputPending() || !fillBuffer()))
-        return 0;
+    if (keptExamined < keptLines.size()) {
+        const auto  line  = keptLines.begin() + static_cast<std::ptrdiff_t>(keptExamined);
+        std::size_t count = line->size();
+        if (count > static_cast<std::size_t>(size - 1))
+            count = size - 1;
+        std::memcpy(text, line->data(), count);
+        text[count] = '\0';
+        keptLines.erase(line);
+        return static_cast<int>(count);
+    }
+    if (bufferEnd == bufferStart && (!bufferOrDescriptorPending() || !fillBuffer()))
+        return -1;
     settleOwedNewline();
+    if (bufferStart == bufferEnd)
+        return -1;  // only the newline owed to a cut line came
     const int limit   = size - 1;
     const int newline = findNewline(limit);
     int       count   = newline >= 0 ? newline - bufferStart : bufferEnd - bufferStart;
@@ -166,7 +199,8 @@ int readPendingInput(char* text, int size) {
 }
 
 void keepInputLine(const char* text) {
-    keptLines.emplace_back(text);
+    keptLines.emplace(keptLines.begin() + static_cast<std::ptrdiff_t>(keptExamined), text);
+    keptExamined++;
 }
 
 bool inputExhausted() {

@@ -40,7 +40,47 @@ bool isLegalMove(Board& board, Move move) {
     return false;
 }
 
+// The principal variation in UCI coordinates, for the info line: moves only, so a line that
+// runs into a repetition just ends there.
+void buildUciVariation(const Board& board, char* text) {
+    Board         copy = board;
+    std::uint64_t keys[MaxPvKeys];
+    char*         out = text;
+    *out              = '\0';
+    for (int i = 0; i < MaxPvKeys && out - text <= PvTextSize - PvMoveRoom; i++) {
+        keys[i]               = copy.hashKey;
+        const HashEntry* e    = probeHash(copy);
+        const Move       move = e ? e->move : NoMove;
+        for (int j = i - 4; i > 3 && j >= 0; j -= 2)
+            if (keys[j] == keys[i])
+                return;
+        if (move == NoMove || !isLegalMove(copy, move))
+            return;
+        if (out != text)
+            *out++ = ' ';
+        out = uciMoveText(out, move);
+        UndoInfo undo;
+        makeMove(copy, move, undo);
+    }
+}
+
 }  // namespace
+
+char* uciMoveText(char* out, Move move) {
+    if (move == NoMove) {
+        std::strcpy(out, "0000");
+        return out + 4;
+    }
+    const int from = moveFrom(move), to = moveTo(move);
+    *out++ = static_cast<char>('a' + fileOf(from));
+    *out++ = static_cast<char>('0' + rankOf(from));
+    *out++ = static_cast<char>('a' + fileOf(to));
+    *out++ = static_cast<char>('0' + rankOf(to));
+    if (movePromotion(move))
+        *out++ = " qrnb"[movePromotion(move)];
+    *out = '\0';
+    return out;
+}
 
 void padNumber(long long x, int width) {
     int n = x < 0 ? 2 : 1;
@@ -93,11 +133,19 @@ void printThinking(int score, const Board& board) {
         return;
     pvPrinted = 1;
     if (uciMode) {
-        buildPrincipalVariation(board);
-        std::printf("info depth %d time %d nodes %.0f ", iterationDepth, elapsed * 10,
-                    static_cast<double>(searchStats.nodes));
-        std::printf("tbhits %ld score %ld pv %s\n", static_cast<long>(searchStats.tablebaseHits),
-                    static_cast<long>(score), pvText);
+        // The standard info line: mate scores in moves, negative when the engine is mated.
+        char variation[PvTextSize];
+        buildUciVariation(board, variation);
+        if (score > MateThreshold || score < -MateThreshold) {
+            const int moves = (Infinity - std::abs(score) + 1) / 2;
+            std::printf("info depth %d score mate %d", iterationDepth, score > 0 ? moves : -moves);
+        } else {
+            std::printf("info depth %d score cp %d", iterationDepth, score);
+        }
+        std::printf(" time %d nodes %.0f tbhits %ld%s%s\n", elapsed * 10,
+                    static_cast<double>(searchStats.nodes),
+                    static_cast<long>(searchStats.tablebaseHits), variation[0] ? " pv " : "",
+                    variation);
     } else {
         padNumber(iterationDepth, 2);
         std::printf("%d ", iterationDepth);

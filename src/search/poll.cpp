@@ -13,13 +13,13 @@ bool startsWith(const char* text, const char* word) {
     return std::strncmp(text, word, std::strlen(word)) == 0;
 }
 
-// The first word, upper-cased, is QUIT or Q.
-bool isQuitLine(const char* upper) {
+// The first word of the upper-cased line is exactly word.
+bool firstWordIs(const char* upper, const char* word) {
     const char* p = upper;
     while (*p == ' ')
         p++;
     const std::size_t n = std::strcspn(p, " ");
-    return (n == 4 && startsWith(p, "QUIT")) || (n == 1 && p[0] == 'Q');
+    return n == std::strlen(word) && startsWith(p, word);
 }
 
 }  // namespace
@@ -28,12 +28,15 @@ int pollInput() {
     // Input that has ended ends a search that only input could end.
     if ((analyzeMode || searchUntilInput) && inputExhausted())
         return InterruptStop;
-    if (!unreadInputPending())
-        return InterruptNone;
+    if (!unreadInputPending()) {
+        // An analysis that kept a line (a UCI front-end's) stops for it, so that the main
+        // loop can carry it out.
+        return analyzeMode && inputPending() ? InterruptStop : InterruptNone;
+    }
     if (pondering)
         return InterruptStop;  // the line stays for the main loop
     char text[LineSize];
-    if (readPendingInput(text, LineSize) == 0)
+    if (readPendingInput(text, LineSize) < 0)
         return (analyzeMode || searchUntilInput) && inputExhausted() ? InterruptStop : InterruptNone;
     char upper[LineSize];
     std::size_t i = 0;
@@ -44,8 +47,19 @@ int pollInput() {
     if (upper[0] == 'Q') {
         // QUIT stops the search and is then carried out: a front-end that says quit while the
         // engine thinks must not be left waiting.
-        if (isQuitLine(upper))
+        if (firstWordIs(upper, "QUIT") || firstWordIs(upper, "Q"))
             keepInputLine(text);
+        return InterruptStop;
+    }
+    // A front-end asks whether the engine is alive without wanting the search disturbed.
+    if (uciMode && firstWordIs(upper, "ISREADY")) {
+        std::printf("readyok\n");
+        return InterruptNone;
+    }
+    // A new game wanted while the engine thinks about its own move: no move is sent, and the
+    // new game starts once the search has ended.
+    if (protocolMode && !uciMode && !analyzeMode && firstWordIs(upper, "NEW")) {
+        keepInputLine(text);
         return InterruptStop;
     }
     if (startsWith(upper, "FORCE") || startsWith(upper, "STOP") || startsWith(upper, "EXIT") ||
@@ -55,15 +69,18 @@ int pollInput() {
         return InterruptResign;
     if (text[0] == '?')
         return InterruptMoveNow;
-    if (analyzeMode) {
+    // A UCI front-end types no moves into an infinite search: its lines stop the search and
+    // are carried out after it, as kept lines.
+    if (analyzeMode && !uciMode) {
         if (startsWith(upper, "UNDO"))
             return InterruptUndo;
         if (startsWith(upper, "NEW"))
             return InterruptNew;
         if (text[0] == '.') {
+            const int left = rootLegalMoves - rootMoveIndex - 1;
             std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
                         static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
-                        iterationDepth, rootLegalMoves - rootMoveIndex - 1, rootLegalMoves);
+                        iterationDepth, left > 0 ? left : 0, rootLegalMoves);
             return InterruptNone;
         }
         const Move move = parseMove(text, 0, gameBoard);
@@ -73,7 +90,8 @@ int pollInput() {
         }
         return InterruptNone;
     }
-    // Outside analysis a line the search does not act on is carried out after the search.
+    // Outside analysis a line the search does not act on is carried out after the search (a
+    // search that only input ends then stops for it at the next poll).
     keepInputLine(text);
     return InterruptNone;
 }

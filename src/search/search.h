@@ -112,7 +112,7 @@ extern float    searchTime;
 extern int      engineClock;
 extern int      opponentClock;
 extern int      levelMoves;
-extern int      levelIncrement;
+extern float    levelIncrement;  // seconds per move; front-ends give fractions too
 extern int      hashSizeLog2;
 extern int      resignEnabled;
 extern int      globalAlpha;
@@ -127,6 +127,10 @@ extern SearchStats searchStats;
 // Set by the caller of a search that nothing but input ends (the console's repeated searches):
 // when the input has ended and nothing is left to read, the poll then answers stop.
 extern int searchUntilInput;
+
+// Limits a UCI go sets for its one search; 0 where it gave none.
+extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
+extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
 
 // ---------------------------------------------------------------------------------------------
 // Globals: search state
@@ -236,6 +240,9 @@ void adjustTimeTarget(int score);
 void printThinking(int score, const Board& board);
 void buildPrincipalVariation(const Board& board);
 void printSearchStatistics(int score);
+// The move in UCI coordinates (castling as the king's move, promotion in lower case, "0000"
+// for no move); answers the end of the text written.
+char* uciMoveText(char* out, Move move);
 void padNumber(long long x, int width);
 
 // ---------------------------------------------------------------------------------------------
@@ -267,12 +274,16 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
 bool readInputLine(char* line, int size);
 int  inputPending();  // 1 when a line or part of one is waiting
 // Takes what is waiting without blocking (one read at most) up to the first newline, which is
-// dropped; the rest stays for the next reader. Answers the length, 0 when nothing came.
+// dropped; the rest stays for the next reader. Answers the length (0 for an empty line), -1
+// when nothing came.
 int  readPendingInput(char* text, int size);
 // Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
-// in order. inputPending counts them; unreadInputPending, the poll's own test, does not.
+// in order. inputPending counts them; unreadInputPending, the poll's own test, counts only
+// those the running search has not looked at yet (readPendingInput serves them first): the
+// lines kept behind the one the main loop took last.
 void keepInputLine(const char* text);
 int  unreadInputPending();
+int  keptLinesPending();
 bool inputExhausted();  // the input has ended and nothing, kept lines included, is left
 void waitForInput();    // blocks until a line can be read or the input has ended
 void setInputDescriptor(int fd);                        // tests: read another descriptor

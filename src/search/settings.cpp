@@ -18,7 +18,7 @@ float    searchTime                = 10.0f;
 int      engineClock               = 30000;
 int      opponentClock             = 30000;
 int      levelMoves                = 0;
-int      levelIncrement            = 0;
+float    levelIncrement            = 0.0f;
 int      hashSizeLog2              = 14;
 int      resignEnabled             = 1;
 int      globalAlpha               = -32767;
@@ -27,6 +27,8 @@ int      bookEnabled               = 1;
 int      tablebasesEnabled         = 1;
 int      batchMode                 = 0;
 WallTime timerStart                = {0, 0};
+int      fixedDepth                = 0;
+float    fixedMoveTime             = 0.0f;
 
 void startTimer() {
     timeval now;

@@ -121,12 +121,17 @@ Move think() {
         Move m       = probeBook(board, percent);
         if (m != NoMove) {
             m = normaliseMove(m);
-            if (uciMode)
-                std::printf("bestmove ");
-            else if (protocolMode)
-                std::printf("move ");
-            moveToText(m, 1, stdout);
-            std::printf("  <Book %d%%>\n", percent);
+            if (uciMode) {
+                // A front-end reads the move alone; the annotation goes on a line of its own.
+                char text[8];
+                uciMoveText(text, m);
+                std::printf("info string <Book %d%%>\nbestmove %s\n", percent, text);
+            } else {
+                if (protocolMode)
+                    std::printf("move ");
+                moveToText(m, 1, stdout);
+                std::printf("  <Book %d%%>\n", percent);
+            }
             if (protocolMode || autoPlaying)
                 playIntoGame(m);
             analyzeMode = 0;
@@ -160,8 +165,11 @@ Move think() {
         std::printf("Number of Possible Moves = %d\n\n", rootLegalMoves);
     if (rootLegalMoves == 0) {
         std::printf(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
-        if (!analyzeMode)
+        if (!analyzeMode) {
+            if (uciMode && !pondering)
+                std::printf("bestmove 0000\n");  // every go is answered
             return NoMove;
+        }
     }
 
     startTimer();
@@ -207,6 +215,8 @@ Move think() {
                 goOn = false;
             } else if (searchAborted) {
                 goOn = false;
+            } else if (fixedDepth > 0) {
+                goOn = d < fixedDepth;
             } else if (d + 1 <= defaultDepth) {
                 goOn = true;
             } else if (searchTime == 0) {
@@ -286,12 +296,24 @@ Move think() {
     if (k == InterruptResign)
         k = searchInterrupt = InterruptStop;
 
+    // Stopped before the first root move was stored: a move asked for now is still owed.
+    if (best == NoMove && rootLegalMoves > 0 && (uciMode || k == InterruptMoveNow))
+        best = rootMoves[0];
+
     bool wait = false;
     if (uciMode) {
-        std::printf("bestmove ");
-        moveToText(best, 0, stdout);
-        std::printf("\n");
+        // The front-end reads one bestmove per go, and during an infinite search only after
+        // its stop; a ponder search answers no go.
         wait = !pondering && analyzeMode;
+        while (wait && k == InterruptNone) {
+            waitForInput();
+            k = searchInterrupt = pollInput();
+        }
+        if (!pondering) {
+            char text[8];
+            uciMoveText(text, best);
+            std::printf("bestmove %s\n", text);
+        }
     } else if (pondering) {
     } else if (!protocolMode && !autoPlaying) {
         wait = analyzeMode;

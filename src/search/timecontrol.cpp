@@ -19,7 +19,7 @@ float baseTarget() {
 // The target for a root move scoring v (the rule shared by the clock test and the driver).
 void retarget(int v) {
     const float base = baseTarget();
-    if (!protocolMode) {
+    if (!protocolMode || fixedMoveTime > 0.0f) {
         timeTarget = base;
         return;
     }
@@ -52,7 +52,8 @@ void allocateMoveTime() {
         timeTarget             = searchTime;
         return;
     }
-    const int T = engineClock, O = opponentClock, L = levelMoves, I = levelIncrement;
+    const int   T = engineClock, O = opponentClock, L = levelMoves;
+    const float I = levelIncrement;
     const int P = gameHistory.ply;
     const int M = gameBoard.whiteMaterial + gameBoard.blackMaterial;
     float     h;
@@ -68,14 +69,19 @@ void allocateMoveTime() {
     if (M > 70 && h > 10.0f)
         h = h - 1.0f;
     float t = static_cast<float>(T) / (h * 100.0f);
-    if (T < 800 && L == 0 && I == 0) {
+    // Panic skips the input checks, so it is for a game clock that runs out only: a search
+    // that only input ends (analysis, pondering) would never stop.
+    const bool clockBound = !analyzeMode && fixedDepth == 0 && fixedMoveTime <= 0.0f;
+    if (clockBound && T < 800 && L == 0 && I == 0) {
         t         = 0.1f;
         panicMode = 1;
     } else {
         panicMode = 0;
         if (I > 0)
-            t = t + static_cast<float>(I);
+            t = t + I;
     }
+    if (fixedMoveTime > 0.0f)
+        t = fixedMoveTime;
     searchTime  = t;
     const int n = hashSizeLog2;
     if (n <= 8) {
@@ -96,6 +102,8 @@ int checkTime(int ply, int score) {
         storeQuiescenceCuts = 0;
     if (4 * searchStats.hashStores > transTable.entryCount)
         storeQuiescenceResults = 0;
+    if (fixedDepth > 0)
+        return 0;
     if (elapsed >= timeTarget)
         return 1;
     if (protocolMode && engineClock - static_cast<int>(elapsed * 100.0) < 100)

@@ -224,6 +224,15 @@ int oneWordCommand() {
         analyzeMode = 0;
         return CommandDone;
     }
+    if (is("REMOVE")) {
+        // A front-end's retraction of the user's last move and the engine's reply: silent,
+        // and nothing when there are not two plies to take back.
+        if (gameHistory.ply >= 2) {
+            takeBackPly();
+            takeBackPly();
+        }
+        return CommandDone;
+    }
     if (is("NODE")) {
         std::printf("Returned work unit ignored\n");
         return CommandDone;
@@ -376,13 +385,6 @@ int argumentCommand() {
     }
     if (is("DRAW") || is("COMPUTER") || is("RANDOM") || is("RATING"))
         return CommandDone;
-    if (is("POSITION") && uciMode) {
-        const char* words[MaxWords];
-        for (int i = 0; i < MaxWords; i++)
-            words[i] = commandWords[i];
-        setUciPosition(words, wordCount);
-        return tryMove(commandWords[0]);
-    }
     return -2;
 }
 
@@ -424,6 +426,11 @@ bool setGamePosition(const char* fen) {
 }
 
 int executeCommand(const char* line) {
+    if (uciMode) {
+        const int result = executeUciLine(line);
+        if (result != -2)
+            return result;
+    }
     wordCount = splitLine(line);
     if (wordCount == 0) {
         printBoard(gameBoard);

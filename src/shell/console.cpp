@@ -13,6 +13,8 @@ namespace {
 void thinkAndReport(int& result, int before) {
     if (think() == NoMove)
         clockRunning = 0;
+    fixedDepth    = 0;  // a UCI go's limits last for its one search
+    fixedMoveTime = 0.0f;
     if (searchInterrupt == 0) {
         if (gameHistory.ply != before)
             checkGameEnd();
@@ -89,9 +91,12 @@ void runMainLoop() {
                 if (computerPlays[gameBoard.side] && clockRunning) {
                     if (result == CommandAuto) {
                         step = AutoPlay;
+                    } else if (!forceMode && result == CommandDone && keptLinesPending()) {
+                        // Lines read during the last search come first: they may change
+                        // whether and what the engine is to think about next.
                     } else if (!forceMode && thoughtAlready && !protocolMode && inputPending()) {
-                        // The console searches again and again; a line that is waiting (one
-                        // kept during the last search, or typed since) is carried out first.
+                        // The console searches again and again; a line that is waiting (typed
+                        // since the last search) is carried out first.
                         result = CommandDone;
                         step   = Read;
                     } else if (!forceMode) {

@@ -81,7 +81,9 @@ void editPosition();  // EDIT: the dialogue that places pieces, read from standa
 void enterXboardMode();
 void enterUciMode();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
-void setUciPosition(const char* const words[], int wordCount);
+// The UCI lines read whole, past the word limit (position, go, ucinewgame, setoption): a
+// CommandResult, or -2 when the line is none of them.
+int executeUciLine(const char* line);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop

@@ -2,6 +2,7 @@
 // the one command table.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/shell.h"
 
@@ -18,7 +19,9 @@ void enterXboardMode() {
 }
 
 void setLevel(const char* movesText, const char* /*timeText*/, const char* incrementText) {
-    // The base time is not read: the clock is kept current by TIME and OTIM.
-    levelMoves     = readNumber(movesText);
-    levelIncrement = readNumber(incrementText);
+    // The base time is not read: the clock is kept current by TIME and OTIM. Front-ends give
+    // increments below a second as fractions, which count.
+    levelMoves            = readNumber(movesText);
+    const double seconds  = std::strtod(incrementText, nullptr);
+    levelIncrement        = seconds > 0 && seconds < 1e6 ? static_cast<float>(seconds) : 0.0f;
 }

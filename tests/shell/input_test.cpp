@@ -75,7 +75,10 @@ TEST(InputLayer, PendingSeesBufferedTextAndTheDescriptor) {
     EXPECT_EQ(readPendingInput(line, LineSize), 3);
     EXPECT_STREQ(line, "two");
     EXPECT_EQ(inputPending(), 0);
-    EXPECT_EQ(readPendingInput(line, LineSize), 0);
+    EXPECT_EQ(readPendingInput(line, LineSize), -1);
+    ASSERT_EQ(write(fds[1], "\n", 1), 1);
+    EXPECT_EQ(readPendingInput(line, LineSize), 0);  // an empty line, not nothing
+    EXPECT_STREQ(line, "");
     close(fds[1]);
     EXPECT_FALSE(readInputLine(line, LineSize));
     close(fds[0]);

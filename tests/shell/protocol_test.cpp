@@ -1,0 +1,344 @@
+// What the XBoard and UCI lines set, which transcripts cannot show: the clocks and limits a go
+// gives the search, the record a position line builds, what the poll does with a front-end's
+// lines during a search, and the time control the protocols lead to.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/shell.h"
+#include "support/test_support.h"
+
+namespace {
+
+class Protocol : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ensureEngineInitialised();
+        protocolMode = uciMode = analyzeMode = pondering = 0;
+        forceMode = clockRunning = 0;
+        computerPlays[White] = computerPlays[Black] = 0;
+        engineClock = opponentClock = 30000;
+        levelMoves                  = 0;
+        levelIncrement              = 0.0f;
+        fixedDepth                  = 0;
+        fixedMoveTime               = 0.0f;
+        searchTime                  = 10.0f;
+        defaultDepth                = 5;
+        postEnabled                 = 1;
+        resetBoard(gameBoard);
+        clearGameHistory();
+        setInputText("", 0);
+    }
+    void TearDown() override {
+        SetUp();
+        setInputDescriptor(0);
+    }
+    static std::string run(const char* line, int expected = CommandDone) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(executeCommand(line), expected) << line;
+        return testing::internal::GetCapturedStdout();
+    }
+    static void enterUci() {
+        testing::internal::CaptureStdout();
+        executeCommand("uci");
+        testing::internal::GetCapturedStdout();
+    }
+    static std::string fen() {
+        char text[FenBufferSize];
+        boardToFen(gameBoard, text);
+        return text;
+    }
+    static std::string poll(int expected) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(pollInput(), expected);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(Protocol, UciMoveTextIsCoordinatesWithTheKingsCastlingMove) {
+    const struct {
+        Move        move;
+        const char* text;
+    } cases[] = {{makeMoveValue(E1, G1, 0, true), "e1g1"},
+                 {makeMoveValue(E8, C8, 0, true), "e8c8"},
+                 {makeMoveValue(E8 + 8, E8, PromoteQueen), "e7e8q"},
+                 {makeMoveValue(B1 - 8, A1, PromoteKnight), "b2a1n"},
+                 {makeMoveValue(E1 - 8, E1 - 24), "e2e4"},
+                 {NoMove, "0000"}};
+    for (const auto& c : cases) {
+        char text[8];
+        const char* end = uciMoveText(text, c.move);
+        EXPECT_STREQ(text, c.text);
+        EXPECT_EQ(end, text + std::strlen(c.text));
+    }
+}
+
+TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
+    enterUci();
+    iterationDepth = 7;
+    freeTransTable();  // no table, no variation
+    const struct {
+        int         score;
+        const char* text;
+    } cases[] = {{-25, "score cp -25 "},        {MateValue, "score mate 1 "},
+                 {MateValue - 2, "score mate 2 "}, {-(MateValue - 1), "score mate -1 "},
+                 {-(MateValue - 3), "score mate -2 "}, {-10000, "score cp -10000 "}};
+    for (const auto& c : cases) {
+        pvPrinted = 0;
+        testing::internal::CaptureStdout();
+        printThinking(c.score, gameBoard);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string info = out.substr(0, out.find('\n'));
+        EXPECT_EQ(info.rfind(std::string("info depth 7 ") + c.text, 0), 0u) << info;
+        EXPECT_NE(info.find(" tbhits 0"), std::string::npos) << info;
+        EXPECT_EQ(info.find(" pv"), std::string::npos) << info;
+    }
+}
+
+TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
+    enterUci();
+    run("position startpos moves e2e4 e7e5 g1f3", CommandDone);
+    EXPECT_EQ(run("go wtime 60000 btime 30250 winc 500 binc 100 movestogo 20", CommandThink), "");
+    // Black to move: its clock is the engine's; the moves to go count from here.
+    EXPECT_EQ(engineClock, 3025);
+    EXPECT_EQ(opponentClock, 6000);
+    EXPECT_FLOAT_EQ(levelIncrement, 0.1f);
+    EXPECT_EQ(levelMoves, 20 + 3 / 2);
+    EXPECT_EQ(fixedDepth, 0);
+    EXPECT_EQ(fixedMoveTime, 0.0f);
+
+    run("position startpos");
+    run("go wtime 1000 btime 2000", CommandThink);
+    EXPECT_EQ(engineClock, 100);
+    EXPECT_EQ(opponentClock, 200);
+    EXPECT_EQ(levelIncrement, 0.0f);  // every go states the increment
+    EXPECT_EQ(levelMoves, 0);
+
+    run("go movetime 1500", CommandThink);
+    EXPECT_FLOAT_EQ(fixedMoveTime, 1.5f);
+    EXPECT_GT(engineClock, 150);  // the last-second guard does not cut it short
+    fixedMoveTime = 0.0f;
+
+    run("go depth 7", CommandThink);
+    EXPECT_EQ(fixedDepth, 7);
+    fixedDepth = 0;
+
+    run("go infinite", CommandThink);
+    EXPECT_EQ(analyzeMode, 1);
+    analyzeMode = 0;
+
+    // Plain go: one search with the settings as they are.
+    engineClock = 4321;
+    EXPECT_EQ(run("go", CommandThink), "");
+    EXPECT_EQ(engineClock, 4321);
+    EXPECT_EQ(computerPlays[White], 0);  // no repeated searches
+    EXPECT_EQ(clockRunning, 0);
+}
+
+TEST_F(Protocol, MalformedGoIsRefusedAndChangesNothing) {
+    enterUci();
+    engineClock = 1234;
+    for (const char* line : {"go wtime", "go wtime soon", "go depth 0", "go movetime -5",
+                             "go sideways 3", "go wtime 5000 btime"}) {
+        EXPECT_EQ(run(line), "Error - Illegal Input!\n") << line;
+        EXPECT_EQ(engineClock, 1234) << line;
+        EXPECT_EQ(fixedDepth, 0) << line;
+        EXPECT_EQ(analyzeMode, 0) << line;
+    }
+    // Huge numbers saturate instead of wrapping.
+    run("go wtime 99999999999999 btime -99999999999999", CommandThink);
+    EXPECT_GT(engineClock, 0);
+    EXPECT_LT(opponentClock, 0);
+    run("go movestogo 99999999999", CommandThink);
+    EXPECT_GT(levelMoves, 0);
+}
+
+TEST_F(Protocol, PositionRecordsItsMovesInTheGame) {
+    enterUci();
+    // More than ten words, a repetition the game-end test sees.
+    run("position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3");
+    EXPECT_EQ(gameHistory.ply, 9);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(checkGameEnd(), GameRepetition);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1/2-1/2 {Draw by Repetition}\n");
+
+    run("position fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 4 20 moves e8c8 e1g1");
+    EXPECT_EQ(fen(), "2kr3r/8/8/8/8/8/8/R4RK1 b - -");
+    EXPECT_EQ(gameHistory.ply, 2);
+    char start[FenBufferSize];
+    boardToFen(gameHistory.start, start);
+    EXPECT_STREQ(start, "r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
+
+    // UNDO does not reach into the game before the position line.
+    run("position startpos moves e2e4");
+    run("undo");
+    EXPECT_EQ(gameHistory.ply, 0);
+    EXPECT_EQ(run("undo"), "Error - Already on First Move!\n");
+}
+
+TEST_F(Protocol, RefusedPositionLeavesGameAndRecordAlone) {
+    enterUci();
+    run("position startpos moves d2d4 d7d5");
+    const std::string before = fen();
+    testing::internal::CaptureStderr();
+    for (const char* line : {"position startpos moves e2e4 e7e5 e4e5", "position fen 8/8/8/8/8/8/8/8 w - -",
+                             "position fen", "position startpos moves e2e4 zz", "position"}) {
+        testing::internal::CaptureStdout();
+        executeCommand(line);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fen(), before) << line;
+        EXPECT_EQ(gameHistory.ply, 2) << line;
+        EXPECT_EQ(gameHistory.moves[2], NoMove) << line;
+    }
+    testing::internal::GetCapturedStderr();
+    // A line cut at the length limit is refused as a whole, not half played.
+    std::string longLine = "position startpos moves";
+    while (longLine.size() < 10000)
+        longLine += " g1f3 g8f6 f3g1 f6g8";
+    testing::internal::CaptureStdout();
+    executeCommand(longLine.c_str());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gameHistory.ply, 2);
+    EXPECT_EQ(fen(), before);
+    EXPECT_TRUE(isBoardConsistent(gameBoard));
+}
+
+TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
+    // The console prompt is open on its line when UCI arrives: the reply starts on a new one.
+    EXPECT_EQ(run("uci"), "\nid name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
+    EXPECT_EQ(run("uci"), "id name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
+    EXPECT_EQ(run("setoption name Hash value 128 and a long tail of words past the limit"), "");
+    run("position startpos moves e2e4");
+    allocTransTable();
+    EXPECT_EQ(run("ucinewgame"), "");
+    EXPECT_EQ(gameHistory.ply, 0);
+    EXPECT_EQ(transTable.entryCount, 0);
+    EXPECT_EQ(run("isready"), "readyok\n");
+}
+
+TEST_F(Protocol, RemoveTakesBackTwoPliesSilently) {
+    run("xboard");
+    run("force");
+    run("e2e4", CommandMoved);
+    EXPECT_EQ(run("remove"), "");  // one ply only: refused without a word
+    EXPECT_EQ(gameHistory.ply, 1);
+    run("e7e5", CommandMoved);
+    run("g1f3", CommandMoved);
+    EXPECT_EQ(run("remove"), "");
+    EXPECT_EQ(gameHistory.ply, 1);
+    EXPECT_EQ(fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    EXPECT_EQ(gameHistory.moves[1], makeMoveValue(E8 + 8, E8 + 24));  // the redo line stays
+}
+
+TEST_F(Protocol, LevelKeepsFractionsOfASecond) {
+    const struct {
+        const char* line;
+        int         moves;
+        float       increment;
+    } cases[] = {{"level 40 5 0", 40, 0.0f},     {"level 0 0:10 0.1", 0, 0.1f},
+                 {"level 0 2 12", 0, 12.0f},     {"level 0 1 -3", 0, 0.0f},
+                 {"level 0 1 nan", 0, 0.0f},     {"level 0 1 1e30", 0, 0.0f}};
+    for (const auto& c : cases) {
+        run(c.line);
+        EXPECT_EQ(levelMoves, c.moves) << c.line;
+        EXPECT_FLOAT_EQ(levelIncrement, c.increment) << c.line;
+    }
+}
+
+TEST_F(Protocol, TimeControlHonoursIncrementsAndLimits) {
+    protocolMode = 1;
+    // Sudden death with 5 seconds left: panic without an increment, none with a tenth.
+    engineClock = 500;
+    allocateMoveTime();
+    EXPECT_EQ(panicMode, 1);
+    levelIncrement = 0.1f;
+    allocateMoveTime();
+    EXPECT_EQ(panicMode, 0);
+    // 50 moves left, one more as the opponent has more time, one fewer for the material.
+    EXPECT_NEAR(searchTime, 500.0f / (50 * 100.0f) + 0.1f, 1e-4);
+    levelIncrement = 0.0f;
+    // Searches that only input ends never panic: they must keep reading it.
+    analyzeMode = 1;
+    allocateMoveTime();
+    EXPECT_EQ(panicMode, 0);
+    analyzeMode = 0;
+    fixedDepth  = 9;
+    allocateMoveTime();
+    EXPECT_EQ(panicMode, 0);
+    startTimer();
+    timeTarget = 0.0f;
+    EXPECT_EQ(checkTime(1, 0), 0);  // a fixed depth does not read the clock
+    fixedDepth = 0;
+    EXPECT_EQ(checkTime(1, 0), 1);
+    // A fixed time per move replaces the clocks, and the score does not stretch it.
+    fixedMoveTime = 2.5f;
+    engineClock   = 100000;
+    allocateMoveTime();
+    EXPECT_FLOAT_EQ(searchTime, 2.5f);
+    lastScore = 300;
+    adjustTimeTarget(-300);
+    EXPECT_FLOAT_EQ(timeTarget, 2.5f);
+}
+
+TEST_F(Protocol, PollAnswersReadyAndKeepsTheRestInOrder) {
+    enterUci();
+    const char text[] = "isready\nposition startpos\ngo\nstop\n";
+    setInputText(text, sizeof text - 1);
+    EXPECT_EQ(poll(InterruptNone), "readyok\n");
+    EXPECT_EQ(poll(InterruptNone), "");  // kept for after the search
+    EXPECT_EQ(poll(InterruptNone), "");
+    EXPECT_EQ(poll(InterruptStop), "");  // consumed: it ends the search
+    char line[LineSize];
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_STREQ(line, "position startpos");
+    // The search this line would start sees the lines kept behind it first, once each.
+    EXPECT_EQ(unreadInputPending(), 1);
+    EXPECT_EQ(poll(InterruptNone), "");
+    EXPECT_EQ(unreadInputPending(), 0);
+    EXPECT_EQ(inputPending(), 1);
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_STREQ(line, "go");
+    EXPECT_FALSE(readInputLine(line, LineSize));
+}
+
+TEST_F(Protocol, PollStopsForQuitAndXboardNewAndKeepsThem) {
+    run("xboard");
+    const struct {
+        const char* text;
+        int         code;
+        const char* kept;
+    } cases[] = {{"quit\n", InterruptStop, "quit"},    {"new\n", InterruptStop, "new"},
+                 {"force\n", InterruptStop, nullptr},  {"?\n", InterruptMoveNow, nullptr},
+                 {"time 100\n", InterruptNone, "time 100"}, {"\n", InterruptNone, ""},
+                 {"question\n", InterruptStop, nullptr}};
+    for (const auto& c : cases) {
+        setInputText(c.text, std::strlen(c.text));
+        EXPECT_EQ(poll(c.code), "") << c.text;
+        char line[LineSize];
+        if (c.kept) {
+            ASSERT_TRUE(readInputLine(line, LineSize)) << c.text;
+            EXPECT_STREQ(line, c.kept);
+        }
+        EXPECT_FALSE(readInputLine(line, LineSize)) << c.text;
+    }
+    // During analysis NEW is the analysis's own word.
+    analyzeMode = 1;
+    setInputText("new\n", 4);
+    EXPECT_EQ(poll(InterruptNew), "");
+}
+
+TEST_F(Protocol, AnalysisStopsForKeptLinesInsteadOfSpinning) {
+    enterUci();
+    analyzeMode = 1;  // go infinite
+    setInputText("position startpos\n", 18);
+    EXPECT_EQ(poll(InterruptNone), "");  // a front-end's line is kept, not lost
+    EXPECT_EQ(poll(InterruptStop), "");  // and it ends the search
+    char line[LineSize];
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_STREQ(line, "position startpos");
+    // At the end of input the search ends too.
+    EXPECT_EQ(poll(InterruptStop), "");
+}
+
+}  // namespace
