@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "search/search.h"
 
@@ -26,16 +25,16 @@ std::uint8_t flagsOf(int bound, int age) {
     return static_cast<std::uint8_t>((bound << 6) | age);
 }
 
+// Both arrays in one block: freed and allocated again at the same size, as every NEW and batch
+// search does, the block comes back from the allocator instead of as fresh pages from the
+// system, which the first touches of a search would otherwise pay for.
 bool allocateArrays(std::int64_t count) {
-    const std::size_t n = static_cast<std::size_t>(count);
-    auto* white = static_cast<HashEntry*>(std::calloc(n, sizeof(HashEntry)));
-    auto* black = white ? static_cast<HashEntry*>(std::calloc(n, sizeof(HashEntry))) : nullptr;
-    if (!black) {
-        std::free(white);
+    const std::size_t n     = static_cast<std::size_t>(count);
+    auto*             block = static_cast<HashEntry*>(std::calloc(2 * n, sizeof(HashEntry)));
+    if (!block)
         return false;
-    }
-    transTable.whiteEntries = white;
-    transTable.blackEntries = black;
+    transTable.whiteEntries = block;
+    transTable.blackEntries = block + n;
     transTable.entryCount   = count;
     return true;
 }
@@ -84,7 +83,6 @@ void allocTransTable() {
 
 void freeTransTable() {
     std::free(transTable.whiteEntries);
-    std::free(transTable.blackEntries);
     transTable = {0, nullptr, nullptr};
 }
 
@@ -134,10 +132,11 @@ void storeQuiescenceEntry(const Board& board, int score, Move move, int ply) {
 }
 
 void ageTransTable() {
-    for (HashEntry* entries : {transTable.whiteEntries, transTable.blackEntries})
-        for (std::int64_t i = 0; i < transTable.entryCount; i++) {
-            HashEntry& e = entries[i];
-            if (ageOf(e) < 63)
-                e.flags++;
-        }
+    // One pass over the block holding both arrays; an age of 63 stays, the bound type never changes.
+    HashEntry* const   entries = transTable.whiteEntries;
+    const std::int64_t count   = 2 * transTable.entryCount;
+    for (std::int64_t i = 0; i < count; i++) {
+        const std::uint8_t flags = entries[i].flags;
+        entries[i].flags         = static_cast<std::uint8_t>(flags + ((flags & 63) != 63));
+    }
 }
