@@ -55,9 +55,10 @@ struct HashEntry {
 
 // One slot per position, in one array per side to move (the key leaves the side out).
 struct TransTable {
-    std::int64_t entryCount;  // a prime; 0 while not allocated
-    HashEntry*   whiteEntries;
-    HashEntry*   blackEntries;
+    std::int64_t  entryCount;  // a prime; 0 while not allocated
+    HashEntry*    whiteEntries;
+    HashEntry*    blackEntries;
+    std::uint64_t slotMultiplier;  // 2^64 / entryCount rounded up: the remainder without a divide
 };
 
 struct MoveListEntry {
@@ -183,7 +184,16 @@ void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
 void ageTransTable();
 // The slot of a key: its upper half modulo the entry count, which always fits in 32 bits.
 inline std::uint32_t slotIndex(std::uint64_t key) {
-    return static_cast<std::uint32_t>(key >> 32) % static_cast<std::uint32_t>(transTable.entryCount);
+    const std::uint32_t upper = static_cast<std::uint32_t>(key >> 32);
+#ifdef __SIZEOF_INT128__
+    // Exact for every 32-bit dividend and divisor (the fractional part of upper / count, scaled
+    // back); a division costs as much as the rest of a node's bookkeeping.
+    const std::uint64_t fraction = transTable.slotMultiplier * upper;
+    return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) *
+                                       static_cast<std::uint32_t>(transTable.entryCount)) >> 64);
+#else
+    return upper % static_cast<std::uint32_t>(transTable.entryCount);
+#endif
 }
 // Asks for the slot of a position about to be probed, so the memory read overlaps other work.
 inline void prefetchSlot(const Board& board) {

@@ -6,7 +6,7 @@
 
 #include "search/search.h"
 
-TransTable transTable = {0, nullptr, nullptr};
+TransTable transTable = {0, nullptr, nullptr, 0};
 
 namespace {
 
@@ -35,7 +35,8 @@ bool allocateArrays(std::int64_t count) {
         return false;
     transTable.whiteEntries = block;
     transTable.blackEntries = block + n;
-    transTable.entryCount   = count;
+    transTable.entryCount     = count;
+    transTable.slotMultiplier = ~std::uint64_t(0) / static_cast<std::uint64_t>(count) + 1;
     return true;
 }
 
@@ -83,7 +84,7 @@ void allocTransTable() {
 
 void freeTransTable() {
     std::free(transTable.whiteEntries);
-    transTable = {0, nullptr, nullptr};
+    transTable = {0, nullptr, nullptr, 0};
 }
 
 HashEntry* probeHash(const Board& board) {

@@ -31,6 +31,21 @@ TEST_F(SearchTest, TableSizeFollowsTheHashSetting) {
     EXPECT_EQ(transTable.entryCount, 0);
 }
 
+TEST_F(SearchTest, SlotIsTheKeysUpperHalfModuloTheEntryCount) {
+    for (int log2 : {0, 7, 14, 20}) {
+        hashSizeLog2 = log2;
+        freeTransTable();
+        allocTransTable();
+        const std::uint32_t count = static_cast<std::uint32_t>(transTable.entryCount);
+        std::uint64_t       key   = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < 100000; i++, key = key * 6364136223846793005ull + 1442695040888963407ull)
+            ASSERT_EQ(slotIndex(key), static_cast<std::uint32_t>(key >> 32) % count) << key;
+        for (std::uint64_t upper : {0ull, count - 1ull, std::uint64_t(count), 0xFFFFFFFFull})
+            ASSERT_EQ(slotIndex(upper << 32), static_cast<std::uint32_t>(upper % count));
+    }
+    freeTransTable();
+}
+
 class TableRules : public SearchTest {
 protected:
     Board a, b;  // two positions sharing one slot
