@@ -40,7 +40,7 @@ TEST_F(SearchTest, SlotIsTheKeysUpperHalfModuloTheEntryCount) {
         std::uint64_t       key   = 0x9E3779B97F4A7C15ull;
         for (int i = 0; i < 100000; i++, key = key * 6364136223846793005ull + 1442695040888963407ull)
             ASSERT_EQ(slotIndex(key), static_cast<std::uint32_t>(key >> 32) % count) << key;
-        for (std::uint64_t upper : {0ull, count - 1ull, std::uint64_t(count), 0xFFFFFFFFull})
+        for (std::uint64_t upper : {std::uint64_t(0), std::uint64_t(count) - 1, std::uint64_t(count), std::uint64_t(0xFFFFFFFF)})
             ASSERT_EQ(slotIndex(upper << 32), static_cast<std::uint32_t>(upper % count));
     }
     freeTransTable();
