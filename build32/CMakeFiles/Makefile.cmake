@@ -114,14 +114,14 @@ set(CMAKE_MAKEFILE_DEPENDS
   "/usr/src/googletest/CMakeLists.txt"
   "/usr/src/googletest/googletest/CMakeLists.txt"
   "/usr/src/googletest/googletest/cmake/internal_utils.cmake"
-  "/work/main/CMakeLists.txt"
-  "/work/main/bench/CMakeLists.txt"
+  "/work/wt/proto/CMakeLists.txt"
+  "/work/wt/proto/bench/CMakeLists.txt"
   "CMakeFiles/3.25.1/CMakeCCompiler.cmake"
   "CMakeFiles/3.25.1/CMakeCXXCompiler.cmake"
   "CMakeFiles/3.25.1/CMakeSystem.cmake"
   "CMakeFiles/VerifyGlobs.cmake"
   "CMakeFiles/cmake.verify_globs"
-  "/work/main/tests/CMakeLists.txt"
+  "/work/wt/proto/tests/CMakeLists.txt"
   )
 
 # The corresponding makefile is:

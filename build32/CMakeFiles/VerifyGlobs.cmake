@@ -3,68 +3,70 @@
 cmake_policy(SET CMP0009 NEW)
 
 # TARSIER_SOURCES at CMakeLists.txt:33 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/main/src/*/*.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt/proto/src/*/*.cpp")
 set(OLD_GLOB
-  "/work/main/src/board/check.cpp"
-  "/work/main/src/board/edit.cpp"
-  "/work/main/src/board/makemove.cpp"
-  "/work/main/src/board/movegen.cpp"
-  "/work/main/src/board/notation.cpp"
-  "/work/main/src/board/perft.cpp"
-  "/work/main/src/board/position.cpp"
-  "/work/main/src/board/record.cpp"
-  "/work/main/src/board/tables.cpp"
-  "/work/main/src/book/book.cpp"
-  "/work/main/src/eval/evaluate.cpp"
-  "/work/main/src/eval/pawns.cpp"
-  "/work/main/src/eval/personality.cpp"
-  "/work/main/src/eval/pieces.cpp"
-  "/work/main/src/eval/report.cpp"
-  "/work/main/src/search/alphabeta.cpp"
-  "/work/main/src/search/input.cpp"
-  "/work/main/src/search/ordering.cpp"
-  "/work/main/src/search/output.cpp"
-  "/work/main/src/search/poll.cpp"
-  "/work/main/src/search/see.cpp"
-  "/work/main/src/search/settings.cpp"
-  "/work/main/src/search/think.cpp"
-  "/work/main/src/search/timecontrol.cpp"
-  "/work/main/src/search/transtable.cpp"
-  "/work/main/src/shell/commands.cpp"
-  "/work/main/src/shell/config.cpp"
-  "/work/main/src/shell/console.cpp"
-  "/work/main/src/shell/gamerecord.cpp"
-  "/work/main/src/shell/globals.cpp"
-  "/work/main/src/shell/main.cpp"
-  "/work/main/src/shell/uci.cpp"
-  "/work/main/src/shell/xboard.cpp"
-  "/work/main/src/tablebase/tablebase.cpp"
+  "/work/wt/proto/src/board/check.cpp"
+  "/work/wt/proto/src/board/edit.cpp"
+  "/work/wt/proto/src/board/makemove.cpp"
+  "/work/wt/proto/src/board/movegen.cpp"
+  "/work/wt/proto/src/board/notation.cpp"
+  "/work/wt/proto/src/board/perft.cpp"
+  "/work/wt/proto/src/board/position.cpp"
+  "/work/wt/proto/src/board/record.cpp"
+  "/work/wt/proto/src/board/tables.cpp"
+  "/work/wt/proto/src/book/book.cpp"
+  "/work/wt/proto/src/eval/evaluate.cpp"
+  "/work/wt/proto/src/eval/pawns.cpp"
+  "/work/wt/proto/src/eval/personality.cpp"
+  "/work/wt/proto/src/eval/pieces.cpp"
+  "/work/wt/proto/src/eval/report.cpp"
+  "/work/wt/proto/src/search/alphabeta.cpp"
+  "/work/wt/proto/src/search/input.cpp"
+  "/work/wt/proto/src/search/ordering.cpp"
+  "/work/wt/proto/src/search/output.cpp"
+  "/work/wt/proto/src/search/poll.cpp"
+  "/work/wt/proto/src/search/see.cpp"
+  "/work/wt/proto/src/search/settings.cpp"
+  "/work/wt/proto/src/search/think.cpp"
+  "/work/wt/proto/src/search/timecontrol.cpp"
+  "/work/wt/proto/src/search/transtable.cpp"
+  "/work/wt/proto/src/shell/commands.cpp"
+  "/work/wt/proto/src/shell/config.cpp"
+  "/work/wt/proto/src/shell/console.cpp"
+  "/work/wt/proto/src/shell/gamerecord.cpp"
+  "/work/wt/proto/src/shell/globals.cpp"
+  "/work/wt/proto/src/shell/main.cpp"
+  "/work/wt/proto/src/shell/uci.cpp"
+  "/work/wt/proto/src/shell/xboard.cpp"
+  "/work/wt/proto/src/tablebase/tablebase.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build32/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/proto/build32/CMakeFiles/cmake.verify_globs")
 endif()
 
 # TEST_SOURCES at tests/CMakeLists.txt:7 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/main/tests/*_test.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/proto/tests/*_test.cpp")
 set(OLD_GLOB
-  "/work/main/tests/board/fen_test.cpp"
-  "/work/main/tests/board/makemove_test.cpp"
-  "/work/main/tests/board/movegen_test.cpp"
-  "/work/main/tests/board/notation_test.cpp"
-  "/work/main/tests/board/perft_test.cpp"
-  "/work/main/tests/board/tables_test.cpp"
-  "/work/main/tests/eval/mirror_test.cpp"
-  "/work/main/tests/eval/personality_test.cpp"
-  "/work/main/tests/eval/report_test.cpp"
-  "/work/main/tests/eval/terms_test.cpp"
-  "/work/main/tests/search/see_test.cpp"
-  "/work/main/tests/shell/commands_test.cpp"
-  "/work/main/tests/shell/config_test.cpp"
-  "/work/main/tests/shell/golden_test.cpp"
-  "/work/main/tests/shell/input_test.cpp"
+  "/work/wt/proto/tests/board/fen_test.cpp"
+  "/work/wt/proto/tests/board/makemove_test.cpp"
+  "/work/wt/proto/tests/board/movegen_test.cpp"
+  "/work/wt/proto/tests/board/notation_test.cpp"
+  "/work/wt/proto/tests/board/perft_test.cpp"
+  "/work/wt/proto/tests/board/tables_test.cpp"
+  "/work/wt/proto/tests/eval/mirror_test.cpp"
+  "/work/wt/proto/tests/eval/personality_test.cpp"
+  "/work/wt/proto/tests/eval/report_test.cpp"
+  "/work/wt/proto/tests/eval/terms_test.cpp"
+  "/work/wt/proto/tests/search/see_test.cpp"
+  "/work/wt/proto/tests/shell/commands_test.cpp"
+  "/work/wt/proto/tests/shell/config_test.cpp"
+  "/work/wt/proto/tests/shell/golden_test.cpp"
+  "/work/wt/proto/tests/shell/input_test.cpp"
+  "/work/wt/proto/tests/shell/protocol_games_test.cpp"
+  "/work/wt/proto/tests/shell/protocol_test.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/main/build32/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/proto/build32/CMakeFiles/cmake.verify_globs")
 endif()

@@ -44,7 +44,7 @@ endif()
 
 if(NOT CMAKE_INSTALL_LOCAL_ONLY)
   # Include the install script for each subdirectory.
-  include("/work/main/build32/googletest/googletest/cmake_install.cmake")
+  include("/work/wt/proto/build32/googletest/googletest/cmake_install.cmake")
 
 endif()
 

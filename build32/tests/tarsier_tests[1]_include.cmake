@@ -1,5 +1,5 @@
-if(EXISTS "/work/main/build32/tests/tarsier_tests[1]_tests.cmake")
-  include("/work/main/build32/tests/tarsier_tests[1]_tests.cmake")
+if(EXISTS "/work/wt/proto/build32/tests/tarsier_tests[1]_tests.cmake")
+  include("/work/wt/proto/build32/tests/tarsier_tests[1]_tests.cmake")
 else()
   add_test(tarsier_tests_NOT_BUILT tarsier_tests_NOT_BUILT)
 endif()

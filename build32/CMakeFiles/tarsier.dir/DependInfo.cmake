@@ -8,12 +8,12 @@ set(CMAKE_DEPENDS_LANGUAGES
 
 # The set of dependency files which are needed:
 set(CMAKE_DEPENDS_DEPENDENCY_FILES
-  "/work/main/src/shell/main.cpp" "CMakeFiles/tarsier.dir/src/shell/main.cpp.o" "gcc" "CMakeFiles/tarsier.dir/src/shell/main.cpp.o.d"
+  "/work/wt/proto/src/shell/main.cpp" "CMakeFiles/tarsier.dir/src/shell/main.cpp.o" "gcc" "CMakeFiles/tarsier.dir/src/shell/main.cpp.o.d"
   )
 
 # Targets to which this target links.
 set(CMAKE_TARGET_LINKED_INFO_FILES
-  "/work/main/build32/CMakeFiles/tarsier_core.dir/DependInfo.cmake"
+  "/work/wt/proto/build32/CMakeFiles/tarsier_core.dir/DependInfo.cmake"
   )
 
 # Fortran module output directory.

@@ -4,7 +4,7 @@
 # compile CXX with /usr/bin/c++
 CXX_DEFINES = 
 
-CXX_INCLUDES = -I/work/main/src
+CXX_INCLUDES = -I/work/wt/proto/src
 
 CXX_FLAGS = -O3 -DNDEBUG -m32 -msse2 -mfpmath=sse -Wall -Wextra -Wshadow -Wmissing-declarations -Werror -std=c++17
 

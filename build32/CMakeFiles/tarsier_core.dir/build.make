@@ -53,10 +53,10 @@ RM = /usr/bin/cmake -E rm -f
 EQUALS = =
 
 # The top-level source directory on which CMake was run.
-CMAKE_SOURCE_DIR = /work/main
+CMAKE_SOURCE_DIR = /work/wt/proto
 
 # The top-level build directory on which CMake was run.
-CMAKE_BINARY_DIR = /work/main/build32
+CMAKE_BINARY_DIR = /work/wt/proto/build32
 
 # Include any dependencies generated for this target.
 include CMakeFiles/tarsier_core.dir/depend.make
@@ -70,466 +70,466 @@ include CMakeFiles/tarsier_core.dir/progress.make
 include CMakeFiles/tarsier_core.dir/flags.make
 
 CMakeFiles/tarsier_core.dir/src/board/check.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/check.cpp.o: /work/main/src/board/check.cpp
+CMakeFiles/tarsier_core.dir/src/board/check.cpp.o: /work/wt/proto/src/board/check.cpp
 CMakeFiles/tarsier_core.dir/src/board/check.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/check.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/check.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/check.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/check.cpp.o -c /work/main/src/board/check.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/check.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/check.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/check.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/check.cpp.o -c /work/wt/proto/src/board/check.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/check.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/check.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/check.cpp > CMakeFiles/tarsier_core.dir/src/board/check.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/check.cpp > CMakeFiles/tarsier_core.dir/src/board/check.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/check.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/check.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/check.cpp -o CMakeFiles/tarsier_core.dir/src/board/check.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/check.cpp -o CMakeFiles/tarsier_core.dir/src/board/check.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o: /work/main/src/board/edit.cpp
+CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o: /work/wt/proto/src/board/edit.cpp
 CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o -c /work/main/src/board/edit.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/edit.cpp.o -c /work/wt/proto/src/board/edit.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/edit.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/edit.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/edit.cpp > CMakeFiles/tarsier_core.dir/src/board/edit.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/edit.cpp > CMakeFiles/tarsier_core.dir/src/board/edit.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/edit.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/edit.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/edit.cpp -o CMakeFiles/tarsier_core.dir/src/board/edit.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/edit.cpp -o CMakeFiles/tarsier_core.dir/src/board/edit.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o: /work/main/src/board/makemove.cpp
+CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o: /work/wt/proto/src/board/makemove.cpp
 CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o -c /work/main/src/board/makemove.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.o -c /work/wt/proto/src/board/makemove.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/makemove.cpp > CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/makemove.cpp > CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/makemove.cpp -o CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/makemove.cpp -o CMakeFiles/tarsier_core.dir/src/board/makemove.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o: /work/main/src/board/movegen.cpp
+CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o: /work/wt/proto/src/board/movegen.cpp
 CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o -c /work/main/src/board/movegen.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.o -c /work/wt/proto/src/board/movegen.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/movegen.cpp > CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/movegen.cpp > CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/movegen.cpp -o CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/movegen.cpp -o CMakeFiles/tarsier_core.dir/src/board/movegen.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: /work/main/src/board/notation.cpp
+CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: /work/wt/proto/src/board/notation.cpp
 CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o -c /work/main/src/board/notation.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o -c /work/wt/proto/src/board/notation.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/notation.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/notation.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/notation.cpp > CMakeFiles/tarsier_core.dir/src/board/notation.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/notation.cpp > CMakeFiles/tarsier_core.dir/src/board/notation.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/notation.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/notation.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/notation.cpp -o CMakeFiles/tarsier_core.dir/src/board/notation.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/notation.cpp -o CMakeFiles/tarsier_core.dir/src/board/notation.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o: /work/main/src/board/perft.cpp
+CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o: /work/wt/proto/src/board/perft.cpp
 CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o -c /work/main/src/board/perft.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/perft.cpp.o -c /work/wt/proto/src/board/perft.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/perft.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/perft.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/perft.cpp > CMakeFiles/tarsier_core.dir/src/board/perft.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/perft.cpp > CMakeFiles/tarsier_core.dir/src/board/perft.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/perft.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/perft.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/perft.cpp -o CMakeFiles/tarsier_core.dir/src/board/perft.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/perft.cpp -o CMakeFiles/tarsier_core.dir/src/board/perft.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: /work/main/src/board/position.cpp
+CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: /work/wt/proto/src/board/position.cpp
 CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/position.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/position.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/position.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/position.cpp.o -c /work/main/src/board/position.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/position.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/position.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/position.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/position.cpp.o -c /work/wt/proto/src/board/position.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/position.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/position.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/position.cpp > CMakeFiles/tarsier_core.dir/src/board/position.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/position.cpp > CMakeFiles/tarsier_core.dir/src/board/position.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/position.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/position.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/position.cpp -o CMakeFiles/tarsier_core.dir/src/board/position.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/position.cpp -o CMakeFiles/tarsier_core.dir/src/board/position.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/record.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/record.cpp.o: /work/main/src/board/record.cpp
+CMakeFiles/tarsier_core.dir/src/board/record.cpp.o: /work/wt/proto/src/board/record.cpp
 CMakeFiles/tarsier_core.dir/src/board/record.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_8) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/record.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/record.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/record.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/record.cpp.o -c /work/main/src/board/record.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_8) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/record.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/record.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/record.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/record.cpp.o -c /work/wt/proto/src/board/record.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/record.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/record.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/record.cpp > CMakeFiles/tarsier_core.dir/src/board/record.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/record.cpp > CMakeFiles/tarsier_core.dir/src/board/record.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/record.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/record.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/record.cpp -o CMakeFiles/tarsier_core.dir/src/board/record.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/record.cpp -o CMakeFiles/tarsier_core.dir/src/board/record.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o: /work/main/src/board/tables.cpp
+CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o: /work/wt/proto/src/board/tables.cpp
 CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_9) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o -c /work/main/src/board/tables.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_9) "Building CXX object CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o -MF CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/board/tables.cpp.o -c /work/wt/proto/src/board/tables.cpp
 
 CMakeFiles/tarsier_core.dir/src/board/tables.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/board/tables.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/board/tables.cpp > CMakeFiles/tarsier_core.dir/src/board/tables.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/board/tables.cpp > CMakeFiles/tarsier_core.dir/src/board/tables.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/board/tables.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/board/tables.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/board/tables.cpp -o CMakeFiles/tarsier_core.dir/src/board/tables.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/board/tables.cpp -o CMakeFiles/tarsier_core.dir/src/board/tables.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/book/book.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/book/book.cpp.o: /work/main/src/book/book.cpp
+CMakeFiles/tarsier_core.dir/src/book/book.cpp.o: /work/wt/proto/src/book/book.cpp
 CMakeFiles/tarsier_core.dir/src/book/book.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_10) "Building CXX object CMakeFiles/tarsier_core.dir/src/book/book.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/book/book.cpp.o -MF CMakeFiles/tarsier_core.dir/src/book/book.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/book/book.cpp.o -c /work/main/src/book/book.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_10) "Building CXX object CMakeFiles/tarsier_core.dir/src/book/book.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/book/book.cpp.o -MF CMakeFiles/tarsier_core.dir/src/book/book.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/book/book.cpp.o -c /work/wt/proto/src/book/book.cpp
 
 CMakeFiles/tarsier_core.dir/src/book/book.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/book/book.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/book/book.cpp > CMakeFiles/tarsier_core.dir/src/book/book.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/book/book.cpp > CMakeFiles/tarsier_core.dir/src/book/book.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/book/book.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/book/book.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/book/book.cpp -o CMakeFiles/tarsier_core.dir/src/book/book.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/book/book.cpp -o CMakeFiles/tarsier_core.dir/src/book/book.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o: /work/main/src/eval/evaluate.cpp
+CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o: /work/wt/proto/src/eval/evaluate.cpp
 CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_11) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o -c /work/main/src/eval/evaluate.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_11) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.o -c /work/wt/proto/src/eval/evaluate.cpp
 
 CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/eval/evaluate.cpp > CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/eval/evaluate.cpp > CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/eval/evaluate.cpp -o CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/eval/evaluate.cpp -o CMakeFiles/tarsier_core.dir/src/eval/evaluate.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o: /work/main/src/eval/pawns.cpp
+CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o: /work/wt/proto/src/eval/pawns.cpp
 CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_12) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o -c /work/main/src/eval/pawns.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_12) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.o -c /work/wt/proto/src/eval/pawns.cpp
 
 CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/eval/pawns.cpp > CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/eval/pawns.cpp > CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/eval/pawns.cpp -o CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/eval/pawns.cpp -o CMakeFiles/tarsier_core.dir/src/eval/pawns.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: /work/main/src/eval/personality.cpp
+CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: /work/wt/proto/src/eval/personality.cpp
 CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_13) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o -c /work/main/src/eval/personality.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_13) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o -c /work/wt/proto/src/eval/personality.cpp
 
 CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/eval/personality.cpp > CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/eval/personality.cpp > CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/eval/personality.cpp -o CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/eval/personality.cpp -o CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: /work/main/src/eval/pieces.cpp
+CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: /work/wt/proto/src/eval/pieces.cpp
 CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o -c /work/main/src/eval/pieces.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o -c /work/wt/proto/src/eval/pieces.cpp
 
 CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/eval/pieces.cpp > CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/eval/pieces.cpp > CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/eval/pieces.cpp -o CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/eval/pieces.cpp -o CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o: /work/main/src/eval/report.cpp
+CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o: /work/wt/proto/src/eval/report.cpp
 CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o -c /work/main/src/eval/report.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Building CXX object CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o -MF CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/eval/report.cpp.o -c /work/wt/proto/src/eval/report.cpp
 
 CMakeFiles/tarsier_core.dir/src/eval/report.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/eval/report.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/eval/report.cpp > CMakeFiles/tarsier_core.dir/src/eval/report.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/eval/report.cpp > CMakeFiles/tarsier_core.dir/src/eval/report.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/eval/report.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/eval/report.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/eval/report.cpp -o CMakeFiles/tarsier_core.dir/src/eval/report.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/eval/report.cpp -o CMakeFiles/tarsier_core.dir/src/eval/report.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: /work/main/src/search/alphabeta.cpp
+CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: /work/wt/proto/src/search/alphabeta.cpp
 CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_16) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o -c /work/main/src/search/alphabeta.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_16) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o -c /work/wt/proto/src/search/alphabeta.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/alphabeta.cpp > CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/alphabeta.cpp > CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/alphabeta.cpp -o CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/alphabeta.cpp -o CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: /work/main/src/search/input.cpp
+CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: /work/wt/proto/src/search/input.cpp
 CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_17) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/input.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/input.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/input.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/input.cpp.o -c /work/main/src/search/input.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_17) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/input.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/input.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/input.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/input.cpp.o -c /work/wt/proto/src/search/input.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/input.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/input.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/input.cpp > CMakeFiles/tarsier_core.dir/src/search/input.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/input.cpp > CMakeFiles/tarsier_core.dir/src/search/input.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/input.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/input.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/input.cpp -o CMakeFiles/tarsier_core.dir/src/search/input.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/input.cpp -o CMakeFiles/tarsier_core.dir/src/search/input.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o: /work/main/src/search/ordering.cpp
+CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o: /work/wt/proto/src/search/ordering.cpp
 CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_18) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o -c /work/main/src/search/ordering.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_18) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.o -c /work/wt/proto/src/search/ordering.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/ordering.cpp > CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/ordering.cpp > CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/ordering.cpp -o CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/ordering.cpp -o CMakeFiles/tarsier_core.dir/src/search/ordering.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/output.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/output.cpp.o: /work/main/src/search/output.cpp
+CMakeFiles/tarsier_core.dir/src/search/output.cpp.o: /work/wt/proto/src/search/output.cpp
 CMakeFiles/tarsier_core.dir/src/search/output.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_19) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/output.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/output.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/output.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/output.cpp.o -c /work/main/src/search/output.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_19) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/output.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/output.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/output.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/output.cpp.o -c /work/wt/proto/src/search/output.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/output.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/output.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/output.cpp > CMakeFiles/tarsier_core.dir/src/search/output.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/output.cpp > CMakeFiles/tarsier_core.dir/src/search/output.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/output.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/output.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/output.cpp -o CMakeFiles/tarsier_core.dir/src/search/output.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/output.cpp -o CMakeFiles/tarsier_core.dir/src/search/output.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: /work/main/src/search/poll.cpp
+CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: /work/wt/proto/src/search/poll.cpp
 CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_20) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o -c /work/main/src/search/poll.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_20) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o -c /work/wt/proto/src/search/poll.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/poll.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/poll.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/poll.cpp > CMakeFiles/tarsier_core.dir/src/search/poll.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/poll.cpp > CMakeFiles/tarsier_core.dir/src/search/poll.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/poll.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/poll.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/poll.cpp -o CMakeFiles/tarsier_core.dir/src/search/poll.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/poll.cpp -o CMakeFiles/tarsier_core.dir/src/search/poll.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/see.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/see.cpp.o: /work/main/src/search/see.cpp
+CMakeFiles/tarsier_core.dir/src/search/see.cpp.o: /work/wt/proto/src/search/see.cpp
 CMakeFiles/tarsier_core.dir/src/search/see.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_21) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/see.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/see.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/see.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/see.cpp.o -c /work/main/src/search/see.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_21) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/see.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/see.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/see.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/see.cpp.o -c /work/wt/proto/src/search/see.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/see.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/see.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/see.cpp > CMakeFiles/tarsier_core.dir/src/search/see.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/see.cpp > CMakeFiles/tarsier_core.dir/src/search/see.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/see.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/see.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/see.cpp -o CMakeFiles/tarsier_core.dir/src/search/see.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/see.cpp -o CMakeFiles/tarsier_core.dir/src/search/see.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: /work/main/src/search/settings.cpp
+CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: /work/wt/proto/src/search/settings.cpp
 CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_22) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o -c /work/main/src/search/settings.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_22) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o -c /work/wt/proto/src/search/settings.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/settings.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/settings.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/settings.cpp > CMakeFiles/tarsier_core.dir/src/search/settings.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/settings.cpp > CMakeFiles/tarsier_core.dir/src/search/settings.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/settings.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/settings.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/settings.cpp -o CMakeFiles/tarsier_core.dir/src/search/settings.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/settings.cpp -o CMakeFiles/tarsier_core.dir/src/search/settings.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/think.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/think.cpp.o: /work/main/src/search/think.cpp
+CMakeFiles/tarsier_core.dir/src/search/think.cpp.o: /work/wt/proto/src/search/think.cpp
 CMakeFiles/tarsier_core.dir/src/search/think.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_23) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/think.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/think.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/think.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/think.cpp.o -c /work/main/src/search/think.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_23) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/think.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/think.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/think.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/think.cpp.o -c /work/wt/proto/src/search/think.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/think.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/think.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/think.cpp > CMakeFiles/tarsier_core.dir/src/search/think.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/think.cpp > CMakeFiles/tarsier_core.dir/src/search/think.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/think.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/think.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/think.cpp -o CMakeFiles/tarsier_core.dir/src/search/think.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/think.cpp -o CMakeFiles/tarsier_core.dir/src/search/think.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: /work/main/src/search/timecontrol.cpp
+CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: /work/wt/proto/src/search/timecontrol.cpp
 CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_24) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o -c /work/main/src/search/timecontrol.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_24) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o -c /work/wt/proto/src/search/timecontrol.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/timecontrol.cpp > CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/timecontrol.cpp > CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/timecontrol.cpp -o CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/timecontrol.cpp -o CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: /work/main/src/search/transtable.cpp
+CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: /work/wt/proto/src/search/transtable.cpp
 CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_25) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o -c /work/main/src/search/transtable.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_25) "Building CXX object CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o -MF CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o -c /work/wt/proto/src/search/transtable.cpp
 
 CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/search/transtable.cpp > CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/search/transtable.cpp > CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/search/transtable.cpp -o CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/search/transtable.cpp -o CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: /work/main/src/shell/commands.cpp
+CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: /work/wt/proto/src/shell/commands.cpp
 CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_26) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o -c /work/main/src/shell/commands.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_26) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o -c /work/wt/proto/src/shell/commands.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/commands.cpp > CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/commands.cpp > CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/commands.cpp -o CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/commands.cpp -o CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o: /work/main/src/shell/config.cpp
+CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o: /work/wt/proto/src/shell/config.cpp
 CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_27) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o -c /work/main/src/shell/config.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_27) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/config.cpp.o -c /work/wt/proto/src/shell/config.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/config.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/config.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/config.cpp > CMakeFiles/tarsier_core.dir/src/shell/config.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/config.cpp > CMakeFiles/tarsier_core.dir/src/shell/config.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/config.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/config.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/config.cpp -o CMakeFiles/tarsier_core.dir/src/shell/config.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/config.cpp -o CMakeFiles/tarsier_core.dir/src/shell/config.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: /work/main/src/shell/console.cpp
+CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: /work/wt/proto/src/shell/console.cpp
 CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_28) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o -c /work/main/src/shell/console.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_28) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o -c /work/wt/proto/src/shell/console.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/console.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/console.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/console.cpp > CMakeFiles/tarsier_core.dir/src/shell/console.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/console.cpp > CMakeFiles/tarsier_core.dir/src/shell/console.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/console.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/console.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/console.cpp -o CMakeFiles/tarsier_core.dir/src/shell/console.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/console.cpp -o CMakeFiles/tarsier_core.dir/src/shell/console.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o: /work/main/src/shell/gamerecord.cpp
+CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o: /work/wt/proto/src/shell/gamerecord.cpp
 CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_29) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o -c /work/main/src/shell/gamerecord.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_29) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.o -c /work/wt/proto/src/shell/gamerecord.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/gamerecord.cpp > CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/gamerecord.cpp > CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/gamerecord.cpp -o CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/gamerecord.cpp -o CMakeFiles/tarsier_core.dir/src/shell/gamerecord.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: /work/main/src/shell/globals.cpp
+CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: /work/wt/proto/src/shell/globals.cpp
 CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_30) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o -c /work/main/src/shell/globals.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_30) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o -c /work/wt/proto/src/shell/globals.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/globals.cpp > CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/globals.cpp > CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/globals.cpp -o CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/globals.cpp -o CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o: /work/main/src/shell/uci.cpp
+CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o: /work/wt/proto/src/shell/uci.cpp
 CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_31) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o -c /work/main/src/shell/uci.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_31) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.o -c /work/wt/proto/src/shell/uci.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/uci.cpp > CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/uci.cpp > CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/uci.cpp -o CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/uci.cpp -o CMakeFiles/tarsier_core.dir/src/shell/uci.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: /work/main/src/shell/xboard.cpp
+CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: /work/wt/proto/src/shell/xboard.cpp
 CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_32) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o -c /work/main/src/shell/xboard.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_32) "Building CXX object CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o -MF CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o -c /work/wt/proto/src/shell/xboard.cpp
 
 CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/shell/xboard.cpp > CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/shell/xboard.cpp > CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/shell/xboard.cpp -o CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/shell/xboard.cpp -o CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.s
 
 CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o: CMakeFiles/tarsier_core.dir/flags.make
-CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o: /work/main/src/tablebase/tablebase.cpp
+CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o: /work/wt/proto/src/tablebase/tablebase.cpp
 CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o: CMakeFiles/tarsier_core.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_33) "Building CXX object CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o -MF CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o -c /work/main/src/tablebase/tablebase.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_33) "Building CXX object CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o"
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o -MF CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o.d -o CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o -c /work/wt/proto/src/tablebase/tablebase.cpp
 
 CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.i"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/src/tablebase/tablebase.cpp > CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.i
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/src/tablebase/tablebase.cpp > CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.i
 
 CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.s"
-	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/src/tablebase/tablebase.cpp -o CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.s
+	/usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/src/tablebase/tablebase.cpp -o CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.s
 
 # Object files for target tarsier_core
 tarsier_core_OBJECTS = \
@@ -605,7 +605,7 @@ libtarsier_core.a: CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o
 libtarsier_core.a: CMakeFiles/tarsier_core.dir/src/tablebase/tablebase.cpp.o
 libtarsier_core.a: CMakeFiles/tarsier_core.dir/build.make
 libtarsier_core.a: CMakeFiles/tarsier_core.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_34) "Linking CXX static library libtarsier_core.a"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_34) "Linking CXX static library libtarsier_core.a"
 	$(CMAKE_COMMAND) -P CMakeFiles/tarsier_core.dir/cmake_clean_target.cmake
 	$(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/tarsier_core.dir/link.txt --verbose=$(VERBOSE)
 
@@ -618,6 +618,6 @@ CMakeFiles/tarsier_core.dir/clean:
 .PHONY : CMakeFiles/tarsier_core.dir/clean
 
 CMakeFiles/tarsier_core.dir/depend:
-	cd /work/main/build32 && $(CMAKE_COMMAND) -E cmake_depends "Unix Makefiles" /work/main /work/main /work/main/build32 /work/main/build32 /work/main/build32/CMakeFiles/tarsier_core.dir/DependInfo.cmake --color=$(COLOR)
+	cd /work/wt/proto/build32 && $(CMAKE_COMMAND) -E cmake_depends "Unix Makefiles" /work/wt/proto /work/wt/proto /work/wt/proto/build32 /work/wt/proto/build32 /work/wt/proto/build32/CMakeFiles/tarsier_core.dir/DependInfo.cmake --color=$(COLOR)
 .PHONY : CMakeFiles/tarsier_core.dir/depend
 

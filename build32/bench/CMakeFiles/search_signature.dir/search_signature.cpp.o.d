@@ -1,5 +1,5 @@
 bench/CMakeFiles/search_signature.dir/search_signature.cpp.o: \
- /work/main/bench/search_signature.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/bench/search_signature.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cstdio \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -20,7 +20,7 @@ bench/CMakeFiles/search_signature.dir/search_signature.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/floatn.h \
  /usr/include/bits/floatn-common.h /usr/include/bits/stdio.h \
- /work/main/bench/signature.h /usr/include/c++/12/cstdint \
+ /work/wt/proto/bench/signature.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-intn.h \
  /usr/include/bits/stdint-uintn.h

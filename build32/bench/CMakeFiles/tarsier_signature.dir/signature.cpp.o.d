@@ -1,6 +1,6 @@
 bench/CMakeFiles/tarsier_signature.dir/signature.cpp.o: \
- /work/main/bench/signature.cpp /usr/include/stdc-predef.h \
- /work/main/bench/signature.h /usr/include/c++/12/cstdint \
+ /work/wt/proto/bench/signature.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/bench/signature.h /usr/include/c++/12/cstdint \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
  /usr/include/features.h /usr/include/features-time64.h \
@@ -45,7 +45,8 @@ bench/CMakeFiles/tarsier_signature.dir/signature.cpp.o: \
  /usr/include/c++/12/ext/numeric_traits.h \
  /usr/include/c++/12/bits/cpp_type_traits.h \
  /usr/include/c++/12/ext/type_traits.h \
- /usr/include/c++/12/initializer_list /work/main/src/shell/shell.h \
- /usr/include/c++/12/cstddef /work/main/src/board/board.h \
- /work/main/src/book/book.h /work/main/src/eval/eval.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /usr/include/c++/12/initializer_list /work/wt/proto/src/shell/shell.h \
+ /usr/include/c++/12/cstddef /work/wt/proto/src/board/board.h \
+ /work/wt/proto/src/book/book.h /work/wt/proto/src/eval/eval.h \
+ /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h

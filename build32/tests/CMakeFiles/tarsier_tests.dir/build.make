@@ -53,10 +53,10 @@ RM = /usr/bin/cmake -E rm -f
 EQUALS = =
 
 # The top-level source directory on which CMake was run.
-CMAKE_SOURCE_DIR = /work/main
+CMAKE_SOURCE_DIR = /work/wt/proto
 
 # The top-level build directory on which CMake was run.
-CMAKE_BINARY_DIR = /work/main/build32
+CMAKE_BINARY_DIR = /work/wt/proto/build32
 
 # Include any dependencies generated for this target.
 include tests/CMakeFiles/tarsier_tests.dir/depend.make
@@ -70,228 +70,256 @@ include tests/CMakeFiles/tarsier_tests.dir/progress.make
 include tests/CMakeFiles/tarsier_tests.dir/flags.make
 
 tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o: /work/main/tests/board/fen_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o: /work/wt/proto/tests/board/fen_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o -c /work/main/tests/board/fen_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_1) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.o -c /work/wt/proto/tests/board/fen_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/fen_test.cpp > CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/fen_test.cpp > CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/fen_test.cpp -o CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/fen_test.cpp -o CMakeFiles/tarsier_tests.dir/board/fen_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o: /work/main/tests/board/makemove_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o: /work/wt/proto/tests/board/makemove_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o -c /work/main/tests/board/makemove_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_2) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.o -c /work/wt/proto/tests/board/makemove_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/makemove_test.cpp > CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/makemove_test.cpp > CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/makemove_test.cpp -o CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/makemove_test.cpp -o CMakeFiles/tarsier_tests.dir/board/makemove_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o: /work/main/tests/board/movegen_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o: /work/wt/proto/tests/board/movegen_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o -c /work/main/tests/board/movegen_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_3) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.o -c /work/wt/proto/tests/board/movegen_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/movegen_test.cpp > CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/movegen_test.cpp > CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/movegen_test.cpp -o CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/movegen_test.cpp -o CMakeFiles/tarsier_tests.dir/board/movegen_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o: /work/main/tests/board/notation_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o: /work/wt/proto/tests/board/notation_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o -c /work/main/tests/board/notation_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_4) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.o -c /work/wt/proto/tests/board/notation_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/notation_test.cpp > CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/notation_test.cpp > CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/notation_test.cpp -o CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/notation_test.cpp -o CMakeFiles/tarsier_tests.dir/board/notation_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o: /work/main/tests/board/perft_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o: /work/wt/proto/tests/board/perft_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o -c /work/main/tests/board/perft_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.o -c /work/wt/proto/tests/board/perft_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/perft_test.cpp > CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/perft_test.cpp > CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/perft_test.cpp -o CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/perft_test.cpp -o CMakeFiles/tarsier_tests.dir/board/perft_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o: /work/main/tests/board/tables_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o: /work/wt/proto/tests/board/tables_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o -c /work/main/tests/board/tables_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.o -c /work/wt/proto/tests/board/tables_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/board/tables_test.cpp > CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/board/tables_test.cpp > CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/board/tables_test.cpp -o CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/board/tables_test.cpp -o CMakeFiles/tarsier_tests.dir/board/tables_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o: /work/main/tests/eval/mirror_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o: /work/wt/proto/tests/eval/mirror_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o -c /work/main/tests/eval/mirror_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_7) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.o -c /work/wt/proto/tests/eval/mirror_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/eval/mirror_test.cpp > CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/eval/mirror_test.cpp > CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/eval/mirror_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/eval/mirror_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/mirror_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o: /work/main/tests/eval/personality_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o: /work/wt/proto/tests/eval/personality_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_8) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o -c /work/main/tests/eval/personality_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_8) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.o -c /work/wt/proto/tests/eval/personality_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/eval/personality_test.cpp > CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/eval/personality_test.cpp > CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/eval/personality_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/eval/personality_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/personality_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o: /work/main/tests/eval/report_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o: /work/wt/proto/tests/eval/report_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_9) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o -c /work/main/tests/eval/report_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_9) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.o -c /work/wt/proto/tests/eval/report_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/eval/report_test.cpp > CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/eval/report_test.cpp > CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/eval/report_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/eval/report_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/report_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o: /work/main/tests/eval/terms_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o: /work/wt/proto/tests/eval/terms_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_10) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o -c /work/main/tests/eval/terms_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_10) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.o -c /work/wt/proto/tests/eval/terms_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/eval/terms_test.cpp > CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/eval/terms_test.cpp > CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/eval/terms_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/eval/terms_test.cpp -o CMakeFiles/tarsier_tests.dir/eval/terms_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o: /work/main/tests/search/see_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o: /work/wt/proto/tests/search/see_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_11) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o -c /work/main/tests/search/see_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_11) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/search/see_test.cpp.o -c /work/wt/proto/tests/search/see_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/search/see_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/search/see_test.cpp > CMakeFiles/tarsier_tests.dir/search/see_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/search/see_test.cpp > CMakeFiles/tarsier_tests.dir/search/see_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/search/see_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/search/see_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/search/see_test.cpp -o CMakeFiles/tarsier_tests.dir/search/see_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/search/see_test.cpp -o CMakeFiles/tarsier_tests.dir/search/see_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o: /work/main/tests/shell/commands_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o: /work/wt/proto/tests/shell/commands_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_12) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o -c /work/main/tests/shell/commands_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_12) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.o -c /work/wt/proto/tests/shell/commands_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/shell/commands_test.cpp > CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/commands_test.cpp > CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/shell/commands_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/commands_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o: /work/main/tests/shell/config_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o: /work/wt/proto/tests/shell/config_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_13) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o -c /work/main/tests/shell/config_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_13) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o -c /work/wt/proto/tests/shell/config_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/shell/config_test.cpp > CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/config_test.cpp > CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/shell/config_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/config_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o: /work/main/tests/shell/golden_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o: /work/wt/proto/tests/shell/golden_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o -c /work/main/tests/shell/golden_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_14) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o -c /work/wt/proto/tests/shell/golden_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/shell/golden_test.cpp > CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/golden_test.cpp > CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/shell/golden_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/golden_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o: /work/main/tests/shell/input_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o: /work/wt/proto/tests/shell/input_test.cpp
 tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o -c /work/main/tests/shell/input_test.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_15) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o -c /work/wt/proto/tests/shell/input_test.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/shell/input_test.cpp > CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/input_test.cpp > CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/shell/input_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/input_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.s
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o: /work/wt/proto/tests/shell/protocol_games_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_16) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o -c /work/wt/proto/tests/shell/protocol_games_test.cpp
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.i"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/protocol_games_test.cpp > CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.i
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.s"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/protocol_games_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.s
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o: /work/wt/proto/tests/shell/protocol_test.cpp
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_17) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o -MF CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o.d -o CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o -c /work/wt/proto/tests/shell/protocol_test.cpp
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.i"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/shell/protocol_test.cpp > CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.i
+
+tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.s"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/shell/protocol_test.cpp -o CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.s
 
 tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o: tests/CMakeFiles/tarsier_tests.dir/flags.make
-tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o: /work/main/tests/support/test_support.cpp
+tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o: /work/wt/proto/tests/support/test_support.cpp
 tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o: tests/CMakeFiles/tarsier_tests.dir/compiler_depend.ts
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_16) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o -MF CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o.d -o CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o -c /work/main/tests/support/test_support.cpp
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_18) "Building CXX object tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o"
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o -MF CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o.d -o CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o -c /work/wt/proto/tests/support/test_support.cpp
 
 tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.i: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/tarsier_tests.dir/support/test_support.cpp.i"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/support/test_support.cpp > CMakeFiles/tarsier_tests.dir/support/test_support.cpp.i
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/wt/proto/tests/support/test_support.cpp > CMakeFiles/tarsier_tests.dir/support/test_support.cpp.i
 
 tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/tarsier_tests.dir/support/test_support.cpp.s"
-	cd /work/main/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/support/test_support.cpp -o CMakeFiles/tarsier_tests.dir/support/test_support.cpp.s
+	cd /work/wt/proto/build32/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/wt/proto/tests/support/test_support.cpp -o CMakeFiles/tarsier_tests.dir/support/test_support.cpp.s
 
 # Object files for target tarsier_tests
 tarsier_tests_OBJECTS = \
@@ -310,6 +338,8 @@ tarsier_tests_OBJECTS = \
 "CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o" \
 "CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o" \
 "CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o" \
+"CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o" \
+"CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o" \
 "CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o"
 
 # External object files for target tarsier_tests
@@ -330,25 +360,27 @@ tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/commands_test.cpp.
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/config_test.cpp.o
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/golden_test.cpp.o
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/input_test.cpp.o
+tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/protocol_games_test.cpp.o
+tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/shell/protocol_test.cpp.o
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/support/test_support.cpp.o
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/build.make
 tests/tarsier_tests: libtarsier_core.a
 tests/tarsier_tests: lib/libgtest_main.a
 tests/tarsier_tests: lib/libgtest.a
 tests/tarsier_tests: tests/CMakeFiles/tarsier_tests.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_17) "Linking CXX executable tarsier_tests"
-	cd /work/main/build32/tests && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/tarsier_tests.dir/link.txt --verbose=$(VERBOSE)
-	cd /work/main/build32/tests && /usr/bin/cmake -D TEST_TARGET=tarsier_tests -D TEST_EXECUTABLE=/work/main/build32/tests/tarsier_tests -D TEST_EXECUTOR= -D TEST_WORKING_DIR=/work/main/build32/tests -D TEST_EXTRA_ARGS= -D "TEST_PROPERTIES=TIMEOUT;600" -D TEST_PREFIX= -D TEST_SUFFIX= -D TEST_FILTER= -D NO_PRETTY_TYPES=FALSE -D NO_PRETTY_VALUES=FALSE -D TEST_LIST=tarsier_tests_TESTS -D CTEST_FILE=/work/main/build32/tests/tarsier_tests[1]_tests.cmake -D TEST_DISCOVERY_TIMEOUT=60 -D TEST_XML_OUTPUT_DIR= -P /usr/share/cmake-3.25/Modules/GoogleTestAddTests.cmake
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/wt/proto/build32/CMakeFiles --progress-num=$(CMAKE_PROGRESS_19) "Linking CXX executable tarsier_tests"
+	cd /work/wt/proto/build32/tests && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/tarsier_tests.dir/link.txt --verbose=$(VERBOSE)
+	cd /work/wt/proto/build32/tests && /usr/bin/cmake -D TEST_TARGET=tarsier_tests -D TEST_EXECUTABLE=/work/wt/proto/build32/tests/tarsier_tests -D TEST_EXECUTOR= -D TEST_WORKING_DIR=/work/wt/proto/build32/tests -D TEST_EXTRA_ARGS= -D "TEST_PROPERTIES=TIMEOUT;600" -D TEST_PREFIX= -D TEST_SUFFIX= -D TEST_FILTER= -D NO_PRETTY_TYPES=FALSE -D NO_PRETTY_VALUES=FALSE -D TEST_LIST=tarsier_tests_TESTS -D CTEST_FILE=/work/wt/proto/build32/tests/tarsier_tests[1]_tests.cmake -D TEST_DISCOVERY_TIMEOUT=60 -D TEST_XML_OUTPUT_DIR= -P /usr/share/cmake-3.25/Modules/GoogleTestAddTests.cmake
 
 # Rule to build all files generated by this target.
 tests/CMakeFiles/tarsier_tests.dir/build: tests/tarsier_tests
 .PHONY : tests/CMakeFiles/tarsier_tests.dir/build
 
 tests/CMakeFiles/tarsier_tests.dir/clean:
-	cd /work/main/build32/tests && $(CMAKE_COMMAND) -P CMakeFiles/tarsier_tests.dir/cmake_clean.cmake
+	cd /work/wt/proto/build32/tests && $(CMAKE_COMMAND) -P CMakeFiles/tarsier_tests.dir/cmake_clean.cmake
 .PHONY : tests/CMakeFiles/tarsier_tests.dir/clean
 
 tests/CMakeFiles/tarsier_tests.dir/depend:
-	cd /work/main/build32 && $(CMAKE_COMMAND) -E cmake_depends "Unix Makefiles" /work/main /work/main/tests /work/main/build32 /work/main/build32/tests /work/main/build32/tests/CMakeFiles/tarsier_tests.dir/DependInfo.cmake --color=$(COLOR)
+	cd /work/wt/proto/build32 && $(CMAKE_COMMAND) -E cmake_depends "Unix Makefiles" /work/wt/proto /work/wt/proto/tests /work/wt/proto/build32 /work/wt/proto/build32/tests /work/wt/proto/build32/tests/CMakeFiles/tarsier_tests.dir/DependInfo.cmake --color=$(COLOR)
 .PHONY : tests/CMakeFiles/tarsier_tests.dir/depend
 

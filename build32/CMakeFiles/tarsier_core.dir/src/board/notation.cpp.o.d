@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: \
- /work/main/src/board/notation.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/board/notation.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/climits \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -19,8 +19,8 @@ CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: \
  /usr/include/bits/uio_lim.h /usr/include/c++/12/cstring \
  /usr/include/string.h /usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h \
  /usr/include/bits/types/locale_t.h /usr/include/bits/types/__locale_t.h \
- /usr/include/strings.h /work/main/src/board/board_internal.h \
- /work/main/src/board/board.h /usr/include/c++/12/cstdint \
+ /usr/include/strings.h /work/wt/proto/src/board/board_internal.h \
+ /work/wt/proto/src/board/board.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/types.h /usr/include/bits/typesizes.h \
  /usr/include/bits/time64.h /usr/include/bits/wchar.h \
@@ -33,6 +33,7 @@ CMakeFiles/tarsier_core.dir/src/board/notation.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/floatn.h \
  /usr/include/bits/floatn-common.h /usr/include/bits/stdio.h \
- /work/main/src/shell/shell.h /usr/include/c++/12/cstddef \
- /work/main/src/book/book.h /work/main/src/eval/eval.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /work/wt/proto/src/shell/shell.h /usr/include/c++/12/cstddef \
+ /work/wt/proto/src/book/book.h /work/wt/proto/src/eval/eval.h \
+ /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: \
- /work/main/src/board/position.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/board/position.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cstring \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -12,8 +12,8 @@ CMakeFiles/tarsier_core.dir/src/board/position.cpp.o: \
  /usr/include/bits/libc-header-start.h \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stddef.h \
  /usr/include/bits/types/locale_t.h /usr/include/bits/types/__locale_t.h \
- /usr/include/strings.h /work/main/src/board/board_internal.h \
- /work/main/src/board/board.h /usr/include/c++/12/cstdint \
+ /usr/include/strings.h /work/wt/proto/src/board/board_internal.h \
+ /work/wt/proto/src/board/board.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/types.h /usr/include/bits/typesizes.h \
  /usr/include/bits/time64.h /usr/include/bits/wchar.h \

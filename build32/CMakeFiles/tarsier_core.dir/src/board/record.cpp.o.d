@@ -1,6 +1,6 @@
 CMakeFiles/tarsier_core.dir/src/board/record.cpp.o: \
- /work/main/src/board/record.cpp /usr/include/stdc-predef.h \
- /work/main/src/board/board.h /usr/include/c++/12/cstdint \
+ /work/wt/proto/src/board/record.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/board/board.h /usr/include/c++/12/cstdint \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
  /usr/include/features.h /usr/include/features-time64.h \

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: \
- /work/main/src/eval/personality.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/eval/personality.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cctype \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -39,8 +39,8 @@ CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: \
  /usr/include/bits/struct_rwlock.h /usr/include/alloca.h \
  /usr/include/bits/stdlib-bsearch.h /usr/include/bits/stdlib-float.h \
  /usr/include/c++/12/bits/std_abs.h /usr/include/c++/12/cstring \
- /usr/include/string.h /usr/include/strings.h /work/main/src/eval/eval.h \
- /usr/include/c++/12/cstdint \
+ /usr/include/string.h /usr/include/strings.h \
+ /work/wt/proto/src/eval/eval.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
  /usr/include/c++/12/cstdio /usr/include/stdio.h \
@@ -50,4 +50,4 @@ CMakeFiles/tarsier_core.dir/src/eval/personality.cpp.o: \
  /usr/include/bits/types/FILE.h /usr/include/bits/types/struct_FILE.h \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
- /work/main/src/board/board.h
+ /work/wt/proto/src/board/board.h

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: \
- /work/main/src/eval/pieces.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/eval/pieces.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/algorithm /usr/include/c++/12/bits/stl_algobase.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -54,7 +54,7 @@ CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: \
  /usr/include/c++/12/bits/std_abs.h \
  /usr/include/c++/12/pstl/glue_algorithm_defs.h \
  /usr/include/c++/12/pstl/execution_defs.h \
- /work/main/src/eval/eval_internal.h /work/main/src/eval/eval.h \
+ /work/wt/proto/src/eval/eval_internal.h /work/wt/proto/src/eval/eval.h \
  /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
@@ -65,5 +65,5 @@ CMakeFiles/tarsier_core.dir/src/eval/pieces.cpp.o: \
  /usr/include/bits/types/FILE.h /usr/include/bits/types/struct_FILE.h \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
- /work/main/src/board/board.h /work/main/src/search/search.h \
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/search/search.h \
  /usr/include/c++/12/cstddef

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: \
- /work/main/src/search/alphabeta.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/alphabeta.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/algorithm /usr/include/c++/12/bits/stl_algobase.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -54,8 +54,8 @@ CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: \
  /usr/include/c++/12/bits/std_abs.h \
  /usr/include/c++/12/pstl/glue_algorithm_defs.h \
  /usr/include/c++/12/pstl/execution_defs.h /usr/include/c++/12/cstring \
- /usr/include/string.h /usr/include/strings.h /work/main/src/eval/eval.h \
- /usr/include/c++/12/cstdint \
+ /usr/include/string.h /usr/include/strings.h \
+ /work/wt/proto/src/eval/eval.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
  /usr/include/c++/12/cstdio /usr/include/stdio.h \
@@ -65,5 +65,5 @@ CMakeFiles/tarsier_core.dir/src/search/alphabeta.cpp.o: \
  /usr/include/bits/types/FILE.h /usr/include/bits/types/struct_FILE.h \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
- /work/main/src/board/board.h /work/main/src/search/search.h \
- /usr/include/c++/12/cstddef /work/main/src/tablebase/tablebase.h
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/search/search.h \
+ /usr/include/c++/12/cstddef /work/wt/proto/src/tablebase/tablebase.h

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: \
- /work/main/src/search/input.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/input.cpp /usr/include/stdc-predef.h \
  /usr/include/sys/select.h /usr/include/features.h \
  /usr/include/features-time64.h /usr/include/bits/wordsize.h \
  /usr/include/bits/timesize.h /usr/include/sys/cdefs.h \
@@ -98,5 +98,6 @@ CMakeFiles/tarsier_core.dir/src/search/input.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
  /usr/include/c++/12/bits/charconv.h \
- /usr/include/c++/12/bits/basic_string.tcc /work/main/src/search/search.h \
- /usr/include/c++/12/cstddef /work/main/src/board/board.h
+ /usr/include/c++/12/bits/basic_string.tcc \
+ /work/wt/proto/src/search/search.h /usr/include/c++/12/cstddef \
+ /work/wt/proto/src/board/board.h

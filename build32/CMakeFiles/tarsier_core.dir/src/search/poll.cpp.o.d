@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: \
- /work/main/src/search/poll.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/poll.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cctype \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -23,8 +23,8 @@ CMakeFiles/tarsier_core.dir/src/search/poll.cpp.o: \
  /usr/include/bits/stdio_lim.h /usr/include/bits/floatn.h \
  /usr/include/bits/floatn-common.h /usr/include/bits/stdio.h \
  /usr/include/c++/12/cstring /usr/include/string.h /usr/include/strings.h \
- /work/main/src/search/search.h /usr/include/c++/12/cstddef \
+ /work/wt/proto/src/search/search.h /usr/include/c++/12/cstddef \
  /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-intn.h \
- /usr/include/bits/stdint-uintn.h /work/main/src/board/board.h
+ /usr/include/bits/stdint-uintn.h /work/wt/proto/src/board/board.h

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: \
- /work/main/src/search/settings.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/settings.cpp /usr/include/stdc-predef.h \
  /usr/include/sys/time.h /usr/include/features.h \
  /usr/include/features-time64.h /usr/include/bits/wordsize.h \
  /usr/include/bits/timesize.h /usr/include/sys/cdefs.h \
@@ -11,7 +11,7 @@ CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: \
  /usr/include/bits/select.h /usr/include/bits/types/sigset_t.h \
  /usr/include/bits/types/__sigset_t.h \
  /usr/include/bits/types/struct_timespec.h /usr/include/bits/endian.h \
- /usr/include/bits/endianness.h /work/main/src/search/search.h \
+ /usr/include/bits/endianness.h /work/wt/proto/src/search/search.h \
  /usr/include/c++/12/cstddef \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -22,7 +22,7 @@ CMakeFiles/tarsier_core.dir/src/search/settings.cpp.o: \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/libc-header-start.h /usr/include/bits/wchar.h \
  /usr/include/bits/stdint-intn.h /usr/include/bits/stdint-uintn.h \
- /work/main/src/board/board.h /usr/include/c++/12/cstdio \
+ /work/wt/proto/src/board/board.h /usr/include/c++/12/cstdio \
  /usr/include/stdio.h /usr/lib/gcc/x86_64-linux-gnu/12/include/stdarg.h \
  /usr/include/bits/types/__fpos_t.h /usr/include/bits/types/__mbstate_t.h \
  /usr/include/bits/types/__fpos64_t.h /usr/include/bits/types/__FILE.h \

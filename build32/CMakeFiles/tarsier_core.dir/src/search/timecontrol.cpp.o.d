@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: \
- /work/main/src/search/timecontrol.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/timecontrol.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/algorithm /usr/include/c++/12/bits/stl_algobase.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -72,7 +72,7 @@ CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: \
  /usr/include/c++/12/tr1/modified_bessel_func.tcc \
  /usr/include/c++/12/tr1/poly_hermite.tcc \
  /usr/include/c++/12/tr1/poly_laguerre.tcc \
- /usr/include/c++/12/tr1/riemann_zeta.tcc /work/main/src/eval/eval.h \
+ /usr/include/c++/12/tr1/riemann_zeta.tcc /work/wt/proto/src/eval/eval.h \
  /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
@@ -83,5 +83,5 @@ CMakeFiles/tarsier_core.dir/src/search/timecontrol.cpp.o: \
  /usr/include/bits/types/FILE.h /usr/include/bits/types/struct_FILE.h \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
- /work/main/src/board/board.h /work/main/src/search/search.h \
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/search/search.h \
  /usr/include/c++/12/cstddef

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: \
- /work/main/src/search/transtable.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/search/transtable.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cmath \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -71,8 +71,8 @@ CMakeFiles/tarsier_core.dir/src/search/transtable.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/stdio.h \
  /usr/include/c++/12/cstdlib /usr/include/c++/12/initializer_list \
- /work/main/src/search/search.h /usr/include/c++/12/cstddef \
+ /work/wt/proto/src/search/search.h /usr/include/c++/12/cstddef \
  /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
- /work/main/src/board/board.h
+ /work/wt/proto/src/board/board.h

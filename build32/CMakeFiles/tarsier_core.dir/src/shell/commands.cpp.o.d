@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: \
- /work/main/src/shell/commands.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/shell/commands.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cctype \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -46,10 +46,11 @@ CMakeFiles/tarsier_core.dir/src/shell/commands.cpp.o: \
  /usr/include/bits/struct_rwlock.h /usr/include/alloca.h \
  /usr/include/bits/stdlib-bsearch.h /usr/include/bits/stdlib-float.h \
  /usr/include/c++/12/bits/std_abs.h /usr/include/c++/12/cstring \
- /usr/include/string.h /usr/include/strings.h /work/main/src/eval/eval.h \
- /usr/include/c++/12/cstdint \
+ /usr/include/string.h /usr/include/strings.h \
+ /work/wt/proto/src/eval/eval.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
- /work/main/src/board/board.h /work/main/src/shell/shell.h \
- /usr/include/c++/12/cstddef /work/main/src/book/book.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/shell/shell.h \
+ /usr/include/c++/12/cstddef /work/wt/proto/src/book/book.h \
+ /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h

@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: \
- /work/main/src/shell/console.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/shell/console.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/cstdio \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -41,10 +41,11 @@ CMakeFiles/tarsier_core.dir/src/shell/console.cpp.o: \
  /usr/include/c++/12/bits/std_abs.h /usr/include/c++/12/ctime \
  /usr/include/time.h /usr/include/bits/time.h /usr/include/bits/timex.h \
  /usr/include/bits/types/struct_tm.h \
- /usr/include/bits/types/struct_itimerspec.h /work/main/src/eval/eval.h \
- /usr/include/c++/12/cstdint \
+ /usr/include/bits/types/struct_itimerspec.h \
+ /work/wt/proto/src/eval/eval.h /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
- /work/main/src/board/board.h /work/main/src/shell/shell.h \
- /usr/include/c++/12/cstddef /work/main/src/book/book.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/shell/shell.h \
+ /usr/include/c++/12/cstddef /work/wt/proto/src/book/book.h \
+ /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h

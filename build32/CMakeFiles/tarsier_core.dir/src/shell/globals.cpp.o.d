@@ -1,6 +1,6 @@
 CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: \
- /work/main/src/shell/globals.cpp /usr/include/stdc-predef.h \
- /work/main/src/shell/shell.h /usr/include/c++/12/cstddef \
+ /work/wt/proto/src/shell/globals.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/shell/shell.h /usr/include/c++/12/cstddef \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
  /usr/include/features.h /usr/include/features-time64.h \
@@ -15,7 +15,7 @@ CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: \
  /usr/include/bits/libc-header-start.h /usr/include/bits/types.h \
  /usr/include/bits/typesizes.h /usr/include/bits/time64.h \
  /usr/include/bits/wchar.h /usr/include/bits/stdint-intn.h \
- /usr/include/bits/stdint-uintn.h /work/main/src/board/board.h \
+ /usr/include/bits/stdint-uintn.h /work/wt/proto/src/board/board.h \
  /usr/include/c++/12/cstdio /usr/include/stdio.h \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdarg.h \
  /usr/include/bits/types/__fpos_t.h /usr/include/bits/types/__mbstate_t.h \
@@ -24,5 +24,6 @@ CMakeFiles/tarsier_core.dir/src/shell/globals.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/floatn.h \
  /usr/include/bits/floatn-common.h /usr/include/bits/stdio.h \
- /work/main/src/book/book.h /work/main/src/eval/eval.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /work/wt/proto/src/book/book.h /work/wt/proto/src/eval/eval.h \
+ /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h

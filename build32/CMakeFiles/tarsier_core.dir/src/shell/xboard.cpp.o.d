@@ -1,5 +1,5 @@
 CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: \
- /work/main/src/shell/xboard.cpp /usr/include/stdc-predef.h \
+ /work/wt/proto/src/shell/xboard.cpp /usr/include/stdc-predef.h \
  /usr/include/c++/12/csignal \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/c++config.h \
  /usr/include/x86_64-linux-gnu/c++/12/32/bits/os_defines.h \
@@ -42,10 +42,20 @@ CMakeFiles/tarsier_core.dir/src/shell/xboard.cpp.o: \
  /usr/include/bits/types/cookie_io_functions_t.h \
  /usr/include/bits/stdio_lim.h /usr/include/bits/floatn.h \
  /usr/include/bits/floatn-common.h /usr/include/bits/stdio.h \
- /work/main/src/shell/shell.h /usr/include/c++/12/cstddef \
- /usr/include/c++/12/cstdint \
+ /usr/include/c++/12/cstdlib /usr/include/stdlib.h \
+ /usr/include/bits/waitflags.h /usr/include/bits/waitstatus.h \
+ /usr/include/bits/types/locale_t.h /usr/include/bits/types/__locale_t.h \
+ /usr/include/sys/types.h /usr/include/bits/types/clock_t.h \
+ /usr/include/bits/types/clockid_t.h /usr/include/bits/types/timer_t.h \
+ /usr/include/bits/stdint-intn.h /usr/include/endian.h \
+ /usr/include/bits/byteswap.h /usr/include/bits/uintn-identity.h \
+ /usr/include/sys/select.h /usr/include/bits/select.h \
+ /usr/include/bits/types/struct_timeval.h /usr/include/alloca.h \
+ /usr/include/bits/stdlib-bsearch.h /usr/include/bits/stdlib-float.h \
+ /usr/include/c++/12/bits/std_abs.h /work/wt/proto/src/shell/shell.h \
+ /usr/include/c++/12/cstddef /usr/include/c++/12/cstdint \
  /usr/lib/gcc/x86_64-linux-gnu/12/include/stdint.h /usr/include/stdint.h \
- /usr/include/bits/wchar.h /usr/include/bits/stdint-intn.h \
- /usr/include/bits/stdint-uintn.h /work/main/src/board/board.h \
- /work/main/src/book/book.h /work/main/src/eval/eval.h \
- /work/main/src/search/search.h /work/main/src/tablebase/tablebase.h
+ /usr/include/bits/wchar.h /usr/include/bits/stdint-uintn.h \
+ /work/wt/proto/src/board/board.h /work/wt/proto/src/book/book.h \
+ /work/wt/proto/src/eval/eval.h /work/wt/proto/src/search/search.h \
+ /work/wt/proto/src/tablebase/tablebase.h
