@@ -21,7 +21,8 @@ if [ ! -x "$build/tarsier" ] || [ ! -f "$build/libtarsier_core.a" ]; then
     echo "build tarsier in $build first" >&2
     exit 1
 fi
-g++ -std=c++17 -O2 -Wall -Wextra -Wshadow -Werror -I "$root/src" -I "$root/tests" \
+arch=$(grep -q 'TARSIER_M32:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && echo -m32)
+g++ $arch -std=c++17 -O2 -Wall -Wextra -Wshadow -Werror -I "$root/src" -I "$root/tests" \
     "$root/scripts/frontend_match.cpp" "$build/libtarsier_core.a" -o "$out/frontend_match" || exit 1
 
 program() { command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }; }
@@ -94,5 +95,32 @@ if [ -n "$xboard" ] && command -v xvfb-run >/dev/null && [ -n "$fairymax" ]; the
 else
     [ -n "$xboard" ] || skip xboard
     command -v xvfb-run >/dev/null || skip xvfb
+fi
+
+# xboard with a person at the board (keys typed by xdotool): two moves each, Retract Move
+# (ctrl-x, which sends remove), then two more; the engine's replies must fit xboard's board.
+if [ -n "$xboard" ] && command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+    hb=$(workdir)
+    rm -f "$out/xboard-retract.log" "$out/xboard-retract.png"
+    cat >"$hb/drive.sh" <<EOS
+'$xboard' -fcp '$build/tarsier' -fd '$hb' -fn Tarsier -firstProtocolVersion 1 -tc 5 -inc 0 \
+    -debugMode true -nameOfDebugFile '$out/xboard-retract.log' -popupExitMessage false -size medium &
+sleep 4
+board=\$(xdotool search --name XBoard | head -1)
+play() { xdotool windowfocus \$board; xdotool type --delay 50 "\$1"; sleep 0.5; xdotool key Return; sleep 9; }
+play e2e4; play d2d4
+xdotool windowfocus \$board; xdotool key ctrl+x; sleep 2
+play g1f3; play b1c3
+command -v import >/dev/null && import -window root '$out/xboard-retract.png'
+kill %1
+EOS
+    timeout 200 xvfb-run -a -s "-screen 0 1024x768x24" bash "$hb/drive.sh" >/dev/null 2>&1
+    log=$out/xboard-retract.log
+    echo "xboard retraction: sent: $(grep -cE '>first *: remove' "$log" 2>/dev/null) remove," \
+         "engine moves: $(grep -E '<first *: move ' "$log" 2>/dev/null | sed 's/.*move //' | tr '\n' ' ')" \
+         "illegal-move reports: $(grep -ci 'illegal' "$log" 2>/dev/null); screenshot: $out/xboard-retract.png"
+    grep -qi 'illegal' "$log" 2>/dev/null && status=1
+else
+    command -v xdotool >/dev/null || skip xdotool
 fi
 exit $status
