@@ -250,10 +250,15 @@ TEST_F(Frontend, XboardGamesAsBlackAndAsWhite) {
     second.moveNowAt = 7;
     playXboardGame(*this, true, second, &finished);
     ASSERT_TRUE(finished);
-    // Quit while the engine thinks: it stops and ends.
+    // Quit while the engine ponders on the front-end's time: the ponder search stops, the
+    // program ends.
     sendLine(engine, "new");
+    sendLine(engine, "hard");
     sendLine(engine, "e2e4");
-    usleep(50000);
+    std::string line;
+    ASSERT_TRUE(readUntil(engine, "move ", line, 15000)) << engine.log;
+    ASSERT_TRUE(readUntil(engine, "Initiating Pondering", line, 5000)) << engine.log;
+    usleep(100000);
     sendLine(engine, "quit");
     EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
