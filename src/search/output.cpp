@@ -142,7 +142,7 @@ void printThinking(int score, const Board& board) {
         } else {
             std::printf("info depth %d score cp %d", iterationDepth, score);
         }
-        std::printf(" time %d nodes %.0f tbhits %ld%s%s\n", elapsed * 10,
+        std::printf(" time %lld nodes %.0f tbhits %ld%s%s\n", 10LL * elapsed,
                     static_cast<double>(searchStats.nodes),
                     static_cast<long>(searchStats.tablebaseHits), variation[0] ? " pv " : "",
                     variation);

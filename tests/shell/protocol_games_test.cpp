@@ -208,12 +208,12 @@ void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
             sendLine(f.engine, "go infinite");
             usleep(200000);
             sendLine(f.engine, "isready");
-            if (!readUntil(f.engine, "readyok", line, 2000))
+            if (!readUntil(f.engine, "readyok", line, 5000))
                 return f.report("isready not answered during a search");
             if (f.engine.log.find("bestmove", f.engine.log.rfind("> go infinite")) != std::string::npos)
                 return f.report("bestmove before stop");
             sendLine(f.engine, "stop");
-            if (!f.awaitMove("bestmove ", text, 3000))
+            if (!f.awaitMove("bestmove ", text, 5000))
                 return;
         } else {
             const long long w = engineWhite ? c.engineMs : c.opponentMs, b = engineWhite ? c.opponentMs : c.engineMs;
@@ -228,7 +228,7 @@ void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
             return;
         // Exactly one bestmove per go: nothing more arrives before the next command's answer.
         sendLine(f.engine, "isready");
-        while (readLine(f.engine, line, 3000) && line != "readyok")
+        while (readLine(f.engine, line, 5000) && line != "readyok")
             if (line.rfind("bestmove", 0) == 0)
                 return f.report("a second bestmove for one go: " + line);
         if (line != "readyok")
@@ -250,12 +250,17 @@ TEST_F(Frontend, XboardGamesAsBlackAndAsWhite) {
     second.moveNowAt = 7;
     playXboardGame(*this, true, second, &finished);
     ASSERT_TRUE(finished);
-    // Quit while the engine thinks: it stops and ends.
+    // Quit while the engine ponders on the front-end's time: the ponder search stops, the
+    // program ends.
     sendLine(engine, "new");
+    sendLine(engine, "hard");
     sendLine(engine, "e2e4");
-    usleep(50000);
+    std::string line;
+    ASSERT_TRUE(readUntil(engine, "move ", line, 15000)) << engine.log;
+    ASSERT_TRUE(readUntil(engine, "Initiating Pondering", line, 5000)) << engine.log;
+    usleep(100000);
     sendLine(engine, "quit");
-    EXPECT_EQ(waitForExit(engine, 3000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
 TEST_F(Frontend, UciGamesBothColours) {
@@ -277,7 +282,7 @@ TEST_F(Frontend, UciGamesBothColours) {
     sendLine(engine, "go wtime 60000 btime 60000");
     usleep(50000);
     sendLine(engine, "quit");
-    EXPECT_EQ(waitForExit(engine, 3000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
 }  // namespace

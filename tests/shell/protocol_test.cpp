@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
 #include "support/test_support.h"
@@ -77,6 +78,7 @@ TEST_F(Protocol, UciMoveTextIsCoordinatesWithTheKingsCastlingMove) {
 TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
     enterUci();
     iterationDepth = 7;
+    startTimer();
     freeTransTable();  // no table, no variation
     const struct {
         int         score;
@@ -339,6 +341,44 @@ TEST_F(Protocol, AnalysisStopsForKeptLinesInsteadOfSpinning) {
     EXPECT_STREQ(line, "position startpos");
     // At the end of input the search ends too.
     EXPECT_EQ(poll(InterruptStop), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every legal move in the coordinate text a front-end sends reads back as itself, in random
+// games that reach castling, en passant, promotions and b-file moves of every kind.
+TEST_F(Protocol, FrontEndCoordinatesReadBackAsTheSameMove) {
+    protocolMode = 1;
+    unsigned seed = 7;
+    for (int gameNumber = 0; gameNumber < 100; gameNumber++) {
+        resetBoard(gameBoard);
+        clearGameHistory();
+        for (int ply = 0; ply < 200; ply++) {
+            Move        list[MaxMoves];
+            const Move* end = generateMoves(gameBoard, gameBoard.side, list);
+            std::vector<Move> legal;
+            for (const Move* m = list; m != end; m++) {
+                Board    trial = gameBoard;
+                UndoInfo undo;
+                if (moveIsCastling(*m) && !castlingIsLegal(trial, *m))
+                    continue;
+                makeMove(trial, *m, undo);
+                if (inCheck(trial, gameBoard.side) == NoCheck)
+                    legal.push_back(*m);
+            }
+            if (legal.empty())
+                break;
+            for (Move m : legal) {
+                char text[8];
+                uciMoveText(text, m);
+                ASSERT_EQ(parseMove(text, 0, gameBoard), m) << text << " in " << fen();
+            }
+            seed = seed * 1103515245u + 12345u;
+            recordPly(legal[(seed >> 8) % legal.size()]);
+        }
+    }
 }
 
 }  // namespace
