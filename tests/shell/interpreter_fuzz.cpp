@@ -172,7 +172,7 @@ void resetEngine() {
 
 // Whatever the script set, a search here stops after two plies: no clock, or one so short that
 // nothing past the minimum depth is searched.
-void search() {
+void limitBudget() {
     defaultDepth   = 2;
     searchTime     = 0;
     engineClock    = opponentClock = 100;
@@ -182,10 +182,15 @@ void search() {
         fixedDepth = 2;
     if (fixedMoveTime > 0.01f)
         fixedMoveTime = 0.01f;
+    // HASH may have asked for a gigabyte; a small table finds the same faults.
     if (hashSizeLog2 > 6) {
         hashSizeLog2 = 6;
         freeTransTable();
     }
+}
+
+void search() {
+    limitBudget();
     think();
     checkGame();
 }
@@ -219,6 +224,7 @@ void afterCommand(int result) {
             break;  // the console would only search the same position again
     }
     if (protocolMode && ponderEnabled && !forceMode) {
+        limitBudget();
         ponder();
         checkGame();
     }
