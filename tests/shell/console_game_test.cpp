@@ -92,6 +92,23 @@ public:
         return got;
     }
 
+    // Whatever the engine prints within the given time.
+    std::string collect(int millis) {
+        std::string got;
+        const auto  deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p = {fromEngine_, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char          buffer[4096];
+                const ssize_t n = read(fromEngine_, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                got.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        return got;
+    }
+
 private:
     pid_t pid_ = -1;
     int   toEngine_ = -1, fromEngine_ = -1;
@@ -209,6 +226,27 @@ TEST_F(ConsoleGame, AutoPlaysFortyPliesOfLegalMoves) {
     }
     const std::string fen = engine.ask("fen");
     EXPECT_NE(fen.find("FEN is : " + fenOf(board_)), std::string::npos) << fen;
+    engine.send("quit");
+}
+
+// Pondering needs a quiet input: a front-end that has said everything and waits.
+TEST(Pondering, NotInBookThenUntilTheNextLine) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    engine.untilPrompt();
+    engine.send("xboard");
+    engine.send("hard");
+    engine.send("new");  // the start position is in the book: no pondering
+    const std::string inBook = engine.collect(1500);
+    EXPECT_EQ(inBook.find("Initiating Pondering"), std::string::npos) << inBook;
+    // Out of the book the engine thinks on the opponent's time until the next line comes.
+    engine.send("setboard r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -");
+    const std::string pondering = engine.collect(1500);
+    EXPECT_NE(pondering.find("Initiating Pondering"), std::string::npos) << pondering;
+    EXPECT_EQ(pondering.find("Finished Pondering"), std::string::npos) << pondering;
+    engine.send("force");
+    const std::string stopped = engine.collect(1500);
+    EXPECT_NE(stopped.find("Finished Pondering"), std::string::npos) << stopped;
     engine.send("quit");
 }
 
