@@ -7,7 +7,7 @@
 //   NAME.bare   run in an empty working directory instead of a copy of the data folder
 // Every case runs with EGTBPATH naming a directory that does not exist: no tablebases.
 // In expected files "<*>" matches any text within a line and "<#>" one number, so that
-// clock-dependent figures can be masked.
+// clock-dependent figures can be masked; a line beginning "<?>" may be missing.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -137,18 +137,29 @@ bool lineMatches(const std::string& expected, const std::string& actual) {
 }
 
 // Reports the first differing line with context, which is what one needs to mend a transcript.
+// An expected line beginning "<?>" may be absent (a line that depends on how far a timed
+// search got, such as "(Easy Move)").
 void expectTranscript(const std::string& what, const std::string& expected,
                       const std::string& actual) {
-    const auto e = splitLines(expected), a = splitLines(actual);
-    for (std::size_t i = 0; i < std::max(e.size(), a.size()); i++) {
+    const auto  e = splitLines(expected), a = splitLines(actual);
+    std::size_t i = 0, j = 0;
+    while (i < e.size() || j < a.size()) {
+        if (i < e.size() && e[i].compare(0, 3, "<?>") == 0) {
+            if (j < a.size() && lineMatches(e[i].substr(3), a[j]))
+                j++;
+            i++;
+            continue;
+        }
         const std::string el = i < e.size() ? e[i] : "<end of output>";
-        const std::string al = i < a.size() ? a[i] : "<end of output>";
-        if (i >= e.size() || i >= a.size() || !lineMatches(el, al)) {
-            ADD_FAILURE() << what << " differs at line " << i + 1 << "\n  expected: [" << el
+        const std::string al = j < a.size() ? a[j] : "<end of output>";
+        if (i >= e.size() || j >= a.size() || !lineMatches(el, al)) {
+            ADD_FAILURE() << what << " differs at line " << j + 1 << "\n  expected: [" << el
                           << "]\n  actual:   [" << al << "]\n--- full actual output ---\n"
                           << actual;
             return;
         }
+        i++;
+        j++;
     }
 }
 
