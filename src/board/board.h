@@ -252,6 +252,10 @@ Move* generateCaptures(const Board& board, int side, Move* list);
 Move* generateEvasions(const Board& board, int side, Move* list, int checkerType);
 Move* generateInterpositions(const Board& board, int side, int kingSquare, Move* list);
 Move  normaliseMove(Move move);  // judged on gameBoard
+// The legal moves of the side to move in generation order (castling judged by castlingIsLegal);
+// answers how many were written.
+int  generateLegalMoves(Board& board, Move* list);
+bool isLegalMove(const Board& board, Move move);  // a move the position really allows
 
 // ---------------------------------------------------------------------------------------------
 // Make, unmake and checks. The first three are inline (board_inline.h) so that perft and the

@@ -204,3 +204,30 @@ Move normaliseMove(Move move) {
         return makeMoveValue(from, to, movePromotion(move), true);
     return move;
 }
+
+int generateLegalMoves(Board& board, Move* list) {
+    Move        moves[MaxMoves];
+    const Move* end   = generateMoves(board, board.side, moves);
+    const int   mover = board.side;
+    int         count = 0;
+    for (const Move* m = moves; m != end; m++) {
+        if (moveIsCastling(*m) && !castlingIsLegal(board, *m))
+            continue;
+        UndoInfo undo;
+        makeMove(board, *m, undo);
+        if (inCheck(board, mover) == NoCheck)
+            list[count++] = *m;
+        unmakeMove(board, *m, undo);
+    }
+    return count;
+}
+
+bool isLegalMove(const Board& board, Move move) {
+    Board     copy = board;
+    Move      legal[MaxMoves];
+    const int count = generateLegalMoves(copy, legal);
+    for (int i = 0; i < count; i++)
+        if (legal[i] == move)
+            return true;
+    return false;
+}

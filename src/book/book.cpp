@@ -175,22 +175,6 @@ bool readBookLine(std::FILE* file, char* line, int keep) {
     return true;
 }
 
-bool isLegalOn(const Board& board, Move move) {
-    Move              list[MaxMoves];
-    const Move* const end = generateMoves(board, board.side, list);
-    for (const Move* m = list; m != end; m++) {
-        if (*m != move)
-            continue;
-        Board copy = board;
-        if (moveIsCastling(move))
-            return castlingIsLegal(copy, move) != 0;
-        UndoInfo undo;
-        makeMove(copy, move, undo);
-        return inCheck(copy, board.side) == NoCheck;
-    }
-    return false;
-}
-
 }  // namespace
 
 void readBook(std::FILE* file) {
@@ -274,7 +258,7 @@ Move probeBook(const Board& board, int& percent) {
         d -= entry->weights[i];
         if (d < 0) {
             // A damaged or hand-edited book may hold a move that cannot be played here.
-            if (!isLegalOn(board, normaliseBookMove(board, entry->moves[i])))
+            if (!isLegalMove(board, normaliseBookMove(board, entry->moves[i])))
                 return NoMove;
             percent = static_cast<int>(std::int64_t{entry->weights[i]} * 100 / sum);
             return entry->moves[i];

@@ -120,18 +120,12 @@ Move coordinateMove(const char* token, const Board& board) {
         promotion = static_cast<int>(found - letters) % 4 + 1;
     }
     const int from = squareFromText(token[0], token[1]), to = squareFromText(token[2], token[3]);
+    Board     copy = board;
     Move      list[MaxMoves];
-    const Move* const end = generateMoves(board, board.side, list);
-    for (const Move* m = list; m != end; m++) {
-        if (moveFrom(*m) != from || moveTo(*m) != to || movePromotion(*m) != promotion)
-            continue;
-        Board copy = board;
-        if (moveIsCastling(*m))
-            return castlingIsLegal(copy, *m) ? *m : NoMove;
-        UndoInfo undo;
-        makeMove(copy, *m, undo);
-        return inCheck(copy, board.side) == NoCheck ? *m : NoMove;
-    }
+    const int count = generateLegalMoves(copy, list);
+    for (int i = 0; i < count; i++)
+        if (moveFrom(list[i]) == from && moveTo(list[i]) == to && movePromotion(list[i]) == promotion)
+            return list[i];
     return NoMove;
 }
 

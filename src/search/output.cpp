@@ -22,43 +22,33 @@ double nodesSearched() {
     return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
 }
 
-// A stored move is trusted only when the position really allows it.
-bool isLegalMove(Board& board, Move move) {
-    Move        moves[MaxMoves];
-    const Move* end = generateMoves(board, board.side, moves);
-    for (const Move* m = moves; m != end; m++) {
-        if (*m != move)
-            continue;
-        if (moveIsCastling(move) && !castlingIsLegal(board, move))
-            return false;
-        UndoInfo undo;
-        makeMove(board, move, undo);
-        const bool legal = inCheck(board, opposite(board.side)) == NoCheck;
-        unmakeMove(board, move, undo);
-        return legal;
-    }
-    return false;
-}
+enum class MoveForm { San, Uci };
 
-// The principal variation in UCI coordinates, for the info line: moves only, so a line that
-// runs into a repetition just ends there.
-void buildUciVariation(const Board& board, char* text) {
+// Follows the stored moves from the position into text: SAN, with " &rep." where the line comes
+// back to a position with the same side to move, or UCI coordinates, which just end there. A
+// stored move is followed only when the position really allows it.
+void walkVariation(const Board& board, char* text, MoveForm form) {
     Board         copy = board;
     std::uint64_t keys[MaxPvKeys];
     char*         out = text;
     *out              = '\0';
-    for (int i = 0; i < MaxPvKeys && out - text <= PvTextSize - PvMoveRoom; i++) {
+    for (int i = 0; i < MaxPvKeys; i++) {
         keys[i]               = copy.hashKey;
         const HashEntry* e    = probeHash(copy);
         const Move       move = e ? e->move : NoMove;
-        for (int j = i - 4; i > 3 && j >= 0; j -= 2)
-            if (keys[j] == keys[i])
-                return;
-        if (move == NoMove || !isLegalMove(copy, move))
+        bool             seen = false;
+        for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
+            seen = keys[j] == keys[i];
+        if (seen) {
+            if (form == MoveForm::San)
+                std::strcpy(out, " &rep.");
+            return;
+        }
+        if (move == NoMove || out - text > PvTextSize - PvMoveRoom || !isLegalMove(copy, move))
             return;
         if (out != text)
             *out++ = ' ';
-        out = uciMoveText(out, move);
+        out = form == MoveForm::San ? moveToSan(out, move, copy) : uciMoveText(out, move);
         UndoInfo undo;
         makeMove(copy, move, undo);
     }
@@ -91,29 +81,7 @@ void padNumber(long long x, int width) {
 }
 
 void buildPrincipalVariation(const Board& board) {
-    Board         copy = board;
-    std::uint64_t keys[MaxPvKeys];
-    char*         out = pvText;
-    pvText[0]         = '\0';
-    for (int i = 0; i < MaxPvKeys; i++) {
-        keys[i]               = copy.hashKey;
-        const HashEntry* e    = probeHash(copy);
-        const Move       move = e ? e->move : NoMove;
-        bool             seen = false;
-        for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
-            seen = keys[j] == keys[i];
-        if (seen) {
-            std::strcpy(out, " &rep.");
-            return;
-        }
-        if (move == NoMove || out - pvText > PvTextSize - PvMoveRoom || !isLegalMove(copy, move))
-            return;
-        if (out != pvText)
-            *out++ = ' ';
-        out = moveToSan(out, move, copy);
-        UndoInfo undo;
-        makeMove(copy, move, undo);
-    }
+    walkVariation(board, pvText, MoveForm::San);
 }
 
 void printThinking(int score, const Board& board) {
@@ -135,7 +103,7 @@ void printThinking(int score, const Board& board) {
     if (uciMode) {
         // The standard info line: mate scores in moves, negative when the engine is mated.
         char variation[PvTextSize];
-        buildUciVariation(board, variation);
+        walkVariation(board, variation, MoveForm::Uci);
         if (score > MateThreshold || score < -MateThreshold) {
             const int moves = (Infinity - std::abs(score) + 1) / 2;
             std::printf("info depth %d score mate %d", iterationDepth, score > 0 ? moves : -moves);

@@ -65,23 +65,6 @@ int fillRepetitionHistory() {
     return count;
 }
 
-// The legal moves of the root, castling judged by castlingIsLegal.
-int legalMoves(Board& board, Move* legal) {
-    Move        moves[MaxMoves];
-    const Move* end   = generateMoves(board, board.side, moves);
-    int         count = 0;
-    for (const Move* m = moves; m != end; m++) {
-        if (moveIsCastling(*m) && !castlingIsLegal(board, *m))
-            continue;
-        UndoInfo undo;
-        makeMove(board, *m, undo);
-        if (inCheck(board, opposite(board.side)) == NoCheck)
-            legal[count++] = *m;
-        unmakeMove(board, *m, undo);
-    }
-    return count;
-}
-
 bool listed(const Move* moves, int count, Move move) {
     for (int i = 0; i < count; i++)
         if (moves[i] == move)
@@ -160,7 +143,7 @@ Move think() {
     const int checker = inCheck(board, board.side);
     std::printf("Current Position = %.2f\n", rootStaticEval / 100.0);
     Move rootMoves[MaxMoves];
-    rootLegalMoves = legalMoves(board, rootMoves);
+    rootLegalMoves = generateLegalMoves(board, rootMoves);
     if (!protocolMode)
         std::printf("Number of Possible Moves = %d\n\n", rootLegalMoves);
     if (rootLegalMoves == 0) {
@@ -363,9 +346,7 @@ void ponder() {
     allocTransTable();
     Move predicted = NoMove;
     if (const HashEntry* e = probeHash(gameBoard)) {
-        Move legal[MaxMoves];
-        const int count = legalMoves(gameBoard, legal);
-        if (listed(legal, count, e->move) && gameHistory.ply < MaxRecordedPly)
+        if (isLegalMove(gameBoard, e->move) && gameHistory.ply < MaxRecordedPly)
             predicted = e->move;
     }
     // The predicted move goes into the record for the search, so that the repetition history

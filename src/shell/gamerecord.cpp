@@ -19,22 +19,6 @@ int signatureOf(const Board& board) {
     return board.castling + (board.side == White ? 16 : 0);
 }
 
-int countLegalMoves(Board& board) {
-    Move        list[MaxMoves];
-    const Move* end   = generateMoves(board, board.side, list);
-    int         count = 0;
-    for (const Move* m = list; m != end; m++) {
-        if (moveIsCastling(*m) && !castlingIsLegal(board, *m))
-            continue;
-        UndoInfo undo;
-        makeMove(board, *m, undo);
-        if (!inCheck(board, opposite(board.side)))
-            count++;
-        unmakeMove(board, *m, undo);
-    }
-    return count;
-}
-
 void printSuggestion(Move move) {
     std::printf(protocolMode ? "Hint: " : "I suggest you play ");
     moveToText(move, 0, stdout);
@@ -191,7 +175,8 @@ int checkGameEnd() {
     const int           signature = signatureOf(copy);
     const int           checked   = inCheck(copy, copy.side);
 
-    if (countLegalMoves(copy) == 0) {
+    Move legal[MaxMoves];
+    if (generateLegalMoves(copy, legal) == 0) {
         const int result = checked ? GameCheckmate : GameStalemate;
         announceResult(result);
         return result;

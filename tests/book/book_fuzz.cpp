@@ -53,21 +53,6 @@ void readText(const std::string& text) {
     std::fclose(file);
 }
 
-bool isLegal(Board board, Move move) {
-    Move        list[MaxMoves];
-    const Move* end = generateMoves(board, board.side, list);
-    for (const Move* m = list; m != end; m++) {
-        if (*m != move)
-            continue;
-        if (moveIsCastling(move))
-            return castlingIsLegal(board, move) != 0;
-        UndoInfo undo;
-        makeMove(board, move, undo);
-        return inCheck(board, opposite(board.side)) == NoCheck;
-    }
-    return false;
-}
-
 // Moves read from a file carry no special flag; learned ones may.
 void checkEntries(bool fromFile) {
     for (int i = 0; i < openingBook.count; i++) {
@@ -106,7 +91,7 @@ void probeKeys() {
             int        percent = -1;
             const Move move    = probeBook(board, percent);
             if (move != NoMove &&
-                (!isLegal(board, normaliseBookMove(board, move)) || percent < 0 || percent > 100))
+                (!isLegalMove(board, normaliseBookMove(board, move)) || percent < 0 || percent > 100))
                 std::abort();
         }
         Move        list[MaxMoves];

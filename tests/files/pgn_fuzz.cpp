@@ -16,28 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 
-bool isLegal(Board board, Move move) {
-    Move        list[MaxMoves];
-    const Move* end = generateMoves(board, board.side, list);
-    for (const Move* m = list; m != end; m++) {
-        if (*m != move)
-            continue;
-        if (moveIsCastling(move))
-            return castlingIsLegal(board, move) != 0;
-        UndoInfo undo;
-        makeMove(board, move, undo);
-        return inCheck(board, opposite(board.side)) == NoCheck;
-    }
-    return false;
-}
-
 void checkGame(const Move* moves, int count) {
     if (count < 1 || count > MaxPgnPlies)
         std::abort();
     Board board;
     resetBoard(board);
     for (int i = 0; i < count; i++) {
-        if (!isLegal(board, moves[i]))
+        if (!isLegalMove(board, moves[i]))
             std::abort();
         UndoInfo undo;
         makeMove(board, moves[i], undo);

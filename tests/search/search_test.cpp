@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_test_support.h"
 #include "search/search_fixture.h"
 #include "signature.h"
 
@@ -12,17 +13,6 @@ struct MateCase {
     int                      moves;  // mate in this many moves
     std::vector<std::string> firstMoves;
 };
-
-std::string coordinate(Move move) {
-    std::string text;
-    text += static_cast<char>('a' + fileOf(moveFrom(move)));
-    text += static_cast<char>('0' + rankOf(moveFrom(move)));
-    text += static_cast<char>('a' + fileOf(moveTo(move)));
-    text += static_cast<char>('0' + rankOf(moveTo(move)));
-    if (movePromotion(move))
-        text += " qrnb"[movePromotion(move)];
-    return text;
-}
 
 class Mates : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
 
@@ -35,8 +25,8 @@ TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
     EXPECT_TRUE(mateFound);
     bool listed = false;
     for (const std::string& m : c.firstMoves)
-        listed = listed || m == coordinate(best);
-    EXPECT_TRUE(listed) << c.fen << " played " << coordinate(best);
+        listed = listed || m == coordinates(best);
+    EXPECT_TRUE(listed) << c.fen << " played " << coordinates(best);
     // Stopping on the mate score: no iteration beyond the one that found it.
     EXPECT_LE(iterationDepth, 2 * c.moves + 1);
 }
@@ -64,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
     ASSERT_TRUE(setGamePosition("k7/8/8/8/8/8/6q1/7K w - -"));
     defaultDepth = 9;
-    EXPECT_EQ(coordinate(quietThink()), "h1g2");
+    EXPECT_EQ(coordinates(quietThink()), "h1g2");
     EXPECT_EQ(iterationDepth, 2);
 }
 
@@ -113,7 +103,7 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
         recordPly(parseMove(m, 0, gameBoard));
     defaultDepth    = 3;
     const Move best = quietThink();
-    EXPECT_NE(coordinate(best), "h1g1");
+    EXPECT_NE(coordinates(best), "h1g1");
     EXPECT_GT(lastScore, 500);
 }
 
@@ -125,7 +115,7 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
     // Black's queen on c2 now; g1 is free of attack, and going back repeats.
     defaultDepth    = 3;
     const Move best = quietThink();
-    EXPECT_EQ(coordinate(best), "h1g1");
+    EXPECT_EQ(coordinates(best), "h1g1");
     EXPECT_EQ(lastScore, 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "board/board_test_support.h"
 #include "shell/shell.h"
 
 namespace {
@@ -136,12 +137,6 @@ std::string playedMove(const std::string& text) {
     return text.substr(start, text.find('\n', start) - start);
 }
 
-std::string fenOf(const Board& board) {
-    char fen[FenBufferSize];
-    boardToFen(board, fen);
-    return fen;
-}
-
 class ConsoleGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,27 +174,11 @@ TEST_F(ConsoleGame, UserAgainstTheEngineToTheEnd) {
         if ((over = gameOver(reply)))
             break;
         // The user answers with some legal move, typed in coordinates.
-        Move        list[MaxMoves], legal[MaxMoves];
-        int         count = 0;
-        const Move* end   = generateMoves(board_, board_.side, list);
-        for (const Move* m = list; m != end; m++) {
-            if (moveIsCastling(*m) && !castlingIsLegal(board_, *m))
-                continue;
-            UndoInfo undo;
-            makeMove(board_, *m, undo);
-            if (!inCheck(board_, opposite(board_.side)))
-                legal[count++] = *m;
-            unmakeMove(board_, *m, undo);
-        }
+        Move      legal[MaxMoves];
+        const int count = generateLegalMoves(board_, legal);
         ASSERT_GT(count, 0);
-        const Move  chosen = legal[random() % count];
-        std::string text;
-        text += static_cast<char>('a' + fileOf(moveFrom(chosen)));
-        text += static_cast<char>('0' + rankOf(moveFrom(chosen)));
-        text += static_cast<char>('a' + fileOf(moveTo(chosen)));
-        text += static_cast<char>('0' + rankOf(moveTo(chosen)));
-        if (movePromotion(chosen))
-            text += " qrnb"[movePromotion(chosen)];
+        const Move        chosen = legal[random() % count];
+        const std::string text   = coordinates(chosen);
         const std::string answer = engine.ask(text);
         ASSERT_EQ(answer.find("Illegal"), std::string::npos) << text << "\n" << answer;
         UndoInfo undo;
