@@ -91,14 +91,13 @@ void runMainLoop() {
                 if (computerPlays[gameBoard.side] && clockRunning) {
                     if (result == CommandAuto) {
                         step = AutoPlay;
-                    } else if (!forceMode && result == CommandDone && keptLinesPending()) {
-                        // Lines read during the last search come first: they may change
-                        // whether and what the engine is to think about next.
-                    } else if (!forceMode && thoughtAlready && !protocolMode && inputPending()) {
-                        // The console searches again and again; a line that is waiting (typed
-                        // since the last search) is carried out first.
+                    } else if (!forceMode && ((result == CommandDone && keptLinesPending()) ||
+                                              (thoughtAlready && !protocolMode && inputPending()))) {
+                        // Lines due before the engine thinks again come first, as they may
+                        // change whether and what it thinks about: those read during the last
+                        // search, and in the console, which searches again and again, any line
+                        // typed since.
                         result = CommandDone;
-                        step   = Read;
                     } else if (!forceMode) {
                         if (!protocolMode)
                             std::printf("\n");
