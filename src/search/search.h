@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "board/board.h"
 
@@ -298,3 +299,11 @@ bool inputExhausted();  // the input has ended and nothing, kept lines included,
 void waitForInput();    // blocks until a line can be read or the input has ended
 void setInputDescriptor(int fd);                        // tests: read another descriptor
 void setInputText(const char* text, std::size_t size);  // tests: read from memory
+
+// ---------------------------------------------------------------------------------------------
+// Files the engine reads
+
+// Opens a regular file for reading; nullptr for anything else (missing, a folder, a device, a
+// pipe), so every reader gives its own "cannot open" message and goes on.
+std::FILE* openRegularFile(const char* name, const char* mode = "r");
+bool       isRegularFile(const char* name);
