@@ -228,18 +228,18 @@ struct KnownResult {
     int side;
     int value;
 };
-constexpr int Pawn = 0, Knight = 1, Bishop = 2, Rook = 3, Queen = 4;
+// Piece types in the order of the counts.
+constexpr int     PawnType = 0, KnightType = 1, BishopType = 2, RookType = 3, QueenType = 4;
 const KnownResult knownResults[] = {
-    {Queen, 41, 15, 56, 0, 32766},    // Kb6 Qh2 / Ka8: Qh8 mates
-    {Queen, 41, 49, 56, 1, -32766},   // Kb6 Qb7 / Ka8: mated
-    {Rook, 41, 7, 56, 0, 32766},      // Kb6 Rh1 / Ka8: Rh8 mates
-    {Rook, 44, 56, 60, 1, -32766},    // Ke6 Ra8 / Ke8: mated
-    {Pawn, 41, 50, 56, 0, 32766},     // Kb6 c7 / Ka8: c8=Q mates
-    {Pawn, 44, 36, 60, 1, AnyLoss},   // Ke6 e5 / Ke8: White has the opposition and wins
-    {Bishop, 19, 20, 43, 0, 0},       // Kd3 Be3 / Kd6: no mate exists
-    {Bishop, 19, 20, 43, 1, 0},
-    {Knight, 1, 10, 35, 0, 0},        // Kb1 Nc2 / Kd5
-    {Knight, 1, 10, 35, 1, 0},
+    {QueenType, 41, 15, 56, 0, 32766},   // Kb6 Qh2 / Ka8: Qh8 mates
+    {QueenType, 41, 49, 56, 1, -32766},  // Kb6 Qb7 / Ka8: mated
+    {RookType, 41, 7, 56, 0, 32766},     // Kb6 Rh1 / Ka8: Rh8 mates
+    {RookType, 44, 56, 60, 1, -32766},   // Ke6 Ra8 / Ke8: mated
+    {PawnType, 41, 50, 56, 0, 32766},    // Kb6 c7 / Ka8: c8=Q mates
+    {PawnType, 44, 36, 60, 1, AnyLoss},  // Ke6 e5 / Ke8: White has the opposition and wins
+    {BishopType, 19, 20, 43, 0, 0},      // Kd3 Be3 / Kd6: no mate exists
+    {BishopType, 19, 20, 43, 1, 0},     {KnightType, 1, 10, 35, 0, 0},  // Kb1 Nc2 / Kd5
+    {KnightType, 1, 10, 35, 1, 0},
 };
 
 bool agreesWithKnownResults(const TableEntry& table) {
@@ -292,8 +292,8 @@ void unlinkTable(const char* folder, const TableEntry& table) {
 void openBackend(const char* directory) {
     char        source[PATH_MAX];
     const char* temporary = std::getenv("TMPDIR");
-    std::string pattern   = std::string(temporary && *temporary ? temporary : "/tmp") +
-                          "/tarsier-tables-XXXXXX";
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/tarsier-tables-XXXXXX";
     std::vector<char> folderText(pattern.begin(), pattern.end());
     folderText.push_back('\0');
     const char* folder = folderText.data();

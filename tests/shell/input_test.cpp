@@ -40,11 +40,11 @@ TEST(InputLayer, CarriageReturnsEndingLinesAreDropped) {
     } cases[] = {
         {"uci\r\n", {"uci"}},
         {"isready\r\n\r\nquit\r\n", {"isready", "", "quit"}},
-        {"quit\r", {"quit"}},                          // the last line, without its newline
-        {"a\rb\r\n", {"a\rb"}},                       // only at the end of the line
-        {"a\r\r\n", {"a\r"}},                         // and only one
-        {fits + "\r\nb\r\n", {fits, "b"}},            // cut at the limit right before it
-        {almost + "\r\n", {almost}},                  // inside the piece at the limit
+        {"quit\r", {"quit"}},               // the last line, without its newline
+        {"a\rb\r\n", {"a\rb"}},             // only at the end of the line
+        {"a\r\r\n", {"a\r"}},               // and only one
+        {fits + "\r\nb\r\n", {fits, "b"}},  // cut at the limit right before it
+        {almost + "\r\n", {almost}},        // inside the piece at the limit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));

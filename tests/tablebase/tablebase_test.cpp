@@ -229,13 +229,14 @@ TEST_F(TablebaseTest, EntriesThatAreNoRegularFilesAreReportedAndSkipped) {
     const bool tables = backendBuilt && isDirectory(packagedTables);
     writeFile(dir + "/knk.gtb.cp4",
               tables ? readTextFile(packagedTables + "/knk.gtb.cp4") : std::string("no table"));
-    std::string errors;
+    std::string       errors;
     const std::string out = initialiseFrom(dir, &errors);
     for (const char* name : {"krk", "kqk", "kpk", "kbk"})
         EXPECT_NE(errors.find("Cannot read tablebase file " + dir + "/" + name +
                               ".gtb.cp4: not a regular file\n"),
                   std::string::npos)
-            << name << "\n" << errors;
+            << name << "\n"
+            << errors;
     EXPECT_EQ(errors.find("knk"), std::string::npos) << errors;
     if (tables) {
         EXPECT_EQ(out, "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
@@ -254,8 +255,8 @@ TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
     // named and left out; the sound ones still answer.
     const std::string dir = makeTempDir();
     ASSERT_FALSE(dir.empty());
-    const std::vector<std::string> names = {"kqk.gtb.cp4", "krk.gtb.cp4", "kpk.gtb.cp4",
-                                            "kbk.gtb.cp4", "knk.gtb.cp4"};
+    const std::vector<std::string> names   = {"kqk.gtb.cp4", "krk.gtb.cp4", "kpk.gtb.cp4",
+                                              "kbk.gtb.cp4", "knk.gtb.cp4"};
     const std::vector<std::string> damaged = {"kqk.gtb.cp4", "krk.gtb.cp4", "knk.gtb.cp4"};
     for (const std::string& name : names) {
         std::string text = readTextFile(packagedTables + "/" + name);
@@ -272,7 +273,8 @@ TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
         EXPECT_NE(errors.find("Tablebase file " + dir + "/" + name +
                               " gives wrong results and is not used\n"),
                   std::string::npos)
-            << name << "\n" << errors;
+            << name << "\n"
+            << errors;
     EXPECT_EQ(errors.find("kpk"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("kbk"), std::string::npos) << errors;
     // KQ and KR against K are won, not drawn: they are left to the search.
