@@ -346,13 +346,9 @@ void annotateGames() {
     batchMode    = 0;
     savedBoard   = gameBoard;
     savedHistory = gameHistory;
-    // The job searches as the console does whatever interface is in force (a front-end's
-    // clock must not set the time, nor the search play into the game); the book is looked at
-    // by the job itself, so a search never answers a book move without a score; and it never
-    // resigns.
-    const int savedProtocol = protocolMode, savedUci = uciMode;
+    // The book is looked at by the job itself, so a search never answers a book move without
+    // a score; and the job never resigns.
     const int savedBook = bookEnabled, savedResign = resignEnabled;
-    protocolMode = uciMode = 0;
     bookEnabled = resignEnabled = 0;
 
     static char whiteName[NameSize], blackName[NameSize];
@@ -370,8 +366,6 @@ void annotateGames() {
 
     gameBoard     = savedBoard;
     gameHistory   = savedHistory;
-    protocolMode  = savedProtocol;
-    uciMode       = savedUci;
     bookEnabled   = savedBook;
     resignEnabled = savedResign;
     std::printf("\nFile %s Studied\n", name);

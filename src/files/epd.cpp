@@ -285,10 +285,14 @@ int checkAnswer(Move move, const EpdRecord& record) {
     for (int i = 0; i < record.answerCount; i++)
         std::printf("%s ", record.answers[i]);
     std::printf("  ");
-    for (int i = 0; i < record.answerCount; i++)
-        if (moveMatchesText(move, record.answers[i]))
-            return 1;
-    return 0;
+    // The answers are read as a file's moves in every interface: "Bxc3" is the bishop's.
+    const int savedReading = protocolMoveReading;
+    protocolMoveReading    = 0;
+    int matched            = 0;
+    for (int i = 0; i < record.answerCount && !matched; i++)
+        matched = moveMatchesText(move, record.answers[i]);
+    protocolMoveReading = savedReading;
+    return matched;
 }
 
 void runEpdTest(const char* fileName, int seconds) {
@@ -331,10 +335,6 @@ void runEpdTest(const char* fileName, int seconds) {
     savedBoard          = gameBoard;
     savedHistory        = gameHistory;
     const int savedBook = bookEnabled;
-    // The test searches as the console does, whatever interface is in force: a front-end's
-    // clock must not set the time, nor may the search play its move into the game.
-    const int savedProtocol = protocolMode, savedUci = uciMode;
-    protocolMode = uciMode = 0;
 
     searchTime   = static_cast<float>(seconds);
     defaultDepth = 2;
@@ -352,10 +352,8 @@ void runEpdTest(const char* fileName, int seconds) {
     printSummary(s);
     closeFiles(s);
 
-    gameBoard    = savedBoard;
-    gameHistory  = savedHistory;
-    bookEnabled  = savedBook;
-    protocolMode = savedProtocol;
-    uciMode      = savedUci;
-    batchMode    = 0;
+    gameBoard   = savedBoard;
+    gameHistory = savedHistory;
+    bookEnabled = savedBook;
+    batchMode   = 0;
 }

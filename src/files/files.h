@@ -26,8 +26,9 @@ struct EpdRecord {
 // EPD test suites
 
 // Tests every position of the file for `seconds` each. An empty name asks for the file, the
-// log and the missed-positions file; 0 seconds asks for the time. The game, the book switch
-// and the interface mode are as before afterwards; the search time and depth stay the test's.
+// log and the missed-positions file; 0 seconds asks for the time. The game and the book switch
+// are as before afterwards; the search time and depth stay the test's. Searches as the
+// interface in force says: the TEST command puts it in console mode first.
 void runEpdTest(const char* fileName, int seconds);
 // Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
 bool parseEpdLine(const char* line, EpdRecord& record);
@@ -40,5 +41,6 @@ int checkAnswer(Move move, const EpdRecord& record);
 // ---------------------------------------------------------------------------------------------
 // Game annotation
 
-// ANNOTATE: asks for the PGN file and the settings, then annotates its games.
+// ANNOTATE: asks for the PGN file and the settings, then annotates its games. Like the EPD
+// test, it is run in console mode.
 void annotateGames();

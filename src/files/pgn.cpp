@@ -130,12 +130,15 @@ Move coordinateMove(const char* token, const Board& board) {
 }
 
 // A move token read against the board: standard notation, where a capital B is the bishop and
-// a small b the b-pawn, or coordinate text.
+// a small b the b-pawn, or coordinate text; the same in every interface, so a front-end's
+// reading of "Bxc6" as a b-pawn capture never applies to a file.
 Move readMoveToken(const char* token, const Board& board) {
-    const int saved    = caseSensitiveMoves;
-    caseSensitiveMoves = 1;
-    Move move          = parseMove(token, 0, board);
-    caseSensitiveMoves = saved;
+    const int savedCase = caseSensitiveMoves, savedReading = protocolMoveReading;
+    caseSensitiveMoves  = 1;
+    protocolMoveReading = 0;
+    Move move           = parseMove(token, 0, board);
+    caseSensitiveMoves  = savedCase;
+    protocolMoveReading = savedReading;
     if (move == NoMove)
         move = coordinateMove(token, board);
     return move;

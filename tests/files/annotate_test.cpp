@@ -212,6 +212,29 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
     EXPECT_TRUE(takeBackPly());
 }
 
+// ANNOTATE typed after a front-end entered its mode reads the game as a file's moves ("Bxc6"
+// is the bishop's, not a b-pawn capture) and leaves the front-end's mode as it was.
+TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
+    writeFile("game.pgn", "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 1-0\n");
+    for (const char* mode : {"xboard", "uci"}) {
+        SCOPED_TRACE(mode);
+        resetInterface();
+        std::remove(path("out.pgn").c_str());
+        // From White's ninth move: every ply is skipped, nothing is searched.
+        const std::string out = run("game\n1\na\n9\n0\n.\nout.pgn\n", [&] {
+            executeLines({mode});
+            executeCommand("annotate");
+        });
+        EXPECT_NE(out.find("\nLoaded Game Number 1  :  8 Moves, Winner = White  \n"),
+                  std::string::npos);
+        EXPECT_NE(readTextFile(path("out.pgn")).find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 "),
+                  std::string::npos);
+        EXPECT_EQ(protocolMode, 1);
+        EXPECT_EQ(uciMode, mode[0] == 'u' ? 1 : 0);
+        EXPECT_EQ(protocolMoveReading, 1);
+    }
+}
+
 TEST_F(Annotate, EndOfInputAtAQuestionChangesNothing) {
     writeFile("game.pgn", bookGame);
     const char* const cases[] = {

@@ -15,6 +15,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "shell/shell.h"
 #include "support/test_support.h"
 
 // The search as the program sets it up, on the console, without book or tablebases.
@@ -25,7 +26,7 @@ class BatchTest : public ::testing::Test {
         loadPersonalityDefaults();
         initEval();
         initCaptureValues();
-        protocolMode = uciMode = 0;
+        resetInterface();
         postEnabled            = 1;
         bookEnabled            = 0;
         tablebasesEnabled      = 0;
@@ -45,11 +46,25 @@ class BatchTest : public ::testing::Test {
         ASSERT_EQ(chdir(pattern), 0);
     }
     void TearDown() override {
+        resetInterface();
         setInputText("", 0);
         freeTransTable();
         EXPECT_EQ(chdir(previousDir), 0);
         const int removed = std::system(("rm -rf '" + dir + "'").c_str());
         (void)removed;
+    }
+
+    // The console, as before any front-end spoke ("xboard" and "uci" set all of these).
+    static void resetInterface() {
+        protocolMode = uciMode = protocolMoveReading = 0;
+        forceMode = clockRunning = 0;
+        computerPlays[White] = computerPlays[Black] = 0;
+    }
+
+    // The lines one after another through the interpreter, as a front-end sends them.
+    static void executeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            executeCommand(line.c_str());
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }

@@ -190,16 +190,29 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     EXPECT_TRUE(takeBackPly());
 }
 
-TEST_F(EpdRun, FrontEndModeSearchesAsTheConsoleAndPlaysNothing) {
-    writeFile("one.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n");
-    protocolMode          = 1;
-    engineClock           = 50;  // a clock this short would set a panic time in a protocol search
-    const std::string out = run("", [&] { runEpdTest(path("one.epd").c_str(), 1); });
-    engineClock           = 30000;
-    EXPECT_NE(out.find("Correct : 1/1\n"), std::string::npos);
-    EXPECT_EQ(protocolMode, 1);
-    protocolMode = 0;
-    EXPECT_EQ(gameHistory.ply, 0);
+// TEST typed after a front-end entered its mode: the searches are the console's (a clock this
+// short would set a panic time, and a protocol search would play into the game), the answers
+// are read as a file's ("Bxc3" is the bishop's, not a b-pawn capture), and the front-end's
+// mode is back afterwards.
+TEST_F(EpdRun, AfterAFrontEndEnteredItsModeTheTestRunsAsOnTheConsole) {
+    writeFile("two.epd",
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n"
+              "4k3/p7/8/8/8/2q5/P6P/4B2K w - - bm Bxc3; id \"bishop takes\";\n");
+    for (const char* mode : {"xboard", "uci"}) {
+        SCOPED_TRACE(mode);
+        resetInterface();
+        const std::string out = run(path("two") + "\n.\n.\n1\n", [&] {
+            executeLines({mode, "time 50"});
+            executeCommand("test");
+        });
+        EXPECT_NE(out.find("--Answer: Bxc3    ** Correct **\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Correct : 2/2\n"), std::string::npos);
+        EXPECT_EQ(protocolMode, 1);
+        EXPECT_EQ(uciMode, mode[0] == 'u' ? 1 : 0);
+        EXPECT_EQ(protocolMoveReading, 1);
+        EXPECT_EQ(gameHistory.ply, 0);
+        engineClock = 30000;
+    }
 }
 
 TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {

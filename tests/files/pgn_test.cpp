@@ -94,6 +94,20 @@ TEST_F(PgnReader, MoveText) {
     }
 }
 
+// A file's moves read alike whether or not a front-end has spoken: its way of reading a capital
+// B ("Bxc6" as a b-pawn capture) never applies to a file.
+TEST_F(PgnReader, MovesReadAlikeInEveryInterface) {
+    const std::string text = "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. b4 Bxb4 6. c3 *\n";
+    const Game        console = readText(text);
+    ASSERT_EQ(console.moves.size(), 11u);
+    EXPECT_EQ(console.moves[6], makeMoveValue(25, 18));  // the bishop b5-c6
+    protocolMoveReading = 1;
+    const Game frontEnd = readText(text);
+    protocolMoveReading = 0;
+    EXPECT_EQ(frontEnd.moves, console.moves);
+    EXPECT_EQ(frontEnd.err, "");
+}
+
 TEST_F(PgnReader, RefusalMessages) {
     Game g = readText("\n1. e4 e5 2. Ke3 Nc6\n");
     EXPECT_FALSE(g.read);
