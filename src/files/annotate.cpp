@@ -247,6 +247,16 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
     }
 }
 
+// The result as PGN writes it; an unfinished game stays unfinished.
+const char* resultText(int result) {
+    switch (result) {
+    case PgnWhiteWins: return "1-0";
+    case PgnBlackWins: return "0-1";
+    case PgnDraw: return "1/2-1/2";
+    default: return "*";
+    }
+}
+
 void writeTags(Annotation& a, int number, int result, const char* whiteName,
                const char* blackName) {
     std::FILE* out = a.out;
@@ -254,10 +264,7 @@ void writeTags(Annotation& a, int number, int result, const char* whiteName,
     std::fprintf(out, "[Number \"%d\"]\n", number);
     std::fprintf(out, "[White \"%s\"]\n", whiteName);
     std::fprintf(out, "[Black \"%s\"]\n", blackName);
-    std::fprintf(out, "[Result \"%s\"]\n",
-                 result == PgnWhiteWins   ? "1-0"
-                 : result == PgnBlackWins ? "0-1"
-                                          : "1/2-1/2");
+    std::fprintf(out, "[Result \"%s\"]\n", resultText(result));
     std::fprintf(out, "[Annotator \"Tarsier V2.4a QV\"]\n");
     std::fprintf(out, "{Annotating for ");
     if (a.side == 'W')
@@ -316,9 +323,7 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
     if (a.log)
         std::fprintf(a.log, "\n----------------\nEnd Of Game\n----------------\n\n");
     if (a.out)
-        std::fprintf(a.out, result == PgnWhiteWins   ? " 1-0\n\n"
-                            : result == PgnBlackWins ? " 0-1\n\n"
-                                                     : " 1/2-1/2\n\n");
+        std::fprintf(a.out, " %s\n\n", resultText(result));
 }
 
 }  // namespace
@@ -355,7 +360,7 @@ void annotateGames() {
     int         games = 0;
     // A game the reader refuses has been reported by it; the games after it are still read.
     while (!std::feof(a.pgn) && !std::ferror(a.pgn)) {
-        int         result = PgnOtherResult, count = 0, elo = 0;
+        int         result = PgnUnfinished, count = 0, elo = 0;
         Move* const moves = readPgnGame(a.pgn, result, count, elo, whiteName, blackName, NameSize);
         if (!moves)
             continue;

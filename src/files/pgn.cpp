@@ -54,7 +54,7 @@ void readPiece(std::FILE* file, char* piece) {
 }
 
 struct Tags {
-    int result      = PgnOtherResult;
+    int result      = PgnUnfinished;
     int whiteRating = 0;
     int blackRating = 0;
 };
@@ -71,6 +71,8 @@ void readTagText(char* text, Tags& tags, char* whiteName, char* blackName, int n
             tags.result = PgnBlackWins;
         else if (quote[1] == '1' && quote[2] == '-')
             tags.result = PgnWhiteWins;
+        else if (std::strncmp(quote + 1, "1/2", 3) == 0)
+            tags.result = PgnDraw;
     }
     if (std::strstr(text, "WHITEELO"))
         tags.whiteRating = numberAfter(quote + 1);
@@ -178,7 +180,7 @@ Move* copyMoves(const Move* moves, int count) {
 
 Move* readPgnGame(std::FILE* file, int& result, int& moveCount, int& elo, char* whiteName,
                   char* blackName, int nameSize) {
-    result    = PgnOtherResult;
+    result    = PgnUnfinished;
     moveCount = 0;
     elo       = 0;
     if (nameSize < 1)

@@ -78,18 +78,25 @@ TEST_F(BookStudy, SameGameTwiceDoublesTheWeights) {
     EXPECT_EQ(weightOf(StartKey), 8);
 }
 
+// An unfinished game is studied as a draw.
 TEST_F(BookStudy, DrawsTeachBothSidesWhenAccepted) {
-    const std::string draw     = game("1/2-1/2", 2550, 2450, ShortWin);
-    const Study       accepted = study(draw, settings());
-    EXPECT_EQ(accepted.totals.newPositions, 6);
-    EXPECT_EQ(weightOf(StartKey), 2);  // the lower rating counts
-    EXPECT_EQ(weightOf(AfterE4), 2);
+    for (const char* result : {"1/2-1/2", "*"}) {
+        SCOPED_TRACE(result);
+        freeBook();
+        const std::string draw     = game(result, 2550, 2450, ShortWin);
+        const Study       accepted = study(draw, settings());
+        EXPECT_EQ(accepted.totals.newPositions, 6);
+        EXPECT_EQ(weightOf(StartKey), 2);  // the lower rating counts
+        EXPECT_EQ(weightOf(AfterE4), 2);
 
-    freeBook();
-    const Study refused = study(draw, settings(100, 0, false));
-    EXPECT_EQ(refused.totals.games, 1);
-    EXPECT_EQ(refused.totals.newPositions, 0);
-    EXPECT_EQ(openingBook.count, 0);
+        freeBook();
+        const Study refused = study(draw, settings(100, 0, false, false, true));
+        EXPECT_EQ(refused.totals.games, 1);
+        EXPECT_EQ(refused.totals.newPositions, 0);
+        EXPECT_EQ(openingBook.count, 0);
+        EXPECT_NE(refused.output.find("Winner = Drawn  \nGame was a draw - Skipping!\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(BookStudy, LimitsOnRatingLengthAndPly) {

@@ -212,6 +212,28 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
     EXPECT_TRUE(takeBackPly());
 }
 
+// The annotated copy keeps the game's result; an unfinished game stays unfinished.
+TEST_F(Annotate, ResultIsWrittenAsTheGameGaveIt) {
+    const struct {
+        const char* tag;  // "" for none
+        const char* written;
+    } cases[] = {{"1-0", "1-0"}, {"0-1", "0-1"}, {"1/2-1/2", "1/2-1/2"}, {"*", "*"}, {"", "*"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string game = "[White \"A\"]\n";
+        if (c.tag[0])
+            game += std::string("[Result \"") + c.tag + "\"]\n";
+        writeFile("game.pgn", game + "\n1. e4 e5 *\n");
+        std::remove(path("out.pgn").c_str());
+        annotate("game\n1\na\n9\n0\n.\nout.pgn\n");  // every ply skipped
+        const std::string pgn = readTextFile(path("out.pgn"));
+        EXPECT_NE(pgn.find(std::string("\n[Result \"") + c.written + "\"]\n"), std::string::npos)
+            << pgn;
+        EXPECT_NE(pgn.find(std::string("\n1. e4 e5  ") + c.written + "\n\n"), std::string::npos)
+            << pgn;
+    }
+}
+
 // ANNOTATE typed after a front-end entered its mode reads the game as a file's moves ("Bxc6"
 // is the bishop's, not a b-pawn capture) and leaves the front-end's mode as it was.
 TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
