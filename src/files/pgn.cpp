@@ -59,11 +59,44 @@ struct Tags {
     int blackRating = 0;
 };
 
-void readTagText(char* text, Tags& tags, char* whiteName, char* blackName, int nameSize) {
-    for (char* p = text; *p; p++)
+// The opening quote of the value of the line's tag called `name` (upper case): "[NAME", blanks,
+// then the quote. Quoted values are stepped over, so a word inside another tag's value
+// ([Opening "Black Knights Tango"], [Site "White Plains"]) is no tag of its own.
+const char* findTagValue(const char* line, const char* name) {
+    const std::size_t length = std::strlen(name);
+    bool              quoted = false;
+    for (const char* p = line; *p; p++) {
+        if (quoted) {
+            if (*p == '\\' && p[1])
+                p++;
+            else if (*p == '"')
+                quoted = false;
+        } else if (*p == '"') {
+            quoted = true;
+        } else if (*p == '[' && std::strncmp(p + 1, name, length) == 0 &&
+                   (p[1 + length] == ' ' || p[1 + length] == '\t')) {
+            const char* value = p + 1 + length;
+            while (*value == ' ' || *value == '\t')
+                value++;
+            return *value == '"' ? value : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// One tag line, its first character included. The result and the ratings are read loosely
+// from the rest of the line; the names only from their own tags.
+void readTagText(char* line, Tags& tags, char* whiteName, char* blackName, int nameSize) {
+    for (char* p = line; *p; p++)
         if (*p >= 'a' && *p <= 'z')
             *p = static_cast<char>(*p - 'a' + 'A');
-    const char* quote = std::strchr(text, '"');
+    if (const char* value = whiteName ? findTagValue(line, "WHITE") : nullptr)
+        copyQuoted(value, whiteName, nameSize);
+    if (const char* value = blackName ? findTagValue(line, "BLACK") : nullptr)
+        copyQuoted(value, blackName, nameSize);
+
+    const char* const text  = line + 1;
+    const char*       quote = std::strchr(text, '"');
     if (!quote)
         return;
     if (std::strstr(text, "RESULT")) {
@@ -78,15 +111,11 @@ void readTagText(char* text, Tags& tags, char* whiteName, char* blackName, int n
         tags.whiteRating = numberAfter(quote + 1);
     if (std::strstr(text, "BLACKELO"))
         tags.blackRating = numberAfter(quote + 1);
-    if (std::strstr(text, "WHITE ") && whiteName)
-        copyQuoted(quote, whiteName, nameSize);
-    if (std::strstr(text, "BLACK ") && blackName)
-        copyQuoted(quote, blackName, nameSize);
 }
 
 // Reads tag lines up to the "1." that opens the move text; false when the file ends first.
 bool readTagSection(std::FILE* file, Tags& tags, char* whiteName, char* blackName, int nameSize) {
-    char piece[PieceSize];
+    char piece[PieceSize + 1];
     for (;;) {
         const int c = std::getc(file);
         if (c == EOF)
@@ -98,7 +127,8 @@ bool readTagSection(std::FILE* file, Tags& tags, char* whiteName, char* blackNam
             if (next == EOF)
                 return false;
         } else if (c != '\n') {
-            readPiece(file, piece);
+            piece[0] = static_cast<char>(c);
+            readPiece(file, piece + 1);
             readTagText(piece, tags, whiteName, blackName, nameSize);
         }
     }

@@ -155,6 +155,14 @@ TEST_F(PgnReader, TagsGiveResultRatingAndNames) {
         {"[White \"Smith, John\"]\n[Black \"de la Cruz\"]\n", PgnUnfinished, 0, "SMITH, JOHN",
          "DE LA CRUZ"},
         {"[White \"Unclosed\n", PgnUnfinished, 0, "UNCLOSED", ""},
+        // Names come from their own tags only, never from a word in another tag's value or name.
+        {"[Black \"Second, B\"]\n[Opening \"Black Knights Tango\"]\n", PgnUnfinished, 0, "",
+         "SECOND, B"},
+        {"[White \"Real, R\"]\n[Site \"White Plains\"]\n[WhiteTeam \"Club\"]\n", PgnUnfinished, 0,
+         "REAL, R", ""},
+        {"[Event \"A \\\"[Black \\\"x\"]\n[WhiteTitle \"GM\"]\n", PgnUnfinished, 0, "", ""},
+        {"[Event \"Two on a line\"] [white  \"Low, L\"]\n", PgnUnfinished, 0, "LOW, L", ""},
+        {"[White Smith] [Black \"X\"]\n", PgnUnfinished, 0, "", "X"},
         {"\xEF\xBB\xBF[Event \"BOM\"]\n\n[Black \"X\"]\r\n\r\n", PgnUnfinished, 0, "", "X"},
     };
     for (const auto& c : cases) {
