@@ -295,12 +295,12 @@ int checkAnswer(Move move, const EpdRecord& record) {
     return matched;
 }
 
-void runEpdTest(const char* fileName, int seconds) {
+bool runEpdTest(const char* fileName, int seconds) {
     char       name[FileNameSize];
     const bool asked = !fileName[0];
     if (asked) {
         if (!askInputFile("EPD", "ls *.epd", ".epd", name))
-            return;
+            return false;
     } else {
         std::snprintf(name, sizeof name, "%s", fileName);
     }
@@ -309,7 +309,7 @@ void runEpdTest(const char* fileName, int seconds) {
     s.epd       = std::fopen(name, "r");
     if (!s.epd) {
         std::printf("Can't Open File %s!\n", name);
-        return;
+        return false;
     }
     std::printf("%s Loaded OK!\n", name);
 
@@ -318,18 +318,18 @@ void runEpdTest(const char* fileName, int seconds) {
         char output[FileNameSize];
         if (!askOutputFile("Output Log File ('.' for none) : ", output)) {
             closeFiles(s);
-            return;
+            return false;
         }
         s.log = openOutput(output, "Can't Open Output File %s!\n");
         if (!askOutputFile("Missed Positions File ('.' for none) : ", output)) {
             closeFiles(s);
-            return;
+            return false;
         }
         s.missed = openOutput(output, "Can't Open Missed Positions File %s!\n");
     }
     if (seconds == 0 && !askNumber("Set Time Limit [1-3600s] : ", 1, 3600, seconds)) {
         closeFiles(s);
-        return;
+        return false;
     }
 
     savedBoard          = gameBoard;
@@ -356,4 +356,5 @@ void runEpdTest(const char* fileName, int seconds) {
     gameHistory = savedHistory;
     bookEnabled = savedBook;
     batchMode   = 0;
+    return true;
 }

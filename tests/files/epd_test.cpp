@@ -144,7 +144,9 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     const std::string answers =
         path("suite") + "\n" + path("log.txt") + "\n" + path("missed.txt") + "\n1\n";
     testing::internal::CaptureStderr();
-    const std::string out = run(answers, [] { runEpdTest("", 0); });
+    bool              ran = false;
+    const std::string out = run(answers, [&] { ran = runEpdTest("", 0); });
+    EXPECT_TRUE(ran);  // whatever the score
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "BAD FEN - missing king!\n");
 
     EXPECT_EQ(countOf(out, "\n\nPosition "), 3);
@@ -231,8 +233,10 @@ TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
+        bool              ran = true;
         const std::string out =
-            run(c.input, [&] { runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0); });
+            run(c.input, [&] { ran = runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0); });
+        EXPECT_FALSE(ran);
         EXPECT_EQ(out.find("Position 1"), std::string::npos);
         EXPECT_EQ(searchTime, 10.0f);
         EXPECT_EQ(defaultDepth, 5);
