@@ -144,7 +144,7 @@ void studyPgn() {
         return;
     if (!std::strstr(name, ".pgn"))
         std::strcat(name, ".pgn");
-    std::FILE* const file = std::fopen(name, "r");
+    std::FILE* const file = openRegularFile(name);
     if (!file) {
         std::printf("Can't Open File %s!\n", name);
         return;

@@ -334,7 +334,7 @@ void annotateGames() {
     char name[FileNameSize];
     if (!askInputFile("PGN", "ls *.pgn", ".pgn", name))
         return;
-    a.pgn = std::fopen(name, "r");
+    a.pgn = openRegularFile(name);
     if (!a.pgn) {
         std::printf("Can't Open File %s!\n", name);
         return;

@@ -306,7 +306,7 @@ bool runEpdTest(const char* fileName, int seconds) {
     }
 
     TestState s = {};
-    s.epd       = std::fopen(name, "r");
+    s.epd       = openRegularFile(name);
     if (!s.epd) {
         std::printf("Can't Open File %s!\n", name);
         return false;

@@ -257,6 +257,19 @@ TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
     }
 }
 
+// Only a regular file is read as games: anything else gets the cannot-open message and the job
+// ends before its questions.
+TEST_F(Annotate, WhatIsNoRegularFileIsNotOpened) {
+    for (const std::string& name : unreadableFiles(".pgn")) {
+        SCOPED_TRACE(name);
+        const std::string out = annotate(name + "\n1\na\n1\n0\n.\n.\n");
+        const std::size_t at  = out.find("Please Choose : ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(out.substr(at), "Please Choose : Can't Open File " + name + "!\n");
+        EXPECT_EQ(searchTime, 10.0f);
+    }
+}
+
 TEST_F(Annotate, EndOfInputAtAQuestionChangesNothing) {
     writeFile("game.pgn", bookGame);
     const char* const cases[] = {

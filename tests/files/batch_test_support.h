@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,6 +69,18 @@ class BatchTest : public ::testing::Test {
     }
 
     std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    // Names in the scratch folder, with the suffix, for what a reader must refuse with its
+    // cannot-open message: nothing, a folder, a device (through a link, to carry the suffix)
+    // and a pipe with no writer, on which a blocking open would hang.
+    std::vector<std::string> unreadableFiles(const std::string& suffix) const {
+        const std::string folder = path("folder" + suffix), device = path("zero" + suffix),
+                          pipe = path("pipe" + suffix);
+        EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+        EXPECT_EQ(symlink("/dev/zero", device.c_str()), 0);
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        return {path("missing" + suffix), folder, device, pipe};
+    }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
         std::FILE* f = std::fopen(path(name).c_str(), "wb");

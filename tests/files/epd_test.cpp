@@ -244,11 +244,24 @@ TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     }
 }
 
-TEST_F(EpdRun, MissingFileIsReported) {
-    const std::string out = run("", [&] { runEpdTest(path("none.epd").c_str(), 1); });
-    EXPECT_EQ(out, "Can't Open File " + path("none.epd") + "!\n");
-    EXPECT_EQ(batchMode, 0);
-    EXPECT_EQ(searchTime, 10.0f);
+// Only a regular file is read as a suite, named on the command line or chosen at TEST; the
+// test does not start and nothing changes.
+TEST_F(EpdRun, WhatIsNoRegularFileIsNotOpened) {
+    for (const std::string& name : unreadableFiles(".epd")) {
+        for (const bool asked : {false, true}) {
+            SCOPED_TRACE(name + (asked ? " asked" : " given"));
+            bool              ran = true;
+            const std::string out = run(asked ? name + "\n" : "", [&] {
+                ran = runEpdTest(asked ? "" : name.c_str(), 1);
+            });
+            EXPECT_FALSE(ran);
+            const std::size_t at = out.find("Can't Open File " + name + "!\n");
+            ASSERT_NE(at, std::string::npos) << out;
+            EXPECT_EQ(out.substr(at), "Can't Open File " + name + "!\n");
+            EXPECT_EQ(batchMode, 0);
+            EXPECT_EQ(searchTime, 10.0f);
+        }
+    }
 }
 
 // The suites of the public data folder: every line is read or refused, and the positions of
