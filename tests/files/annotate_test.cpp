@@ -270,6 +270,29 @@ TEST_F(Annotate, WhatIsNoRegularFileIsNotOpened) {
     }
 }
 
+// A log or annotated PGN that cannot be written (a full disk) is named once; the job and the
+// other file go on.
+TEST_F(Annotate, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
+    const char* const full = fullDevice();
+    if (!full)
+        GTEST_SKIP() << "/dev/full not available; test skipped";
+    writeFile("game.pgn", bookGame);
+    for (const bool fullLog : {true, false}) {
+        SCOPED_TRACE(fullLog ? "log" : "annotated PGN");
+        const std::string written = path(fullLog ? "out.pgn" : "log.txt");
+        std::remove(written.c_str());
+        const std::string out = annotate(std::string("game\n1\na\n9\n0\n") +
+                                         (fullLog ? full : written) + "\n" +
+                                         (fullLog ? written : full) + "\n");
+        EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
+        EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("\nTotal Games Annotated : 1\n"), std::string::npos);
+        EXPECT_NE(readTextFile(written).find(fullLog ? " 1/2-1/2\n\n" : "End Of Game\n"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(Annotate, EndOfInputAtAQuestionChangesNothing) {
     writeFile("game.pgn", bookGame);
     const char* const cases[] = {

@@ -104,6 +104,11 @@ class BatchTest : public ::testing::Test {
     char        previousDir[4096];
 };
 
+// A device on which every write fails as on a full disk; tests that use it skip without it.
+inline const char* fullDevice() {
+    return access("/dev/full", W_OK) == 0 ? "/dev/full" : nullptr;
+}
+
 // "<#>" matches one number and "<*>" any text within the line.
 inline bool lineMatches(const std::string& expected, const std::string& actual) {
     std::string pattern;

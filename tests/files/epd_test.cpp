@@ -217,6 +217,32 @@ TEST_F(EpdRun, AfterAFrontEndEnteredItsModeTheTestRunsAsOnTheConsole) {
     }
 }
 
+// A log or missed file that cannot be written (a full disk) is named once; the test and the
+// other file go on.
+TEST_F(EpdRun, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
+    const char* const full = fullDevice();
+    if (!full)
+        GTEST_SKIP() << "/dev/full not available; test skipped";
+    writeFile("two.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n" +
+                             missedLine);
+    for (const bool fullLog : {true, false}) {
+        SCOPED_TRACE(fullLog ? "log" : "missed file");
+        const std::string written = path(fullLog ? "missed.txt" : "log.txt");
+        const std::string out =
+            run(path("two") + "\n" + (fullLog ? full : written) + "\n" + (fullLog ? written : full) +
+                    "\n1\n",
+                [] { runEpdTest("", 0); });
+        EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
+        EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("\n\nTest Completed.\nResults;\nCorrect : 1/2\n"), std::string::npos);
+        if (fullLog)
+            EXPECT_EQ(readTextFile(written), missedLine);
+        else
+            EXPECT_NE(readTextFile(written).find("\nCorrect : 1/2\n"), std::string::npos);
+    }
+}
+
 TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     writeFile("one.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n");
     const std::string fileName = path("one");
