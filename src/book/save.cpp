@@ -79,9 +79,9 @@ bool writeBook(std::FILE* file) {
 
 bool saveBookAs(const char* fileName) {
     // The temporary file goes beside the file the name refers to, which the rename replaces.
-    const std::string target = resolveLinks(fileName);
-    const std::size_t length = target.size();
-    char* const temporary    = length ? static_cast<char*>(std::malloc(length + 8)) : nullptr;
+    const std::string target    = resolveLinks(fileName);
+    const std::size_t length    = target.size();
+    char* const       temporary = length ? static_cast<char*>(std::malloc(length + 8)) : nullptr;
     if (!temporary) {
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;

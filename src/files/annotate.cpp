@@ -172,7 +172,7 @@ double nodeCount() {
 
 void logFigures(Annotation& a) {
     writeOutput(a.log, "acd %d; acn %.0f; acs %.2f; ", iterationDepth, nodeCount(),
-                 searchElapsed / 100.0);
+                searchElapsed / 100.0);
 }
 
 // The engine prefers `choice` (scoring lastScore) to the game move: search the position after
@@ -185,6 +185,7 @@ void analyseGameMove(Annotation& a, Move gameMove, Move choice, const char* game
     Board     before = gameBoard;
     char      choiceSan[SanSize];
     moveToSan(choiceSan, choice, before);
+    upperCasePromotions(choiceSan);
     playGameMove(gameMove);
 
     const Move reply  = searchPosition();
@@ -230,10 +231,12 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
         if (a.log.file) {
             writeOutput(a.log, "%s ", fen);
             logFigures(a);
-            writeOutput(a.log, "ce %d; pv %s\n", lastScore, pvText);
-            writeOutput(a.log, choice == gameMove
-                                    ? "**  Tarsier Agrees with the Move Played\n"
-                                    : "!!  Tarsier Disagrees with the Move Played\n");
+            char pv[PvTextSize];
+            std::snprintf(pv, sizeof pv, "%s", pvText);
+            upperCasePromotions(pv);
+            writeOutput(a.log, "ce %d; pv %s\n", lastScore, pv);
+            writeOutput(a.log, choice == gameMove ? "**  Tarsier Agrees with the Move Played\n"
+                                                  : "!!  Tarsier Disagrees with the Move Played\n");
         }
     }
     if (choice == gameMove) {
@@ -247,10 +250,14 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
 // The result as PGN writes it; an unfinished game stays unfinished.
 const char* resultText(int result) {
     switch (result) {
-    case PgnWhiteWins: return "1-0";
-    case PgnBlackWins: return "0-1";
-    case PgnDraw: return "1/2-1/2";
-    default: return "*";
+        case PgnWhiteWins:
+            return "1-0";
+        case PgnBlackWins:
+            return "0-1";
+        case PgnDraw:
+            return "1/2-1/2";
+        default:
+            return "*";
     }
 }
 
@@ -293,6 +300,7 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
         char       san[SanSize];
         Board      scratch = gameBoard;
         moveToSan(san, move, scratch);
+        upperCasePromotions(san);  // as readers of the annotated PGN expect it
         char text[SanSize + 64];
         std::snprintf(text, sizeof text, "\n[%d%c] Move Played: %s\n", k / 2 + 1, k % 2 ? 'B' : 'W',
                       san);

@@ -95,7 +95,10 @@ void logSearch(OutputFile& log, const EpdRecord& record) {
                 searchElapsed / 100.0);
     for (int i = 0; i < record.answerCount; i++)
         writeOutput(log, i ? " %s" : "%s", record.answers[i]);
-    writeOutput(log, "; ce %d; id %s; pv %s", lastScore, record.id, pvText);
+    char pv[PvTextSize];
+    std::snprintf(pv, sizeof pv, "%s", pvText);
+    upperCasePromotions(pv);
+    writeOutput(log, "; ce %d; id %s; pv %s", lastScore, record.id, pv);
 }
 
 // Searches one position and gives its verdict; the position is on gameBoard.

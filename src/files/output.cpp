@@ -1,5 +1,6 @@
-// The batch jobs' output files, every write checked.
+// The batch jobs' output files, every write checked, and the move texts written into them.
 #include <cstdarg>
+#include <cstring>
 
 #include "files/files_internal.h"
 
@@ -56,4 +57,10 @@ void closeOutput(OutputFile& out) {
         std::printf("Error Writing Output File %s!\n", out.name);
         std::fflush(stdout);
     }
+}
+
+void upperCasePromotions(char* text) {
+    for (char* p = std::strchr(text, '='); p; p = std::strchr(p + 1, '='))
+        if (p[1] == 'q' || p[1] == 'r' || p[1] == 'n' || p[1] == 'b')
+            p[1] = static_cast<char>(p[1] - 'a' + 'A');
 }

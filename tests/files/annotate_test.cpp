@@ -234,6 +234,16 @@ TEST_F(Annotate, ResultIsWrittenAsTheGameGaveIt) {
     }
 }
 
+// Promotions are written with the capital piece letter that readers of PGN expect.
+TEST_F(Annotate, PromotionsAreWrittenInUpperCase) {
+    writeFile("game.pgn",
+              "[Result \"1-0\"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ 1-0\n");
+    const std::string out = annotate("game\n1\na\n9\n0\nlog.txt\nout.pgn\n");  // all skipped
+    EXPECT_NE(out.find("[5W] Move Played: gxh8=Q+\n"), std::string::npos);
+    EXPECT_NE(readTextFile(path("out.pgn")).find(" gxh8=Q+ "), std::string::npos);
+    EXPECT_NE(readTextFile(path("log.txt")).find("[5W] Move Played: gxh8=Q+\n"), std::string::npos);
+}
+
 // ANNOTATE typed after a front-end entered its mode reads the game as a file's moves ("Bxc6"
 // is the bishop's, not a b-pawn capture) and leaves the front-end's mode as it was.
 TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
@@ -249,8 +259,9 @@ TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
         });
         EXPECT_NE(out.find("\nLoaded Game Number 1  :  8 Moves, Winner = White  \n"),
                   std::string::npos);
-        EXPECT_NE(readTextFile(path("out.pgn")).find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 "),
-                  std::string::npos);
+        EXPECT_NE(
+            readTextFile(path("out.pgn")).find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 "),
+            std::string::npos);
         EXPECT_EQ(protocolMode, 1);
         EXPECT_EQ(uciMode, mode[0] == 'u' ? 1 : 0);
         EXPECT_EQ(protocolMoveReading, 1);
@@ -281,9 +292,9 @@ TEST_F(Annotate, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
         SCOPED_TRACE(fullLog ? "log" : "annotated PGN");
         const std::string written = path(fullLog ? "out.pgn" : "log.txt");
         std::remove(written.c_str());
-        const std::string out = annotate(std::string("game\n1\na\n9\n0\n") +
-                                         (fullLog ? full : written) + "\n" +
-                                         (fullLog ? written : full) + "\n");
+        const std::string out =
+            annotate(std::string("game\n1\na\n9\n0\n") + (fullLog ? full : written) + "\n" +
+                     (fullLog ? written : full) + "\n");
         EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
         EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
                   std::string::npos);

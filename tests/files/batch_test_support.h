@@ -28,9 +28,9 @@ class BatchTest : public ::testing::Test {
         initEval();
         initCaptureValues();
         resetInterface();
-        postEnabled            = 1;
-        bookEnabled            = 0;
-        tablebasesEnabled      = 0;
+        postEnabled       = 1;
+        bookEnabled       = 0;
+        tablebasesEnabled = 0;
         batchMode = analyzeMode = autoPlaying = 0;
         resignEnabled                         = 1;
         whiteSkill = blackSkill = 10;

@@ -192,6 +192,17 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     EXPECT_TRUE(takeBackPly());
 }
 
+// The log's variation writes promotions with the capital piece letter EPD readers expect.
+TEST_F(EpdRun, LoggedPromotionsAreInUpperCase) {
+    writeFile("promotion.epd", "r6k/1P6/8/8/8/8/8/K7 w - - bm bxa8=Q; id \"promote\";\n");
+    const std::string out =
+        run(path("promotion") + "\n" + path("log.txt") + "\n.\n1\n", [] { runEpdTest("", 0); });
+    EXPECT_NE(out.find("--Answer: bxa8=Q    ** Correct **\n"), std::string::npos);
+    const std::string log = readTextFile(path("log.txt"));
+    EXPECT_NE(log.find("; pv bxa8=Q"), std::string::npos) << log;
+    EXPECT_EQ(log.find("=q"), std::string::npos) << log;
+}
+
 // TEST typed after a front-end entered its mode: the searches are the console's (a clock this
 // short would set a panic time, and a protocol search would play into the game), the answers
 // are read as a file's ("Bxc3" is the bishop's, not a b-pawn capture), and the front-end's
@@ -223,15 +234,14 @@ TEST_F(EpdRun, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
     const char* const full = fullDevice();
     if (!full)
         GTEST_SKIP() << "/dev/full not available; test skipped";
-    writeFile("two.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n" +
-                             missedLine);
+    writeFile("two.epd",
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n" + missedLine);
     for (const bool fullLog : {true, false}) {
         SCOPED_TRACE(fullLog ? "log" : "missed file");
         const std::string written = path(fullLog ? "missed.txt" : "log.txt");
-        const std::string out =
-            run(path("two") + "\n" + (fullLog ? full : written) + "\n" + (fullLog ? written : full) +
-                    "\n1\n",
-                [] { runEpdTest("", 0); });
+        const std::string out     = run(path("two") + "\n" + (fullLog ? full : written) + "\n" +
+                                            (fullLog ? written : full) + "\n1\n",
+                                        [] { runEpdTest("", 0); });
         EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
         EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
                   std::string::npos);
@@ -277,9 +287,8 @@ TEST_F(EpdRun, WhatIsNoRegularFileIsNotOpened) {
         for (const bool asked : {false, true}) {
             SCOPED_TRACE(name + (asked ? " asked" : " given"));
             bool              ran = true;
-            const std::string out = run(asked ? name + "\n" : "", [&] {
-                ran = runEpdTest(asked ? "" : name.c_str(), 1);
-            });
+            const std::string out = run(asked ? name + "\n" : "",
+                                        [&] { ran = runEpdTest(asked ? "" : name.c_str(), 1); });
             EXPECT_FALSE(ran);
             const std::size_t at = out.find("Can't Open File " + name + "!\n");
             ASSERT_NE(at, std::string::npos) << out;

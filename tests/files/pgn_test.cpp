@@ -97,7 +97,7 @@ TEST_F(PgnReader, MoveText) {
 // A file's moves read alike whether or not a front-end has spoken: its way of reading a capital
 // B ("Bxc6" as a b-pawn capture) never applies to a file.
 TEST_F(PgnReader, MovesReadAlikeInEveryInterface) {
-    const std::string text = "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. b4 Bxb4 6. c3 *\n";
+    const std::string text    = "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. b4 Bxb4 6. c3 *\n";
     const Game        console = readText(text);
     ASSERT_EQ(console.moves.size(), 11u);
     EXPECT_EQ(console.moves[6], makeMoveValue(25, 18));  // the bishop b5-c6
@@ -140,10 +140,12 @@ TEST_F(PgnReader, TagsGiveResultRatingAndNames) {
         int         result, elo;
         const char *white, *black;
     } cases[] = {
-        {"[Result \"1-0\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnWhiteWins, 2600, "", ""},
+        {"[Result \"1-0\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnWhiteWins, 2600, "",
+         ""},
         // The number after the line's first double quote, which here is the result's.
         {"[Result \"1-0\"] [WhiteElo \"2600\"]\n", PgnWhiteWins, 1, "", ""},
-        {"[Result \"0-1\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnBlackWins, 2500, "", ""},
+        {"[Result \"0-1\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnBlackWins, 2500, "",
+         ""},
         {"[Result \"1/2-1/2\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnDraw, 2500, "", ""},
         // An unfinished game is no draw; its rating is the lower one, as for a draw.
         {"[Result \"*\"]\n[WhiteElo \"2600\"]\n", PgnUnfinished, 0, "", ""},
