@@ -16,7 +16,7 @@ class Protocol : public ::testing::Test {
    protected:
     void SetUp() override {
         ensureEngineInitialised();
-        protocolMode = uciMode = analyzeMode = pondering = 0;
+        protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         engineClock = opponentClock = 30000;
@@ -374,7 +374,7 @@ namespace {
 // Every legal move in the coordinate text a front-end sends reads back as itself, in random
 // games that reach castling, en passant, promotions and b-file moves of every kind.
 TEST_F(Protocol, FrontEndCoordinatesReadBackAsTheSameMove) {
-    protocolMode = 1;
+    run("xboard");
     unsigned seed = 7;
     for (int gameNumber = 0; gameNumber < 100; gameNumber++) {
         resetBoard(gameBoard);
