@@ -1,5 +1,9 @@
 // The search as a whole: mates found with the right first move, the stop rules, determinism.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -117,6 +121,43 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
     const Move best = quietThink();
     EXPECT_EQ(coordinates(best), "h1g1");
     EXPECT_EQ(lastScore, 0);
+}
+
+// Plays n plies that neither capture, move a pawn, castle nor repeat a position (a depth-first
+// walk over the quiet piece moves); false when there is no such walk.
+bool playReversiblePlies(int n, std::set<std::pair<std::uint64_t, int>>& seen) {
+    if (n == 0)
+        return true;
+    Move list[MaxMoves];
+    const int count = generateLegalMoves(gameBoard, list);
+    for (int i = 0; i < count; i++) {
+        const Move m = list[i];
+        if (gameBoard.squares[moveTo(m)] != Empty || std::abs(gameBoard.squares[moveFrom(m)]) == Pawn ||
+            moveIsCastling(m))
+            continue;
+        recordPly(m);
+        if (seen.insert({gameBoard.hashKey, gameBoard.side}).second) {
+            if (playReversiblePlies(n - 1, seen))
+                return true;
+            seen.erase({gameBoard.hashKey, gameBoard.side});
+        }
+        takeBackPly();
+    }
+    return false;
+}
+
+TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
+    // A pawn move, then 98 reversible plies: two more before the draw, so the root's children
+    // are no draws, and White, two minor pieces against queen and rook, is lost.
+    ASSERT_TRUE(setGamePosition("r2qk3/p6p/8/8/8/8/8/1NB4K b - -"));
+    recordPly(parseMove("a7a6", 0, gameBoard));
+    std::set<std::pair<std::uint64_t, int>> seen{{gameBoard.hashKey, gameBoard.side}};
+    ASSERT_TRUE(playReversiblePlies(98, seen));
+    ASSERT_EQ(gameBoard.side, White);
+    defaultDepth = 4;
+    quietThink();
+    EXPECT_LT(lastScore, -200);
+    EXPECT_EQ(rootRepIndex, 99);  // the pawn move's key stays out of the repetition window
 }
 
 TEST(SearchSignature, IsTheStoredValue) {
