@@ -188,7 +188,7 @@ TEST_F(OrderingKeys, FullSkill) {
 
 TEST_F(OrderingKeys, SkillsBelowFullStrength) {
     killer1[1] = parseMove("Kh2", 0, gameBoard);
-    historyTable[G1][F1] = 7;
+    historyTable[G1][F1] = 100000;  // far beyond the noise: added anywhere, it shows
     std::srand(1);
     currentSkill = 5;  // killers and noise; no history
     EXPECT_GE(keyOf("Kh2"), 2000);
@@ -262,13 +262,16 @@ TEST_F(SearchTest, NullMoveReductions) {
 }
 
 TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
-    iterationDepth = 4;  // halving ply: 4 + max(4, max_extend)
-    const int halving = 4 + std::max(4, max_extend);
+    ASSERT_EQ(max_extend, 4);
+    iterationDepth = 2;  // halving beyond ply 2 + max(2, 4) = 6
     EXPECT_EQ(childDepth(40, 8, 1), 40);
     EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
-    EXPECT_EQ(childDepth(40, 8, halving), 40);
-    EXPECT_EQ(childDepth(40, 8, halving + 1), 36);
-    EXPECT_EQ(childDepth(40, -7, halving + 1), 29);  // toward zero
+    EXPECT_EQ(childDepth(40, 8, 6), 40);
+    EXPECT_EQ(childDepth(40, 8, 7), 36);
+    EXPECT_EQ(childDepth(40, -7, 7), 29);  // toward zero
+    iterationDepth = 6;  // beyond ply 6 + max(6, 4) = 12
+    EXPECT_EQ(childDepth(40, 8, 12), 40);
+    EXPECT_EQ(childDepth(40, 8, 13), 36);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,10 +387,14 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
     rootRepIndex                = 2;
     repetitionKeys[1]           = board.hashKey;  // a game position before the root
     EXPECT_FALSE(isRepetition(board, 1, 3));      // fewer than 4 reversible plies
-    EXPECT_FALSE(isRepetition(board, 3, 3));      // index 1 is 4 back but beyond the window
-    EXPECT_TRUE(isRepetition(board, 3, 4));
+    EXPECT_TRUE(isRepetition(board, 3, 4));       // index 1, 4 plies back
     EXPECT_FALSE(isRepetition(board, 2, 4));      // odd distance: not compared
     EXPECT_EQ(repetitionKeys[rootRepIndex + 2], board.hashKey);
+    // Index 1 is 6 plies back from ply 5: outside a window of 4, inside one of 6.
+    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
+    repetitionKeys[1] = board.hashKey;
+    EXPECT_FALSE(isRepetition(board, 5, 4));
+    EXPECT_TRUE(isRepetition(board, 5, 6));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -88,16 +88,20 @@ TEST_F(SearchTest, AutoPlayRecordsTheMoveAndTheBoardFollows) {
 }
 
 TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
-    defaultDepth      = 2;
-    autoPlaying       = 1;
-    clockRunning      = 1;
-    const int keep    = gameHistory.ply;
-    gameHistory.ply   = MaxRecordedPly;  // only the count matters for the refusal
+    // The knights shuffle out and back until the record is full.
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int ply = 0; ply < MaxRecordedPly; ply++)
+        recordPly(parseMove(shuffle[ply % 4], 0, gameBoard));
+    ASSERT_EQ(gameHistory.ply, MaxRecordedPly);
+    const Board before = gameBoard;
+    defaultDepth       = 2;
+    autoPlaying        = 1;
+    clockRunning       = 1;
     quietThink();
     EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
+    EXPECT_EQ(gameBoard.hashKey, before.hashKey);
     EXPECT_EQ(clockRunning, 0);
-    gameHistory.ply = keep;
-    autoPlaying     = 0;
+    autoPlaying = 0;
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
