@@ -213,8 +213,10 @@ Move think() {
             }
             if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) || onlyTablebaseNodes)
                 goOn = false;
-            // The per-ply tables bound the depth an iteration can reach.
-            if (d + 1 >= MaxSearchPly)
+            // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
+            // the game's searches.
+            if (d >= MaxSearchDepth ||
+                (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
                 goOn = false;
             if (!goOn)
                 break;

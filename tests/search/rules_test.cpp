@@ -346,10 +346,11 @@ TEST_F(TimeRules, QuiescenceStoreFlags) {
 }
 
 TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
-    searchTime  = 10.0f;
     levelMoves  = 40;
     lastScore   = 0;
     engineClock = 30000;
+    allocateMoveTime();
+    searchTime = 10.0f;
     startTimer();
     EXPECT_EQ(checkTime(0, 0), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
@@ -357,15 +358,69 @@ TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
     EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
     checkTime(3, -5 * loss_scale);  // below the root nothing changes
     EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
+    engineClock = 100;  // the last second: an extension stays inside half of what is left
+    allocateMoveTime();
+    searchTime = 10.0f;
+    checkTime(0, -5 * loss_scale);
+    EXPECT_NEAR(timeTarget, (1.0 - 0.05) / 2, 1e-4);
     levelMoves  = 0;
-    engineClock = 399;  // under 4 seconds and falling: stop now
-    EXPECT_EQ(checkTime(0, -loss_scale), 1);
-    EXPECT_FLOAT_EQ(timeTarget, 0.0f);
-    engineClock = 99;  // under a second left
-    EXPECT_EQ(checkTime(0, 0), 1);
+    engineClock = 399;  // under 4 seconds and falling: no extension, but no stop either
+    allocateMoveTime();
+    searchTime = 1.0f;
+    EXPECT_EQ(checkTime(0, -loss_scale), 0);
+    EXPECT_FLOAT_EQ(timeTarget, 1.0f);
     protocolMode = 0;  // the console keeps its fixed time
+    searchTime   = 10.0f;
     EXPECT_EQ(checkTime(0, -5 * loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
+}
+
+TEST_F(TimeRules, LowClockSpendsItsShareAndTheIncrement) {
+    // The start position, sudden death: 49 moves to go (one less for the material).
+    const struct {
+        int   clock;      // centiseconds
+        float increment;  // seconds
+        float expected;   // seconds for the move
+        int   panic;
+    } cases[] = {
+        {700, 0.0f, 0.1f, 1},                   // panic: a tenth of a second
+        {200, 0.0f, 2.0f / 49, 1},              // under 3 seconds: the clock's share, not a tenth
+        {5, 0.0f, 0.0f, 1},                     // inside the reserve: the first iteration only
+        {100, 0.01f, 1.0f / 49 + 0.01f, 0},     // under a second with an increment: used
+        {3, 0.01f, 0.005f, 0},                  // inside the reserve: half the increment
+        {30000, 5.0f, 300.0f / 49 + 5.0f, 0},
+    };
+    for (const auto& c : cases) {
+        engineClock = opponentClock = c.clock;
+        levelIncrement              = c.increment;
+        allocateMoveTime();
+        EXPECT_NEAR(searchTime, c.expected, 1e-5) << c.clock << " " << c.increment;
+        EXPECT_EQ(panicMode, c.panic) << c.clock;
+        startTimer();
+        EXPECT_EQ(checkTime(0, 0), c.expected > 0.0f ? 0 : 1) << c.clock << " " << c.increment;
+    }
+}
+
+std::string command(const char* line) {
+    ::testing::internal::CaptureStdout();
+    executeCommand(line);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(TimeRules, FrontEndsFixedTime) {
+    engineClock = 100;  // the clock a front-end sends in fixed-time play is not read
+    EXPECT_EQ(command("st 2"), "Default Search Time set to 2 seconds\n");
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 2.0f - 0.05f, 1e-5);  // the move arrives inside the front-end's time
+    EXPECT_EQ(panicMode, 0);
+    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
+    startTimer();
+    checkTime(0, -5 * loss_scale);
+    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
+    EXPECT_EQ(checkTime(0, 0), 0);
+    command("level 0 5 0");  // the clocks decide again
+    allocateMoveTime();
+    EXPECT_LT(searchTime, 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------------
