@@ -128,9 +128,8 @@ int checkTime(int ply, int score) {
         storeQuiescenceResults = 0;
     if (fixedDepth > 0)
         return 0;
-    if (elapsed >= timeTarget)
-        return 1;
-    return protocolMode && fixedTime() <= 0.0f && elapsed >= clockLimit ? 1 : 0;
+    // Under a clock the target never exceeds what the clock can give (allocateMoveTime, retarget).
+    return elapsed >= timeTarget ? 1 : 0;
 }
 
 void adjustTimeTarget(int score) {

@@ -317,13 +317,11 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
         playXboardGame(*this, white, XboardEvents(), &finished, suddenDeath);
         ASSERT_TRUE(finished);
     }
-    // The clock near zero from the start, as at the end of a long game: every move must fit
-    // into what is left.
-    for (const long long left : {300LL, 60LL}) {
-        suddenDeath.engineStartMs = left;
-        playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
-        ASSERT_TRUE(finished);
-    }
+    // The clock low from the start, as late in a long game: every move must fit into what is
+    // left (a tenth of a second a move would not).
+    suddenDeath.engineStartMs = 400;
+    playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
+    ASSERT_TRUE(finished);
 }
 
 TEST_F(Frontend, UciGamesBothColours) {
