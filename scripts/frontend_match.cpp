@@ -141,6 +141,7 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
                 }
                 if (line.rfind("move ", 0) == 0) {
                     text = line.substr(5);
+                    text = text.substr(0, text.find(' '));  // a book move carries a note after it
                     got  = true;
                     break;
                 }

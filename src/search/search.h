@@ -23,6 +23,7 @@ constexpr int OnePly = 8;  // depth is counted in eighths of a ply
 // Per-ply tables (killers, capture flags, the line's keys) have room for this many plies; a
 // line that reaches the end evaluates there instead of searching deeper.
 constexpr int MaxSearchPly = 200;
+constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the per-ply tables allow
 // Keys of the game positions before the root plus those of the line being searched.
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
@@ -133,6 +134,11 @@ extern int searchUntilInput;
 // Limits a UCI go sets for its one search; 0 where it gave none.
 extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
 extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
+
+// XBoard's st and sd, kept from one search to the next; 0 where none was given. The fixed time
+// replaces the clocks until a level sets them again; the depth bounds every game search.
+extern float xboardMoveTime;    // seconds a move
+extern int   xboardDepthLimit;  // plies
 
 // ---------------------------------------------------------------------------------------------
 // Globals: search state

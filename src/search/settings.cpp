@@ -29,6 +29,8 @@ int      batchMode                 = 0;
 WallTime timerStart                = {0, 0};
 int      fixedDepth                = 0;
 float    fixedMoveTime             = 0.0f;
+float    xboardMoveTime            = 0.0f;
+int      xboardDepthLimit          = 0;
 
 void startTimer() {
     timeval now;

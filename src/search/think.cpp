@@ -37,8 +37,9 @@ bool playIntoGame(Move move) {
 }
 
 // Game plies back from the current position to (and including) the last irreversible one; with
-// the keys of the positions since then stored below the root, oldest first.
-int fillRepetitionHistory() {
+// the keys of the positions since then stored below the root, oldest first. reversible gets the
+// plies played since that irreversible move, which itself restarted the fifty-move count.
+int fillRepetitionHistory(int& reversible) {
     std::memset(repetitionKeys, 0, sizeof repetitionKeys);
     Board walk  = gameBoard;
     int   count = 0;
@@ -51,6 +52,7 @@ int fillRepetitionHistory() {
                std::abs(walk.squares[moveFrom(move)]) == Pawn;
         count++;
     }
+    reversible            = stop ? count - 1 : count;
     walk                  = gameBoard;
     repetitionKeys[count] = walk.hashKey;
     for (int i = count - 1, ply = gameHistory.ply - 1; i >= 0; i--, ply--) {
@@ -123,8 +125,8 @@ Move think() {
     }
 
     allocTransTable();
-    const int reversible = fillRepetitionHistory();
-    rootRepIndex         = reversible;
+    int reversible = 0;
+    rootRepIndex   = fillRepetitionHistory(reversible);
 
     resetSearchTables();
     searchAborted  = 0;
@@ -211,8 +213,10 @@ Move think() {
             }
             if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) || onlyTablebaseNodes)
                 goOn = false;
-            // The per-ply tables bound the depth an iteration can reach.
-            if (d + 1 >= MaxSearchPly)
+            // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
+            // the game's searches.
+            if (d >= MaxSearchDepth ||
+                (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
                 goOn = false;
             if (!goOn)
                 break;
