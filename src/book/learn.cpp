@@ -5,7 +5,7 @@
 
 #include "book/book.h"
 #include "files/pgn.h"
-#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

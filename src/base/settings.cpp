@@ -1,8 +1,8 @@
-// Engine-wide settings and game-flow flags read by the search, one instance each for the whole
-// run, and the wall-clock timer.
+// Engine-wide settings and game-flow flags that the shell sets and the layers below read, one
+// instance each for the whole run, and the wall-clock timer.
 #include <sys/time.h>
 
-#include "search/search.h"
+#include "base/base.h"
 
 int      protocolMode              = 0;
 int      uciMode                   = 0;
@@ -10,8 +10,6 @@ int      postEnabled               = 1;
 int      clockRunning              = 0;
 int      analyzeMode               = 0;
 int      pondering                 = 0;
-int      searchInterrupt           = 0;
-Move     pendingMove               = NoMove;
 int      autoPlaying               = 0;
 int      defaultDepth              = 5;
 float    searchTime                = 10.0f;
