@@ -11,6 +11,7 @@
 // Constants
 
 constexpr int LineSize = 4096;  // a line read holds at most LineSize - 1 characters
+constexpr int PathSize = 4096;
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -44,6 +45,14 @@ extern int      bookEnabled;
 extern int      tablebasesEnabled;
 extern int      batchMode;
 extern WallTime timerStart;
+
+// Game-flow state of the console and the command line.
+extern int  computerPlays[2];
+extern int  forceMode;
+extern int  ponderEnabled;
+extern int  autoPlies;
+extern char epdTestFile[PathSize];
+extern int  epdTestSeconds;
 
 // Limits a UCI go sets for its one search; 0 where it gave none.
 extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read

@@ -30,6 +30,13 @@ float    fixedMoveTime             = 0.0f;
 float    xboardMoveTime            = 0.0f;
 int      xboardDepthLimit          = 0;
 
+int      computerPlays[2]          = {0, 0};
+int      forceMode                 = 0;
+int      ponderEnabled             = 0;
+int      autoPlies                 = 0;
+char     epdTestFile[PathSize]     = "";
+int      epdTestSeconds            = 5;
+
 void startTimer() {
     timeval now;
     gettimeofday(&now, nullptr);

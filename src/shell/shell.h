@@ -1,11 +1,11 @@
-// The engine shell: settings and game-flow globals, the game record, the command
-// interpreter, configuration, the protocols and the standard-input layer.
+// The engine shell: the game record, the command interpreter, configuration and the protocols.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "book/book.h"
 #include "eval/eval.h"
@@ -14,8 +14,6 @@
 
 // ---------------------------------------------------------------------------------------------
 // Constants
-
-constexpr int PathSize       = 4096;
 
 constexpr int MaxWords = 10;    // words of one command line
 
@@ -40,16 +38,6 @@ constexpr int ErrorIllegalInput = 0;
 constexpr int ErrorIllegalMove  = 2;
 constexpr int ErrorFirstMove    = 3;
 constexpr int ErrorLastMove     = 4;
-
-// ---------------------------------------------------------------------------------------------
-// Globals: engine settings and game-flow state
-
-extern int      computerPlays[2];
-extern int      forceMode;
-extern int      ponderEnabled;
-extern int      autoPlies;
-extern char     epdTestFile[PathSize];
-extern int      epdTestSeconds;
 
 // ---------------------------------------------------------------------------------------------
 // Game record
