@@ -217,7 +217,6 @@ int baseEvaluation(Board& board);
 // The attack maps of the position that the terms read; the base pass builds them when a
 // king-safety term needs them, the full evaluation otherwise.
 void     buildAttackCounts(const Board& board);
-Bitboard attackersOf(const Board& board, int sq);
 void     checkWinningChances(Board& board);
 
 // The EVAL/SCORE/ANALY report for the given position.

@@ -477,18 +477,6 @@ void initEval() {
     initPieceTables();
 }
 
-Bitboard attackersOf(const Board& board, int sq) {
-    Bitboard attackers =
-        (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
-    attackers |= knightAttacks[sq] & (board.whiteKnights | board.blackKnights);
-    attackers |= kingAttacks[sq] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
-    attackers |= rookAttacksFrom(board, sq) &
-                 (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens);
-    attackers |= bishopAttacksFrom(board, sq) &
-                 (board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens);
-    return attackers;
-}
-
 void buildAttackCounts(const Board& board) {
     pawnCount = bitCount(board.whitePawns | board.blackPawns);
     buildSideAttacks<White>(board, attackMaps);
