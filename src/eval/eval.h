@@ -28,6 +28,12 @@ struct PersonalityRow {
     int         maxValue;
 };
 
+// Counters of one search; the search driver clears them with its own and reports them.
+struct EvalStats {
+    std::int64_t evaluations;
+    std::int64_t lazyExits;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Globals: the personality parameters (current values)
 
@@ -166,6 +172,8 @@ extern Bitboard passedPawns;
 extern Bitboard unstoppablePawns;
 extern bool     whiteCanWin;
 extern bool     blackCanWin;
+
+extern EvalStats evalStats;
 
 // Tables built by initEval from the parameters.
 extern int stageTable[MaxStageMaterial + 1];

@@ -66,19 +66,16 @@ struct MoveListEntry {
     std::int64_t key;
 };
 
-// Counters of one search; the driver clears them at the start of every search.
+// Counters of one search; the driver clears them at the start of every search, with those of
+// the evaluation and the tablebases.
 struct SearchStats {
     std::int64_t nodes;
     std::int64_t quiescenceNodes;
-    std::int64_t evaluations;
     std::int64_t cutoffs;
     std::int64_t firstMoveCutoffs;
     std::int64_t hashProbes;
     std::int64_t hashHits;
     std::int64_t hashStores;
-    std::int64_t tablebaseProbes;
-    std::int64_t tablebaseHits;
-    std::int64_t lazyExits;
     std::int64_t mateCuts;
     std::int64_t seeCuts;
     std::int64_t deltaCuts;

@@ -7,6 +7,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "tablebase/tablebase.h"
 
 int lastScore      = 0;
 int rootStaticEval = 0;
@@ -81,8 +82,10 @@ int rootSearch(Board& board, int alpha, int beta, int checker, int reversible) {
 }  // namespace
 
 void resetSearchTables() {
-    searchStats             = {};
-    searchStats.evaluations = 1;
+    searchStats           = {};
+    evalStats             = {};
+    evalStats.evaluations = 1;
+    tablebaseStats        = {};
     std::memset(historyTable, 0, sizeof historyTable);
     for (int i = 0; i < MaxSearchPly + 2; i++)
         killer1[i] = killer2[i] = mateKiller[i] = NoMove;

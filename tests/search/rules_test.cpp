@@ -235,6 +235,23 @@ TEST(RecordGoodMove, KillersMateKillerAndHistory) {
     EXPECT_EQ(historyTable[moveFrom(300)][moveTo(300)], 0u);
 }
 
+// The evaluation and the tablebases keep their own counters; the search clears them with its
+// own, so every statistics report covers one search only.
+TEST(ResetSearchTables, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
+    initialiseSearchEngine();
+    searchStats.nodes     = 7;
+    evalStats.evaluations = 9;
+    evalStats.lazyExits   = 5;
+    tablebaseStats.probes = 3;
+    tablebaseStats.hits   = 2;
+    resetSearchTables();
+    EXPECT_EQ(searchStats.nodes, 0);
+    EXPECT_EQ(evalStats.evaluations, 1);  // the count starts at one
+    EXPECT_EQ(evalStats.lazyExits, 0);
+    EXPECT_EQ(tablebaseStats.probes, 0);
+    EXPECT_EQ(tablebaseStats.hits, 0);
+}
+
 TEST(Selection, GreatestKeyFirstEarliestOnTies) {
     MoveListEntry list[4] = {{1, -40000}, {2, 5}, {3, 9}, {4, 9}};
     EXPECT_EQ(selectMove(list, 4, 0), 3);
