@@ -1,5 +1,4 @@
-// The evaluation: personality parameters and skill, the static evaluation with its tables,
-// and the static analysis report.
+// The evaluation: personality parameters and skill, and the static evaluation with its tables.
 #pragma once
 
 #include <cstdint>
@@ -226,6 +225,3 @@ int baseEvaluation(Board& board);
 // king-safety term needs them, the full evaluation otherwise.
 void     buildAttackCounts(const Board& board);
 void     checkWinningChances(Board& board);
-
-// The EVAL/SCORE/ANALY report for the given position.
-void staticReport(const Board& board);

@@ -1,4 +1,5 @@
-// The engine shell: the game record, the command interpreter, configuration and the protocols.
+// The engine shell: the game record, the command interpreter with the static analysis report,
+// configuration and the protocols.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +63,9 @@ int  readNumber(const char* text);  // decimal conversion, saturated to the int 
 // Sets the position from FEN and starts a new record; false (position kept) when refused.
 bool setGamePosition(const char* fen);
 void editPosition();  // EDIT: the dialogue that places pieces, read from standard input
+
+// The EVAL/SCORE/ANALY report for the given position.
+void staticReport(const Board& board);
 
 // ---------------------------------------------------------------------------------------------
 // Protocols

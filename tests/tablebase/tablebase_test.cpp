@@ -16,6 +16,7 @@
 
 #include "eval/eval_fixture.h"
 #include "search/search.h"
+#include "shell/shell.h"
 #include "tablebase/tablebase_internal.h"
 
 namespace {
