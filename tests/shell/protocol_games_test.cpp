@@ -13,9 +13,24 @@
 #include "support/frontend.h"
 #include "support/test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARSIER_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARSIER_SANITIZED 1
+#endif
+
 namespace {
 
 using namespace frontend;
+
+#ifdef TARSIER_SANITIZED
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
 
 constexpr int PlyCap = 120;  // a longer game is adjudicated a draw
 
@@ -318,7 +333,11 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
         ASSERT_TRUE(finished);
     }
     // The clock low from the start, as late in a long game: every move must fit into what is
-    // left (a tenth of a second a move would not).
+    // left. A sanitized engine needs more than that for its first iteration alone.
+    if (Sanitized) {
+        std::printf("[xboard game] skipped in this build: a 0.4 s clock\n");
+        return;
+    }
     suddenDeath.engineStartMs = 400;
     playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
     ASSERT_TRUE(finished);
