@@ -294,6 +294,9 @@ int   squareFromText(char file, char rank);
 void clearGameHistory();    // every move the no-move value, ply 0; gameBoard becomes the start
 void recordPly(Move move);  // make the move on gameBoard and append it; caller checks the limit
 bool takeBackPly();         // unmake the last recorded ply on gameBoard; false when there is none
+// Whether a played move (with its undo record and the position it produced) restarts the
+// fifty-move count: a capture, en passant, a promotion or any other pawn move. Castling does not.
+bool isIrreversiblePly(Move move, const UndoInfo& undo, const Board& after);
 
 // ---------------------------------------------------------------------------------------------
 // Perft

@@ -47,10 +47,8 @@ int fillRepetitionHistory(int& reversible) {
     bool  stop  = false;
     for (int ply = gameHistory.ply - 1; ply >= 0 && !stop; ply--) {
         const Move move = gameHistory.moves[ply];
+        stop            = isIrreversiblePly(move, gameHistory.undo[ply], walk);
         unmakeMove(walk, move, gameHistory.undo[ply]);
-        const int captured = static_cast<std::int8_t>((gameHistory.undo[ply].packedState >> 8) & 0xFF);
-        stop = captured != Empty || movePromotion(move) || moveIsEnPassant(move) ||
-               std::abs(walk.squares[moveFrom(move)]) == Pawn;
         count++;
     }
     reversible            = stop ? count - 1 : count;
@@ -58,11 +56,9 @@ int fillRepetitionHistory(int& reversible) {
     repetitionKeys[count] = walk.hashKey;
     for (int i = count - 1, ply = gameHistory.ply - 1; i >= 0; i--, ply--) {
         const Move move = gameHistory.moves[ply];
-        const int captured = static_cast<std::int8_t>((gameHistory.undo[ply].packedState >> 8) & 0xFF);
-        unmakeMove(walk, move, gameHistory.undo[ply]);
-        if (captured != Empty || movePromotion(move) || moveIsEnPassant(move) ||
-            std::abs(walk.squares[moveFrom(move)]) == Pawn)
+        if (isIrreversiblePly(move, gameHistory.undo[ply], walk))
             break;
+        unmakeMove(walk, move, gameHistory.undo[ply]);
         repetitionKeys[i] = walk.hashKey;
     }
     return count;

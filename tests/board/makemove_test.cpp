@@ -127,6 +127,32 @@ TEST(MakeMove, CastlingMovesKingAndRookTogether) {
     EXPECT_TRUE(isBoardConsistent(board));
 }
 
+TEST(MakeMove, IrreversiblePliesRestartTheFiftyMoveCount) {
+    struct Case {
+        const char* fen;
+        Move        move;
+        bool        irreversible;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("e2"), sq("e4")), true},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("e2"), sq("e3")), true},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("g1"), sq("f3")), false},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(E1, sq("d1")), false},
+        {"4k3/8/8/8/8/5r2/8/4K1N1 w - -", makeMoveValue(sq("g1"), sq("f3")), true},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", makeMoveValue(sq("e5"), sq("d6"), 0, true), true},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", makeMoveValue(sq("b7"), sq("b8"), PromoteKnight), true},
+        {"r3k3/8/8/8/8/8/8/4K2R w K -", makeMoveValue(E1, G1, 0, true), false},
+        {"r3k3/8/8/8/8/8/8/4K2R b q -", makeMoveValue(E8, C8, 0, true), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Board    board = boardFromFen(c.fen);
+        UndoInfo undo;
+        makeMove(board, c.move, undo);
+        EXPECT_EQ(isIrreversiblePly(c.move, undo, board), c.irreversible);
+    }
+}
+
 TEST(Check, InCheckNamesTheFirstAttackerFound) {
     struct Case {
         const char* fen;
