@@ -264,6 +264,10 @@ bool isLegalMove(const Board& board, Move move);  // a move the position really 
 inline void makeMove(Board& board, Move move, UndoInfo& undo);
 inline void unmakeMove(Board& board, Move move, const UndoInfo& undo);
 inline int  inCheck(const Board& board, int side);  // attacker type, NoCheck when safe
+// The null move: the side to move passes and loses any en-passant right. The key leaves the
+// side to move out, so it stays; the undo record keeps the en-passant square.
+inline void makeNullMove(Board& board, UndoInfo& undo);
+inline void unmakeNullMove(Board& board, const UndoInfo& undo);
 int         castlingIsLegal(Board& board, Move move);
 int         givesCheck(const Board& board, Move move);
 int         isCheckmated(Board& board, int checkerType);

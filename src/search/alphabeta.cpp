@@ -132,19 +132,23 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     if (use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 && checker == NoCheck &&
         !panicMode && depth > 8) {
         if (const int reduction = nullMoveReduction(board, depth)) {
-            const int ep   = board.epSquare;
-            board.epSquare = -1;
-            board.side     = opposite(us);
+            UndoInfo nullUndo;
+            makeNullMove(board, nullUndo);
             const int reduced = depth - reduction;
             int       v;
             if (reduced < 8)
                 v = -quiesce(board, -beta, -beta + 1, ply + 1, 0, NoCheck);
             else
                 v = -alphaBeta(board, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
-            board.side = us;
-            if (v >= beta && reduced >= 8)
+            if (v >= beta && reduced >= 8) {
+                // The verification searches the side to move again in the position the null
+                // move left: the opponent passes back, and the en-passant right stays gone.
+                UndoInfo passBack;
+                makeNullMove(board, passBack);
                 v = alphaBeta(board, beta - 1, beta, reduced, ply + 1, NoCheck, r, nullDepth + 1, lastMove);
-            board.epSquare = ep;
+                unmakeNullMove(board, passBack);
+            }
+            unmakeNullMove(board, nullUndo);
             if (v < -MateThreshold && currentSkill == 10)
                 mateThreat = true;
             if (v >= beta) {

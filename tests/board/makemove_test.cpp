@@ -153,6 +153,27 @@ TEST(MakeMove, IrreversiblePliesRestartTheFiftyMoveCount) {
     }
 }
 
+TEST(MakeMove, NullMovePassesTheTurnAndTheEnPassantRight) {
+    for (const char* fen : {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6",
+                            "4k3/8/8/8/2pPp3/8/8/4K3 b - d3"}) {
+        SCOPED_TRACE(fen);
+        Board       board  = boardFromFen(fen);
+        const Board before = board;
+        UndoInfo    undo, back;
+        makeNullMove(board, undo);
+        EXPECT_EQ(board.side, opposite(before.side));
+        EXPECT_EQ(board.epSquare, -1);
+        EXPECT_EQ(board.hashKey, before.hashKey);
+        EXPECT_TRUE(isBoardConsistent(board));
+        makeNullMove(board, back);  // passed back: the right does not come back with the turn
+        EXPECT_EQ(board.side, before.side);
+        EXPECT_EQ(board.epSquare, -1);
+        unmakeNullMove(board, back);
+        unmakeNullMove(board, undo);
+        EXPECT_EQ(std::memcmp(&before, &board, PositionBytes), 0);
+    }
+}
+
 TEST(Check, InCheckNamesTheFirstAttackerFound) {
     struct Case {
         const char* fen;
