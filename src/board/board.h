@@ -187,6 +187,11 @@ constexpr bool moveIsCastling(Move m) {
     return moveIsSpecial(m) && (moveFrom(m) < 8 || moveFrom(m) > 55);
 }
 constexpr bool moveIsEnPassant(Move m) { return moveIsSpecial(m) && !moveIsCastling(m); }
+// The piece type a move promotes to, Empty for none.
+inline int promotionType(Move m) {
+    const int promotion = movePromotion(m);
+    return promotion ? promotionPiece[promotion] : Empty;
+}
 constexpr Move makeMoveValue(int from, int to, int promotion = 0, bool special = false) {
     return static_cast<Move>(static_cast<std::uint16_t>(from | (to << 6) | (promotion << 12) |
                                                         (special ? 0x8000 : 0)));

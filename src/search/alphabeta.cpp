@@ -21,17 +21,6 @@ bool bareMaterial(const Board& board) {
     return board.whiteMaterial < 4 && board.blackMaterial < 4 && !(board.whitePawns | board.blackPawns);
 }
 
-int promotionType(Move move) {
-    const int promotion = movePromotion(move);
-    return promotion ? promotionPiece[promotion] : 0;
-}
-
-// The cheap static value the razor and the second delta stage compare, for the side to move.
-int roughValueForSide(Board& board) {
-    int value = isMaterialDraw(board) ? drawScoreForWhite() : baseEvaluation(board) + matingMaterialScore(board);
-    return board.side == White ? value : -value;
-}
-
 // Narrows the window by a found entry's bound; true when its score settles the node.
 bool boundSettles(const HashEntry& e, int& alpha, int& beta) {
     const int score = e.score;
@@ -57,6 +46,12 @@ int evaluateFor(Board& board, int beta) {
 }
 
 }  // namespace
+
+int roughValueForSide(Board& board) {
+    int value = isMaterialDraw(board) ? drawScoreForWhite()
+                                      : baseEvaluation(board) + matingMaterialScore(board);
+    return board.side == White ? value : -value;
+}
 
 int nullMoveReduction(const Board& board, int depth) {
     const int  us       = board.side;
@@ -358,7 +353,6 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
     searchStats.quiescenceNodes++;
     if (r >= 100 || bareMaterial(board))
         return drawScore(board);
-    const int s  = currentSkill;
     const int us = board.side;
 
     int stand = -Infinity;
@@ -388,71 +382,8 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
         const Move* end = generateEvasions(board, us, moves, checker);
         count           = orderMoves(moves, end, board, list, ply, hashMove, checker);
     } else {
-        const Move* end     = generateCaptures(board, us, moves);
-        int         hashAt  = -1;
-        long long   maxKey  = 0;
-        const int   noiseSpan = 40 - 4 * s;
-        for (const Move* m = moves; m != end; m++) {
-            const Move move   = *m;
-            const int  from   = moveFrom(move), to = moveTo(move);
-            const int  victim = moveIsEnPassant(move) ? Pawn : std::abs(board.squares[to]);
-            const int  p      = promotionType(move);
-            int        value = 0, extra = 0;
-            if (use_see == 1) {
-                value = 100 * staticExchange(board, from, to, p);
-            } else if (p != 0) {
-                const int a = captureValue[p] + captureValue[victim] - attackerValue[Pawn];
-                if (p == Queen) {
-                    value = queen_score + a;
-                } else {
-                    value = a + captureValue[p];
-                    extra = -(value + knight_score);
-                }
-            }
-            if (value < -queen_score)
-                continue;
-            if (use_delta == 1 && value + bishop_score + delta_level < alpha - stand && move != hashMove && s > 6) {
-                searchStats.deltaCuts++;
-                continue;
-            }
-            if (value < 0) {
-                searchStats.seeCuts++;
-                continue;
-            }
-            if (use_delta == 1 && extra + delta_level + value < alpha - stand && s > 6) {
-                UndoInfo undo;
-                makeMove(board, move, undo);
-                const int rough = roughValueForSide(board);
-                unmakeMove(board, move, undo);
-                if (rough + delta_level < alpha - stand) {
-                    searchStats.deltaCuts++;
-                    break;
-                }
-            }
-            std::int64_t key;
-            if (s <= 4) {
-                key = extra + (noiseSpan > 0 ? static_cast<int>(noiseSpan * static_cast<double>(std::rand()) / 2147483648.0) : 0);
-            } else {
-                key = extra + value;
-                if (use_killers == 1) {
-                    if (move == mateKiller[ply])
-                        key += 3000;
-                    else if (move == killer1[ply])
-                        key += 2000;
-                    else if (move == killer2[ply])
-                        key += 1000;
-                }
-                if (s < 10)
-                    key += static_cast<int>(noiseSpan * static_cast<double>(std::rand()) / 2147483648.0);
-            }
-            list[count] = {move, key};
-            if (move == hashMove)
-                hashAt = count;
-            maxKey = std::max<long long>(maxKey, key);
-            count++;
-        }
-        if (hashAt >= 0)
-            list[hashAt].key = maxKey + 1;
+        const Move* end = generateCaptures(board, us, moves);
+        count           = orderCaptures(moves, end, board, list, ply, hashMove, alpha - stand);
     }
 
     int  best     = stand;

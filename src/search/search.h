@@ -190,6 +190,9 @@ int childDepth(int depth, int extension, int ply);
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.
 void resetSearchTables();
+// The cheap static value razoring and the quiescence search's delta pruning compare, for the
+// side to move: the draw value or the base evaluation with the mating-material term.
+int roughValueForSide(Board& board);
 
 // ---------------------------------------------------------------------------------------------
 // Move ordering
@@ -197,6 +200,10 @@ void resetSearchTables();
 void initCaptureValues();  // from the personality's piece values
 int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                 Move hashMove, int checker);
+// The quiescence search's captures, in generation order, without those the static exchange or
+// delta pruning drops; shortfall is how far the stand-pat value lies below alpha.
+int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
+                   Move hashMove, int shortfall);
 void recordGoodMove(int ply, int score, Move move);
 // Swaps the best remaining entry at index `next` (the selection rule) and answers its move.
 Move selectMove(MoveListEntry* list, int count, int next);
