@@ -156,15 +156,10 @@ int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntr
             searchStats.seeCuts++;
             continue;
         }
-        if (use_delta == 1 && extra + delta_level + value < shortfall && s > 6) {
-            UndoInfo undo;
-            makeMove(board, move, undo);
-            const int rough = roughValueForSide(board);
-            unmakeMove(board, move, undo);
-            if (rough + delta_level < shortfall) {
-                searchStats.deltaCuts++;
-                break;
-            }
+        if (use_delta == 1 && extra + delta_level + value < shortfall && s > 6 &&
+            roughValueAfter(board, move) + delta_level < shortfall) {
+            searchStats.deltaCuts++;
+            break;
         }
         std::int64_t key = extra;
         if (s > 4)

@@ -193,6 +193,8 @@ void resetSearchTables();
 // The cheap static value razoring and the quiescence search's delta pruning compare, for the
 // side to move: the draw value or the base evaluation with the mating-material term.
 int roughValueForSide(Board& board);
+// The same for the side to move after the move; the board comes back as it was.
+int roughValueAfter(Board& board, Move move);
 
 // ---------------------------------------------------------------------------------------------
 // Move ordering
