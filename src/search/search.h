@@ -228,6 +228,21 @@ void printSearchStatistics(int score);
 char* uciMoveText(char* out, Move move);
 void padNumber(long long x, int width);
 
+// The driver's announcements, each in the form of the interface in use: the book move (UCI
+// bestmove, XBoard move, the console's move with its weight), the root's static value and its
+// number of moves, no legal move, resignation; the move a UCI search answers its go with (0000
+// for none), the move the engine plays under XBoard; the driver's complaints; pondering.
+void announceBookMove(Move move, int percent);
+void announceRootPosition(int staticEval, int legalMoves);
+void announceNoLegalMove(int checker);
+void announceResignation();
+void announceUciBestMove(Move move);
+void announceXboardMove(Move move);
+void announceMissingRootEntry();
+void announceNoBestMove();  // on standard error
+void announceRecordFull();  // a move could not be played into a full record
+void announcePondering(bool started);
+
 // ---------------------------------------------------------------------------------------------
 // Input polling during a search
 
