@@ -187,6 +187,11 @@ constexpr bool moveIsCastling(Move m) {
     return moveIsSpecial(m) && (moveFrom(m) < 8 || moveFrom(m) > 55);
 }
 constexpr bool moveIsEnPassant(Move m) { return moveIsSpecial(m) && !moveIsCastling(m); }
+// The piece type a move promotes to, Empty for none.
+inline int promotionType(Move m) {
+    const int promotion = movePromotion(m);
+    return promotion ? promotionPiece[promotion] : Empty;
+}
 constexpr Move makeMoveValue(int from, int to, int promotion = 0, bool special = false) {
     return static_cast<Move>(static_cast<std::uint16_t>(from | (to << 6) | (promotion << 12) |
                                                         (special ? 0x8000 : 0)));
@@ -264,6 +269,10 @@ bool isLegalMove(const Board& board, Move move);  // a move the position really 
 inline void makeMove(Board& board, Move move, UndoInfo& undo);
 inline void unmakeMove(Board& board, Move move, const UndoInfo& undo);
 inline int  inCheck(const Board& board, int side);  // attacker type, NoCheck when safe
+// The null move: the side to move passes and loses any en-passant right. The key leaves the
+// side to move out, so it stays; the undo record keeps the en-passant square.
+inline void makeNullMove(Board& board, UndoInfo& undo);
+inline void unmakeNullMove(Board& board, const UndoInfo& undo);
 int         castlingIsLegal(Board& board, Move move);
 int         givesCheck(const Board& board, Move move);
 int         isCheckmated(Board& board, int checkerType);
@@ -294,6 +303,9 @@ int   squareFromText(char file, char rank);
 void clearGameHistory();    // every move the no-move value, ply 0; gameBoard becomes the start
 void recordPly(Move move);  // make the move on gameBoard and append it; caller checks the limit
 bool takeBackPly();         // unmake the last recorded ply on gameBoard; false when there is none
+// Whether a played move (with its undo record and the position it produced) restarts the
+// fifty-move count: a capture, en passant, a promotion or any other pawn move. Castling does not.
+bool isIrreversiblePly(Move move, const UndoInfo& undo, const Board& after);
 
 // ---------------------------------------------------------------------------------------------
 // Perft

@@ -410,3 +410,14 @@ template <int Side> inline int inCheckFor(const Board& b) {
 [[gnu::always_inline]] inline int inCheck(const Board& board, int side) {
     return side == White ? boardDetail::inCheckFor<White>(board) : boardDetail::inCheckFor<Black>(board);
 }
+
+inline void makeNullMove(Board& board, UndoInfo& undo) {
+    undo.packedState = boardDetail::packState(board.epSquare, Empty, board.castling);
+    board.epSquare   = -1;
+    board.side       = opposite(board.side);
+}
+
+inline void unmakeNullMove(Board& board, const UndoInfo& undo) {
+    board.epSquare = boardDetail::unpackEp(undo.packedState);
+    board.side     = opposite(board.side);
+}

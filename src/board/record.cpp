@@ -1,4 +1,6 @@
 // The game record's own bookkeeping; navigation and its messages belong to the console.
+#include <cstdlib>
+
 #include "board/board.h"
 
 GameHistory gameHistory;
@@ -24,4 +26,9 @@ bool takeBackPly() {
     const int ply = --gameHistory.ply;
     unmakeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
     return true;
+}
+
+bool isIrreversiblePly(Move move, const UndoInfo& undo, const Board& after) {
+    return boardDetail::unpackCaptured(undo.packedState) != Empty || movePromotion(move) ||
+           moveIsEnPassant(move) || std::abs(after.squares[moveTo(move)]) == Pawn;
 }

@@ -18,50 +18,217 @@ int           onlyTablebaseNodes = 0;
 namespace {
 
 bool bareMaterial(const Board& board) {
-    return board.whiteMaterial < 4 && board.blackMaterial < 4 && !(board.whitePawns | board.blackPawns);
-}
-
-int promotionType(Move move) {
-    const int promotion = movePromotion(move);
-    return promotion ? promotionPiece[promotion] : 0;
-}
-
-// The cheap static value the razor and the second delta stage compare, for the side to move.
-int roughValueForSide(Board& board) {
-    int value = isMaterialDraw(board) ? drawScoreForWhite() : baseEvaluation(board) + matingMaterialScore(board);
-    return board.side == White ? value : -value;
+    return board.whiteMaterial < 4 && board.blackMaterial < 4 &&
+           !(board.whitePawns | board.blackPawns);
 }
 
 // Narrows the window by a found entry's bound; true when its score settles the node.
-bool boundSettles(const HashEntry& e, int& alpha, int& beta) {
-    const int score = e.score;
-    switch (boundOf(e)) {
-    case BoundExact: return true;
-    case BoundUpper:
-        if (score <= alpha)
+bool boundSettles(const HashEntry& entry, int& alpha, int& beta) {
+    const int score = entry.score;
+    switch (boundOf(entry)) {
+        case BoundExact:
             return true;
-        beta = std::min(beta, score);
-        return false;
-    case BoundLower:
-        if (score >= beta)
-            return true;
-        alpha = std::max(alpha, score);
-        return false;
-    default: return false;  // a null-move threat bounds nothing
+        case BoundUpper:
+            if (score <= alpha)
+                return true;
+            beta = std::min(beta, score);
+            return false;
+        case BoundLower:
+            if (score >= beta)
+                return true;
+            alpha = std::max(alpha, score);
+            return false;
+        default:
+            return false;  // a null-move threat bounds nothing
     }
 }
 
 int evaluateFor(Board& board, int beta) {
     evalStats.evaluations++;
-    return board.side == White ? evaluate(board, -Infinity, beta) : -evaluate(board, -beta, Infinity);
+    return board.side == White ? evaluate(board, -Infinity, beta)
+                               : -evaluate(board, -beta, Infinity);
+}
+
+// The null move and its verification at the reduced depth; answers the value for the side to
+// move. The verification searches that side again in the position the null move left: the
+// opponent passes back, and the en-passant right stays gone.
+int searchNullMove(Board& board, int beta, int reduced, int ply, int reversiblePlies, int nullDepth,
+                   Move lastMove) {
+    UndoInfo nullUndo;
+    makeNullMove(board, nullUndo);
+    int value;
+    if (reduced < OnePly)
+        value = -quiesce(board, -beta, -beta + 1, ply + 1, 0, NoCheck);
+    else
+        value = -alphaBeta(board, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1,
+                           NoMove);
+    if (value >= beta && reduced >= OnePly) {
+        UndoInfo passBack;
+        makeNullMove(board, passBack);
+        value = alphaBeta(board, beta - 1, beta, reduced, ply + 1, NoCheck, reversiblePlies,
+                          nullDepth + 1, lastMove);
+        unmakeNullMove(board, passBack);
+    }
+    unmakeNullMove(board, nullUndo);
+    return value;
+}
+
+// Internal iterative deepening: a shallower search of the node supplies the move to try first.
+Move searchForFirstMove(Board& board, int alpha, int beta, int depth, int ply, int checker,
+                        Move lastMove) {
+    const int value =
+        alphaBeta(board, alpha, beta, depth - 2 * OnePly, ply, checker, 0, 0, lastMove);
+    if (value <= alpha)
+        alphaBeta(board, -Infinity, alpha + 1, depth - 2 * OnePly, ply, checker, 0, 0, lastMove);
+    return lastBestMove;
+}
+
+// The exchange gain of a root move for the easy-move test: the first move's is the best move's
+// gain, the greatest of the others the second's (the second move's at least).
+int recordRootGain(const Board& board, Move move, int index) {
+    const int gain = staticExchange(board, moveFrom(move), moveTo(move), promotionType(move)) * 100;
+    if (index == 0)
+        easyBestGain = gain;
+    else if (index == 1 || gain > easyOtherGain)
+        easyOtherGain = gain;
+    rootMoveIndex = index;
+    return gain;
+}
+
+// A move that gives mate, already taken back: the mate is stored and is the node's cut-off.
+int mateByMove(Board& board, Move move, int depth, int ply, int tried) {
+    storeHash(board, MateValue - ply, move, depth, BoundExact, 0, ply);
+    recordGoodMove(ply, Infinity, move);
+    lastBestMove = move;
+    searchStats.cutoffs++;
+    if (tried == 1)
+        searchStats.firstMoveCutoffs++;
+    if (postEnabled && ply == 0)
+        printThinking(MateValue - ply, board);
+    return MateValue - ply;
+}
+
+// The root stores each new best move at once, so that an aborted iteration still keeps it,
+// and shows it.
+void storeRootMove(Board& board, int value, Move move, int depth, int bound, bool mateThreat) {
+    storeHash(board, value, move, depth, bound, mateThreat, 0);
+    if (postEnabled)
+        printThinking(value, board);
+}
+
+// The extension of a move just made by us, beyond the node's own: checks and discovered checks,
+// recaptures of an equal piece, pawns reaching the seventh rank, knight forks of the opponent's
+// king, queens and rooks. mover and victim are the types of the moving and the captured piece
+// (Empty for none and for en passant).
+inline int moveExtension(Move move, int us, int mover, int victim, int check, int ply,
+                         Move lastMove, Bitboard forkTargets) {
+    const int to        = moveTo(move);
+    int       extension = 0;
+    if (check != NoCheck && currentSkill > 2) {
+        extension += check_extend;
+        searchStats.checkExtensions++;
+        if (check != mover) {
+            extension += revcheck_extend;
+            searchStats.discoveredCheckExtensions++;
+        }
+    }
+    if (ply > 0 && captureAtPly[ply] && lastMove != NoMove && to == moveTo(lastMove) &&
+        victim != Empty && pieceUnits[victim] == pieceUnits[mover] && currentSkill > 4) {
+        extension += recap_extend;
+        searchStats.recaptureExtensions++;
+    }
+    if (mover == Pawn && (us == White ? rowOf(to) <= 1 : rowOf(to) >= 6) && currentSkill > 7) {
+        extension += pawnpush_extend;
+        searchStats.pawnPushExtensions++;
+    } else if (mover == Knight && popCount(knightAttacks[to] & forkTargets) >= 2) {
+        extension += OnePly;
+    }
+    return extension;
+}
+
+// The node's rough value for razoring, computed on the first move that needs it; nothing else
+// reads what computing it leaves behind.
+struct RazorValue {
+    bool known = false;
+    int  value = 0;
+};
+
+// Razoring: a quiet move far below alpha loses up to a ply of its new depth. The move is made:
+// the rough value belongs to the node's own position, so the move is taken back for it.
+inline int razoredDepth(Board& board, Move move, UndoInfo& undo, int alpha, int newDepth,
+                        RazorValue& razor) {
+    if (!razor.known) {
+        unmakeMove(board, move, undo);
+        razor.value = roughValueForSide(board);
+        razor.known = true;
+        makeMove(board, move, undo);
+    }
+    const int belowAlpha =
+        alpha - razor_margin - razor.value - (razor_scale * newDepth * newDepth) / 10;
+    if (belowAlpha > 0) {
+        newDepth -= belowAlpha > razor_harsh ? OnePly : (OnePly * belowAlpha) / razor_harsh;
+        searchStats.razorReductions++;
+    }
+    return newDepth;
+}
+
+// The child of a move just made: the quiescence search below one ply (with the full window);
+// else the first move with the full window and the others with a null window, searched again
+// with the full one when they land inside it (principal-variation search).
+inline int searchChild(Board& board, int alpha, int beta, int newDepth, int ply, int check,
+                       int childReversiblePlies, Move move, bool firstMove) {
+    if (newDepth < OnePly)
+        return -quiesce(board, -beta, -alpha, ply + 1, childReversiblePlies, check);
+    if (firstMove)
+        return -alphaBeta(board, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies, 0,
+                          move);
+    int value = -alphaBeta(board, -alpha - 1, -alpha, newDepth, ply + 1, check,
+                           childReversiblePlies, 0, move);
+    if (value > alpha && value < beta && !searchAborted)
+        value = -alphaBeta(board, -beta, -value, newDepth, ply + 1, check, childReversiblePlies, 0,
+                           move);
+    return value;
+}
+
+// The clock and the input, after every move near the root and every 4096 nodes deeper; in panic
+// the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
+// the search must stop, with searchAborted set.
+inline bool clockOrInputStops(int ply, int value) {
+    if (searchStats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
+        return false;
+    if (iterationDepth > defaultDepth && !analyzeMode) {
+        searchAborted = checkTime(ply, value);
+        if (searchAborted)
+            return true;
+    }
+    searchInterrupt = pollInput();
+    if (searchInterrupt != InterruptNone) {
+        searchAborted = 1;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
+int roughValueForSide(Board& board) {
+    int value = isMaterialDraw(board) ? drawScoreForWhite()
+                                      : baseEvaluation(board) + matingMaterialScore(board);
+    return board.side == White ? value : -value;
+}
+
+int roughValueAfter(Board& board, Move move) {
+    UndoInfo undo;
+    makeMove(board, move, undo);
+    const int value = roughValueForSide(board);
+    unmakeMove(board, move, undo);
+    return value;
+}
+
 int nullMoveReduction(const Board& board, int depth) {
-    const int  us       = board.side;
-    const int  material = us == White ? board.whiteMaterial : board.blackMaterial;
-    const int  men      = popCount(us == White ? board.whitePieces : board.blackPieces);
+    const int us       = board.side;
+    const int material = us == White ? board.whiteMaterial : board.blackMaterial;
+    const int men      = popCount(us == White ? board.whitePieces : board.blackPieces);
     if (material >= avoid_null_mat && men >= avoid_null_pieces) {
         if (currentSkill <= 8)
             return currentSkill;
@@ -80,97 +247,94 @@ int drawScore(const Board& board) {
     return board.side == gameBoard.side ? draw_score : -draw_score;
 }
 
-bool isRepetition(const Board& board, int ply, int r) {
+bool isRepetition(const Board& board, int ply, int reversiblePlies) {
     const int at       = rootRepIndex + ply;
     repetitionKeys[at] = board.hashKey;
-    if (r < 4)
+    if (reversiblePlies < 4)
         return false;
-    for (int i = at - 4; i >= at - r && i >= 0; i -= 2)
+    for (int i = at - 4; i >= at - reversiblePlies && i >= 0; i -= 2)
         if (repetitionKeys[i] == board.hashKey)
             return true;
     return false;
 }
 
-int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker, int r,
-              int nullDepth, Move lastMove) {
+int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker,
+              int reversiblePlies, int nullDepth, Move lastMove) {
+    // Step 1. Entry. The per-ply tables end at their last ply: the line is resolved statically.
     searchStats.nodes++;
     lastBestMove = NoMove;
-    // The per-ply tables end here: the line is resolved statically.
     if (ply >= MaxSearchPly)
-        return quiesce(board, alpha, beta, ply, r, checker);
+        return quiesce(board, alpha, beta, ply, reversiblePlies, checker);
     captureAtPly[ply + 1] = 0;
-    bool      mateThreat    = false;
-    bool      nullAllowed   = true;
-    int       baseExtension = 0;
-    const int us            = board.side;
+    bool      mateThreat  = false;
+    bool      nullAllowed = true;
+    const int us          = board.side;
 
     if (ply > 0) {
-        if (r >= 100 || bareMaterial(board) || isRepetition(board, ply, r))
+        // Step 2. Draws: the fifty-move rule, bare material, a repetition
+        if (reversiblePlies >= 100 || bareMaterial(board) ||
+            isRepetition(board, ply, reversiblePlies))
             return drawScore(board);
+
+        // Step 3. Tablebases
         int score;
         if (tablebasesEnabled && probeTablebase(board, score, ply))
             return score;
         onlyTablebaseNodes = 0;
     }
 
+    // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
+    // window by the entry's bound
     Move hashMove = NoMove;
-    if (HashEntry* e = probeHash(board); e && use_hash == 1) {
-        hashMove = e->move;
+    if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
+        hashMove = entry->move;
         if (ply > 0) {
-            const int score = e->score;
-            if (e->depth < depth) {
-                if (boundOf(*e) == BoundExact && score > MateThreshold)
+            const int score = entry->score;
+            if (entry->depth < depth) {
+                if (boundOf(*entry) == BoundExact && score > MateThreshold)
                     return score;
-            } else if (boundOf(*e) == BoundNullThreat) {
+            } else if (boundOf(*entry) == BoundNullThreat) {
                 nullAllowed = false;
-            } else if (boundSettles(*e, alpha, beta)) {
+            } else if (boundSettles(*entry, alpha, beta)) {
                 return score;
             }
         }
     }
 
+    // Step 5. Null move, with its verification and the mate threat it may reveal
     if (use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 && checker == NoCheck &&
-        !panicMode && depth > 8) {
+        !panicMode && depth > OnePly) {
         if (const int reduction = nullMoveReduction(board, depth)) {
-            const int ep   = board.epSquare;
-            board.epSquare = -1;
-            board.side     = opposite(us);
             const int reduced = depth - reduction;
-            int       v;
-            if (reduced < 8)
-                v = -quiesce(board, -beta, -beta + 1, ply + 1, 0, NoCheck);
-            else
-                v = -alphaBeta(board, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
-            board.side = us;
-            if (v >= beta && reduced >= 8)
-                v = alphaBeta(board, beta - 1, beta, reduced, ply + 1, NoCheck, r, nullDepth + 1, lastMove);
-            board.epSquare = ep;
-            if (v < -MateThreshold && currentSkill == 10)
+            const int value =
+                searchNullMove(board, beta, reduced, ply, reversiblePlies, nullDepth, lastMove);
+            if (value < -MateThreshold && currentSkill == 10)
                 mateThreat = true;
-            if (v >= beta) {
-                if (reduced < 8)
+            if (value >= beta) {
+                if (reduced < OnePly)
                     lastBestMove = NoMove;
-                storeHash(board, v, lastBestMove, reduced + 8, BoundLower, 0, ply);
-                return v;
+                storeHash(board, value, lastBestMove, reduced + OnePly, BoundLower, 0, ply);
+                return value;
             }
         }
     }
 
-    if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 24 && currentSkill > 8 &&
-        !panicMode) {
-        const int v = alphaBeta(board, alpha, beta, depth - 16, ply, checker, 0, 0, lastMove);
-        if (v <= alpha)
-            alphaBeta(board, -Infinity, alpha + 1, depth - 16, ply, checker, 0, 0, lastMove);
-        hashMove = lastBestMove;
-    }
+    // Step 6. Internal iterative deepening
+    if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
+        currentSkill > 8 && !panicMode)
+        hashMove = searchForFirstMove(board, alpha, beta, depth, ply, checker, lastMove);
 
+    // Step 7. Moves: evasions in check, else all; ordered, the illegal evasions dropped
     Move          moves[MaxMoves];
     MoveListEntry list[MaxMoves];
-    const Move*   end = checker ? generateEvasions(board, us, moves, checker) : generateMoves(board, us, moves);
-    const int     count = orderMoves(moves, end, board, list, ply, hashMove, checker);
+    const Move*   end =
+        checker ? generateEvasions(board, us, moves, checker) : generateMoves(board, us, moves);
+    const int count = orderMoves(moves, end, board, list, ply, hashMove, checker);
     if (count == 0)
         return drawScore(board);
 
+    // Step 8. Node extensions, and whether razoring may touch the node
+    int baseExtension = 0;
     if (mateThreat) {
         baseExtension = cmthreat_extend;
         searchStats.mateThreatExtensions++;
@@ -179,13 +343,11 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         baseExtension += onereply_extend;
         searchStats.oneReplyExtensions++;
     }
-    // The razor value is only read for moves razoring may touch, so it is computed on the first
-    // such move; nothing else reads what computing it leaves behind.
-    const bool razorNode  = use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
-    bool       razorKnown = false;
-    int        razorValue = 0;
+    const bool razorNode = use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
+    RazorValue razor;
 
-    const bool rootIteration = ply == 0 && depth == 8 * iterationDepth;
+    // Step 9. The move loop
+    const bool     rootIteration = ply == 0 && depth == OnePly * iterationDepth;
     const Bitboard forkTargets =
         us == White ? squareMask[board.blackKing] | board.blackQueens | board.blackRooks
                     : squareMask[board.whiteKing] | board.whiteQueens | board.whiteRooks;
@@ -193,18 +355,14 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     Move bestMove = NoMove;
     bool raised   = false;
     for (int i = 0; i < count; i++) {
+        // Step 9.1. Selection
         const Move move = selectMove(list, count, i);
         const int  from = moveFrom(move), to = moveTo(move);
-        int        gain = 0;
-        if (rootIteration) {
-            gain = staticExchange(board, from, to, promotionType(move)) * 100;
-            if (i == 0)
-                easyBestGain = gain;
-            else if (i == 1 || gain > easyOtherGain)
-                easyOtherGain = gain;
-            rootMoveIndex = i;
-        }
 
+        // Step 9.2. At the root, the exchange gains of the easy-move test
+        const int gain = rootIteration ? recordRootGain(board, move, i) : 0;
+
+        // Step 9.3. Make the move; out of check, skip it if it leaves the king attacked
         const int mover  = std::abs(board.squares[from]);
         const int victim = std::abs(board.squares[to]);
         UndoInfo  undo;
@@ -216,124 +374,77 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         prefetchSlot(board);
         tried++;
 
+        // Step 9.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
-            storeHash(board, MateValue - ply, move, depth, BoundExact, 0, ply);
-            recordGoodMove(ply, Infinity, move);
-            lastBestMove = move;
-            searchStats.cutoffs++;
-            if (tried == 1)
-                searchStats.firstMoveCutoffs++;
-            if (postEnabled && ply == 0)
-                printThinking(MateValue - ply, board);
-            return MateValue - ply;
+            return mateByMove(board, move, depth, ply, tried);
         }
 
+        // Step 9.5. The capture flag of the child's ply, and its reversible plies
         const bool capture    = victim != Empty || moveIsEnPassant(move);
         captureAtPly[ply + 1] = capture;
-        const int childR      = capture || mover == Pawn || moveIsSpecial(move) ? 0 : r + 1;
+        const int childReversiblePlies =
+            capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
 
-        int e = baseExtension;
-        if (check != NoCheck && currentSkill > 2) {
-            e += check_extend;
-            searchStats.checkExtensions++;
-            if (check != mover) {
-                e += revcheck_extend;
-                searchStats.discoveredCheckExtensions++;
-            }
-        }
-        if (ply > 0 && captureAtPly[ply] && lastMove != NoMove && to == moveTo(lastMove) &&
-            victim != Empty && pieceUnits[victim] == pieceUnits[mover] && currentSkill > 4) {
-            e += recap_extend;
-            searchStats.recaptureExtensions++;
-        }
-        if (mover == Pawn && (us == White ? rowOf(to) <= 1 : rowOf(to) >= 6) && currentSkill > 7) {
-            e += pawnpush_extend;
-            searchStats.pawnPushExtensions++;
-        } else if (mover == Knight && popCount(knightAttacks[to] & forkTargets) >= 2) {
-            e += 8;
-        }
-        if (ply == 0 && easyMove && previousNewDepth >= 24 && capture &&
+        // Step 9.6. Extensions, and the easy move's reduction of the other root captures
+        int extension = baseExtension +
+                        moveExtension(move, us, mover, victim, check, ply, lastMove, forkTargets);
+        if (ply == 0 && easyMove && previousNewDepth >= 3 * OnePly && capture &&
             gain + easy_move_margin < easyBestGain && move != killer1[0] && move != killer2[0])
-            e -= 8;
-        int newDepth = childDepth(depth, e, ply);
+            extension -= OnePly;
+        int newDepth = childDepth(depth, extension, ply);
 
-        if (razorNode && check == NoCheck && !capture && !movePromotion(move) && alpha >= -MateThreshold &&
-            alpha <= MateThreshold && tried > avoid_raz_num && newDepth >= 8) {
-            if (!razorKnown) {
-                // The move is made: the value belongs to the node's own position.
-                unmakeMove(board, move, undo);
-                razorValue = roughValueForSide(board);
-                razorKnown = true;
-                makeMove(board, move, undo);
-            }
-            const int x = alpha - razor_margin - razorValue - (razor_scale * newDepth * newDepth) / 10;
-            if (x > 0) {
-                newDepth -= x > razor_harsh ? 8 : (8 * x) / razor_harsh;
-                searchStats.razorReductions++;
-            }
-        }
+        // Step 9.7. Razoring
+        if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
+            alpha >= -MateThreshold && alpha <= MateThreshold && tried > avoid_raz_num &&
+            newDepth >= OnePly)
+            newDepth = razoredDepth(board, move, undo, alpha, newDepth, razor);
 
-        int v;
-        if (newDepth < 8) {
-            v = -quiesce(board, -beta, -alpha, ply + 1, childR, check);
-        } else if (tried == 1) {
-            v = -alphaBeta(board, -beta, -alpha, newDepth, ply + 1, check, childR, 0, move);
-        } else {
-            v = -alphaBeta(board, -alpha - 1, -alpha, newDepth, ply + 1, check, childR, 0, move);
-            if (v > alpha && v < beta && !searchAborted)
-                v = -alphaBeta(board, -beta, -v, newDepth, ply + 1, check, childR, 0, move);
-        }
+        // Step 9.8. The child, with the principal-variation re-search
+        const int value  = searchChild(board, alpha, beta, newDepth, ply, check,
+                                       childReversiblePlies, move, tried == 1);
         previousNewDepth = newDepth;
+
+        // Step 9.9. Unmake; an aborted search leaves at once, the value unused
         unmakeMove(board, move, undo);
         if (searchAborted)
             break;
 
-        const bool failedLow = v <= alpha;
-        if (v > best) {
-            best     = v;
+        // Step 9.10. A new best move, a raised alpha or a cut-off; the root stores and shows
+        // every new best move at once
+        const bool failedLow = value <= alpha;
+        if (value > best) {
+            best     = value;
             bestMove = move;
         }
-        if (v > alpha) {
-            recordGoodMove(ply, v, move);
-            if (v >= beta) {
+        if (value > alpha) {
+            recordGoodMove(ply, value, move);
+            if (value >= beta) {
                 lastBestMove = move;
                 searchStats.cutoffs++;
-                storeHash(board, v, move, depth, BoundLower, mateThreat, ply);
+                storeHash(board, value, move, depth, BoundLower, mateThreat, ply);
                 if (tried == 1)
                     searchStats.firstMoveCutoffs++;
-                return v;
+                return value;
             }
-            alpha  = v;
+            alpha  = value;
             raised = true;
-            if (rootIteration) {
-                storeHash(board, v, move, depth, BoundExact, mateThreat, 0);
-                if (postEnabled)
-                    printThinking(v, board);
-            }
-        }
-        if (ply == 0 && failedLow && tried == 1 && rootIteration) {
-            storeHash(board, v, move, depth, BoundUpper, mateThreat, 0);
-            if (postEnabled)
-                printThinking(v, board);
+            if (rootIteration)
+                storeRootMove(board, value, move, depth, BoundExact, mateThreat);
         }
 
-        // In panic the shallow checks are skipped, but one iteration must not outrun the clock.
-        if (searchStats.nodes % 4096 == 0 || (ply < 4 && !panicMode)) {
-            if (iterationDepth > defaultDepth && !analyzeMode) {
-                searchAborted = checkTime(ply, v);
-                if (searchAborted)
-                    break;
-            }
-            searchInterrupt = pollInput();
-            if (searchInterrupt != InterruptNone) {
-                searchAborted = 1;
-                break;
-            }
-        }
+        // Step 9.11. The root's first move failing low
+        if (ply == 0 && failedLow && tried == 1 && rootIteration)
+            storeRootMove(board, value, move, depth, BoundUpper, mateThreat);
+
+        // Step 9.12. The clock and the input
+        if (clockOrInputStops(ply, value))
+            break;
     }
 
+    // Step 10. After the loop: no legal move is stalemate here, mates were found a ply
+    // earlier; store the result unless aborted
     if (tried == 0) {
         best     = drawScore(board);
         bestMove = NoMove;
@@ -350,13 +461,16 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     return best;
 }
 
-int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
+int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker) {
+    // Step 1. Entry
     searchStats.quiescenceNodes++;
-    if (r >= 100 || bareMaterial(board))
+
+    // Step 2. Draws: the fifty-move rule and bare material; no repetition test here
+    if (reversiblePlies >= 100 || bareMaterial(board))
         return drawScore(board);
-    const int s  = currentSkill;
     const int us = board.side;
 
+    // Step 3. Stand pat, out of check
     int stand = -Infinity;
     if (checker == NoCheck) {
         stand = evaluateFor(board, beta);
@@ -367,16 +481,19 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
         }
     }
 
+    // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
-    if (HashEntry* e = probeHash(board); e && use_hash == 1) {
-        hashMove = e->move;
-        if (boundSettles(*e, alpha, beta))
-            return e->score;
+    if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
+        hashMove = entry->move;
+        if (boundSettles(*entry, alpha, beta))
+            return entry->score;
     }
 
+    // Step 5. Depth limit
     if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)
         return checker == NoCheck ? stand : evaluateFor(board, beta);
 
+    // Step 6. Moves: the legal evasions in check, else the captures worth searching
     Move          moves[MaxMoves];
     MoveListEntry list[MaxMoves];
     int           count = 0;
@@ -384,83 +501,29 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
         const Move* end = generateEvasions(board, us, moves, checker);
         count           = orderMoves(moves, end, board, list, ply, hashMove, checker);
     } else {
-        const Move* end     = generateCaptures(board, us, moves);
-        int         hashAt  = -1;
-        long long   maxKey  = 0;
-        const int   noiseSpan = 40 - 4 * s;
-        for (const Move* m = moves; m != end; m++) {
-            const Move move   = *m;
-            const int  from   = moveFrom(move), to = moveTo(move);
-            const int  victim = moveIsEnPassant(move) ? Pawn : std::abs(board.squares[to]);
-            const int  p      = promotionType(move);
-            int        value = 0, extra = 0;
-            if (use_see == 1) {
-                value = 100 * staticExchange(board, from, to, p);
-            } else if (p != 0) {
-                const int a = captureValue[p] + captureValue[victim] - attackerValue[Pawn];
-                if (p == Queen) {
-                    value = queen_score + a;
-                } else {
-                    value = a + captureValue[p];
-                    extra = -(value + knight_score);
-                }
-            }
-            if (value < -queen_score)
-                continue;
-            if (use_delta == 1 && value + bishop_score + delta_level < alpha - stand && move != hashMove && s > 6) {
-                searchStats.deltaCuts++;
-                continue;
-            }
-            if (value < 0) {
-                searchStats.seeCuts++;
-                continue;
-            }
-            if (use_delta == 1 && extra + delta_level + value < alpha - stand && s > 6) {
-                UndoInfo undo;
-                makeMove(board, move, undo);
-                const int rough = roughValueForSide(board);
-                unmakeMove(board, move, undo);
-                if (rough + delta_level < alpha - stand) {
-                    searchStats.deltaCuts++;
-                    break;
-                }
-            }
-            std::int64_t key;
-            if (s <= 4) {
-                key = extra + (noiseSpan > 0 ? static_cast<int>(noiseSpan * static_cast<double>(std::rand()) / 2147483648.0) : 0);
-            } else {
-                key = extra + value;
-                if (use_killers == 1) {
-                    if (move == mateKiller[ply])
-                        key += 3000;
-                    else if (move == killer1[ply])
-                        key += 2000;
-                    else if (move == killer2[ply])
-                        key += 1000;
-                }
-                if (s < 10)
-                    key += static_cast<int>(noiseSpan * static_cast<double>(std::rand()) / 2147483648.0);
-            }
-            list[count] = {move, key};
-            if (move == hashMove)
-                hashAt = count;
-            maxKey = std::max<long long>(maxKey, key);
-            count++;
-        }
-        if (hashAt >= 0)
-            list[hashAt].key = maxKey + 1;
+        const Move* end = generateCaptures(board, us, moves);
+        count           = orderCaptures(moves, end, board, list, ply, hashMove, alpha - stand);
     }
 
+    // Step 7. The move loop
     int  best     = stand;
     Move bestMove = NoMove;
     bool raised   = false;
     for (int i = 0; i < count; i++) {
-        const Move move     = selectMove(list, count, i);
-        const int  from     = moveFrom(move), to = moveTo(move);
+        // Step 7.1. Selection, and the child's reversible plies
+        const Move move = selectMove(list, count, i);
+        const int  from = moveFrom(move), to = moveTo(move);
         const bool occupied = board.squares[to] != Empty;
-        const int  childR   = occupied || std::abs(board.squares[from]) == Pawn || moveIsCastling(move) ? 0 : r + 1;
+        const int  childReversiblePlies =
+            occupied || std::abs(board.squares[from]) == Pawn || moveIsCastling(move)
+                 ? 0
+                 : reversiblePlies + 1;
+
+        // Step 7.2. Far beyond the iteration's depth only captures of a piece on the square
         if (ply - iterationDepth > 3 && !occupied && checker == NoCheck)
             continue;
+
+        // Step 7.3. Make the move; out of check, skip it if it leaves the king attacked
         UndoInfo undo;
         makeMove(board, move, undo);
         if (checker == NoCheck && inCheck(board, us) != NoCheck) {
@@ -468,6 +531,8 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
             continue;
         }
         prefetchSlot(board);
+
+        // Step 7.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
@@ -476,23 +541,29 @@ int quiesce(Board& board, int alpha, int beta, int ply, int r, int checker) {
             recordGoodMove(ply, Infinity, move);
             return MateValue - ply;
         }
-        const int v = -quiesce(board, -beta, -alpha, ply + 1, childR, check);
+
+        // Step 7.5. The child
+        const int value = -quiesce(board, -beta, -alpha, ply + 1, childReversiblePlies, check);
         unmakeMove(board, move, undo);
-        if (v > best) {
-            best     = v;
+
+        // Step 7.6. A new best move, a raised alpha or a cut-off
+        if (value > best) {
+            best     = value;
             bestMove = move;
-            if (v > alpha) {
-                recordGoodMove(ply, v, move);
-                if (v >= beta) {
+            if (value > alpha) {
+                recordGoodMove(ply, value, move);
+                if (value >= beta) {
                     if (storeQuiescenceCuts)
-                        storeHash(board, v, move, 1, BoundLower, 0, ply);
-                    return v;
+                        storeHash(board, value, move, 1, BoundLower, 0, ply);
+                    return value;
                 }
-                alpha  = v;
+                alpha  = value;
                 raised = true;
             }
         }
     }
+
+    // Step 8. Store the result while the table is not crowded
     if (!storeQuiescenceResults)
         return best;
     if (raised)

@@ -1,4 +1,5 @@
-// Move ordering: keys from the hash move, static exchange, killers, history and skill noise.
+// Move ordering: keys from the hash move, static exchange, killers, history and skill noise, for
+// the nodes of the alpha-beta search and the captures of the quiescence search.
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,41 @@ bool castlingOrigin(int from) {
     return from < 8 || from > 55;
 }
 
+// The bonus of a killer at its ply: the mate killer first, then the two plain killers.
+int killerBonus(Move move, int ply) {
+    if (move == mateKiller[ply])
+        return 3000;
+    if (move == killer1[ply])
+        return 2000;
+    if (move == killer2[ply])
+        return 1000;
+    return 0;
+}
+
+// A node's list as an orderer fills it, in generation order; the hash move, wherever it is,
+// gets a key above every other and above 0, so that it is searched first.
+struct OrderedList {
+    MoveListEntry* list;
+    Move           hashMove;
+    int            count  = 0;
+    int            hashAt = -1;
+    long long      maxKey = 0;
+
+    void add(Move move, std::int64_t key) {
+        list[count] = {move, key};
+        if (move == hashMove)
+            hashAt = count;
+        if (key > maxKey)
+            maxKey = key;
+        count++;
+    }
+    int finish() {
+        if (hashAt >= 0)
+            list[hashAt].key = maxKey + 1;
+        return count;
+    }
+};
+
 }  // namespace
 
 void initCaptureValues() {
@@ -32,11 +68,9 @@ void initCaptureValues() {
 
 int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                Move hashMove, int checker) {
-    const int s        = currentSkill;
-    const int us       = board.side;
-    int       count    = 0;
-    int       hashAt   = -1;
-    long long maxKey   = 0;
+    const int   s  = currentSkill;
+    const int   us = board.side;
+    OrderedList ordered{list, hashMove};
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -60,8 +94,7 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
         std::int32_t k = 0;
         if (victim != Empty) {
             if (use_see == 1) {
-                const int promotion = movePromotion(move);
-                const int x = staticExchange(board, from, to, promotion ? promotionPiece[promotion] : 0);
+                const int x = staticExchange(board, from, to, promotionType(move));
                 k           = 100 * x;
                 if (x >= 0 && s >= 4)
                     k += 10000;
@@ -74,14 +107,8 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
                     k += 10000;
             }
         }
-        if (use_killers == 1 && s > 4) {
-            if (move == mateKiller[ply])
-                k += 3000;
-            else if (move == killer1[ply])
-                k += 2000;
-            else if (move == killer2[ply])
-                k += 1000;
-        }
+        if (use_killers == 1 && s > 4)
+            k += killerBonus(move, ply);
         if (k == 0)
             k = -5000;
         if (use_history == 1 && s > 5)
@@ -89,17 +116,59 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
                                           static_cast<std::uint32_t>(historyTable[from][to]));
         if (s < 10)
             k += noise(80 - 8 * s);
-        list[count].move = move;
-        list[count].key  = k;
-        if (move == hashMove)
-            hashAt = count;
-        if (k > maxKey)
-            maxKey = k;
-        count++;
+        ordered.add(move, k);
     }
-    if (hashAt >= 0)
-        list[hashAt].key = maxKey + 1;
-    return count;
+    return ordered.finish();
+}
+
+int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
+                  Move hashMove, int shortfall) {
+    const int   s = currentSkill;
+    OrderedList ordered{list, hashMove};
+    for (const Move* m = moves; m != end; m++) {
+        const Move move = *m;
+        const int  from = moveFrom(move), to = moveTo(move);
+        const int  victim = moveIsEnPassant(move) ? Pawn : std::abs(board.squares[to]);
+        const int  p      = promotionType(move);
+        // The capture's value and the extra key of an under-promotion.
+        int value = 0, extra = 0;
+        if (use_see == 1) {
+            value = 100 * staticExchange(board, from, to, p);
+        } else if (p != 0) {
+            const int a = captureValue[p] + captureValue[victim] - attackerValue[Pawn];
+            if (p == Queen) {
+                value = queen_score + a;
+            } else {
+                value = a + captureValue[p];
+                extra = -(value + knight_score);
+            }
+        }
+        if (value < -queen_score)
+            continue;
+        // Delta pruning, first on the cheap bound, then on the rough value after the capture,
+        // which also ends the list.
+        if (use_delta == 1 && value + bishop_score + delta_level < shortfall && move != hashMove &&
+            s > 6) {
+            searchStats.deltaCuts++;
+            continue;
+        }
+        if (value < 0) {
+            searchStats.seeCuts++;
+            continue;
+        }
+        if (use_delta == 1 && extra + delta_level + value < shortfall && s > 6 &&
+            roughValueAfter(board, move) + delta_level < shortfall) {
+            searchStats.deltaCuts++;
+            break;
+        }
+        std::int64_t key = extra;
+        if (s > 4)
+            key += value + (use_killers == 1 ? killerBonus(move, ply) : 0);
+        if (s < 10)
+            key += noise(40 - 4 * s);
+        ordered.add(move, key);
+    }
+    return ordered.finish();
 }
 
 void recordGoodMove(int ply, int score, Move move) {

@@ -1,5 +1,6 @@
 // What the search prints: thinking lines in the console, XBoard and UCI forms, the principal
-// variation read from the table, and the console statistics report.
+// variation read from the table, the console statistics report, and the driver's announcements
+// in the form of the interface in use.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,4 +192,60 @@ void printSearchStatistics(int score) {
     std::printf("\nMove Score = %d\n", score);
     if (easyMove)
         std::printf("(Easy Move)\n");
+}
+
+void announceBookMove(Move move, int percent) {
+    if (uciMode) {
+        // A front-end reads the move alone; the annotation goes on a line of its own.
+        char text[8];
+        uciMoveText(text, move);
+        std::printf("info string <Book %d%%>\nbestmove %s\n", percent, text);
+    } else {
+        if (protocolMode)
+            std::printf("move ");
+        moveToText(move, 1, stdout);
+        std::printf("  <Book %d%%>\n", percent);
+    }
+}
+
+void announceRootPosition(int staticEval, int legalMoves) {
+    std::printf("Current Position = %.2f\n", staticEval / 100.0);
+    if (!protocolMode)
+        std::printf("Number of Possible Moves = %d\n\n", legalMoves);
+}
+
+void announceNoLegalMove(int checker) {
+    std::printf(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
+}
+
+void announceResignation() {
+    std::printf(protocolMode ? "resign\n" : "I Resign!\n");
+}
+
+void announceUciBestMove(Move move) {
+    char text[8];
+    uciMoveText(text, move);
+    std::printf("bestmove %s\n", text);
+}
+
+void announceXboardMove(Move move) {
+    std::printf("move ");
+    moveToText(move, 0, stdout);
+    std::printf("\n");
+}
+
+void announceMissingRootEntry() {
+    std::printf("Could Not Find First Ply Hash Entry!\n");
+}
+
+void announceNoBestMove() {
+    std::fprintf(stderr, "No Best Move! Assigning previous\n");
+}
+
+void announceRecordFull() {
+    std::printf("Error - Already On Last Move!\n");
+}
+
+void announcePondering(bool started) {
+    std::printf(started ? "Initiating Pondering\n" : "Finished Pondering\n");
 }

@@ -190,6 +190,11 @@ int childDepth(int depth, int extension, int ply);
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.
 void resetSearchTables();
+// The cheap static value razoring and the quiescence search's delta pruning compare, for the
+// side to move: the draw value or the base evaluation with the mating-material term.
+int roughValueForSide(Board& board);
+// The same for the side to move after the move; the board comes back as it was.
+int roughValueAfter(Board& board, Move move);
 
 // ---------------------------------------------------------------------------------------------
 // Move ordering
@@ -197,6 +202,10 @@ void resetSearchTables();
 void initCaptureValues();  // from the personality's piece values
 int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                 Move hashMove, int checker);
+// The quiescence search's captures, in generation order, without those the static exchange or
+// delta pruning drops; shortfall is how far the stand-pat value lies below alpha.
+int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
+                   Move hashMove, int shortfall);
 void recordGoodMove(int ply, int score, Move move);
 // Swaps the best remaining entry at index `next` (the selection rule) and answers its move.
 Move selectMove(MoveListEntry* list, int count, int next);
@@ -218,6 +227,21 @@ void printSearchStatistics(int score);
 // for no move); answers the end of the text written.
 char* uciMoveText(char* out, Move move);
 void padNumber(long long x, int width);
+
+// The driver's announcements, each in the form of the interface in use: the book move (UCI
+// bestmove, XBoard move, the console's move with its weight), the root's static value and its
+// number of moves, no legal move, resignation; the move a UCI search answers its go with (0000
+// for none), the move the engine plays under XBoard; the driver's complaints; pondering.
+void announceBookMove(Move move, int percent);
+void announceRootPosition(int staticEval, int legalMoves);
+void announceNoLegalMove(int checker);
+void announceResignation();
+void announceUciBestMove(Move move);
+void announceXboardMove(Move move);
+void announceMissingRootEntry();
+void announceNoBestMove();  // on standard error
+void announceRecordFull();  // a move could not be played into a full record
+void announcePondering(bool started);
 
 // ---------------------------------------------------------------------------------------------
 // Input polling during a search

@@ -1,6 +1,7 @@
-// The search driver: book, repetition history, iterative deepening with the aspiration window,
-// the stop tests, resignation, and announcing and playing the move; pondering and analysis.
-#include <cstdio>
+// The search driver: the book move, the root preparation (repetition history, tables, time,
+// the legal moves), iterative deepening with its stop test and aspiration window, and the finish
+// (resignation, playing the move, the commands that end an analysis); pondering. What it has to
+// say is said by the output file, in the form of the interface in use.
 #include <cstdlib>
 #include <cstring>
 
@@ -24,12 +25,21 @@ int pvPrinted      = 0;
 
 namespace {
 
+// The root of a search: a copy of the game position, its check, its reversible plies and its
+// legal moves (rootLegalMoves of them).
+struct Root {
+    Board board;
+    int   checker;
+    int   reversiblePlies;
+    Move  moves[MaxMoves];
+};
+
 // Plays a move into the game; the record holds at most MaxRecordedPly plies.
 bool playIntoGame(Move move) {
     if (move == NoMove)
         return false;
     if (gameHistory.ply >= MaxRecordedPly) {
-        std::printf("Error - Already On Last Move!\n");
+        announceRecordFull();
         clockRunning = 0;
         return false;
     }
@@ -47,10 +57,8 @@ int fillRepetitionHistory(int& reversible) {
     bool  stop  = false;
     for (int ply = gameHistory.ply - 1; ply >= 0 && !stop; ply--) {
         const Move move = gameHistory.moves[ply];
+        stop            = isIrreversiblePly(move, gameHistory.undo[ply], walk);
         unmakeMove(walk, move, gameHistory.undo[ply]);
-        const int captured = static_cast<std::int8_t>((gameHistory.undo[ply].packedState >> 8) & 0xFF);
-        stop = captured != Empty || movePromotion(move) || moveIsEnPassant(move) ||
-               std::abs(walk.squares[moveFrom(move)]) == Pawn;
         count++;
     }
     reversible            = stop ? count - 1 : count;
@@ -58,11 +66,9 @@ int fillRepetitionHistory(int& reversible) {
     repetitionKeys[count] = walk.hashKey;
     for (int i = count - 1, ply = gameHistory.ply - 1; i >= 0; i--, ply--) {
         const Move move = gameHistory.moves[ply];
-        const int captured = static_cast<std::int8_t>((gameHistory.undo[ply].packedState >> 8) & 0xFF);
-        unmakeMove(walk, move, gameHistory.undo[ply]);
-        if (captured != Empty || movePromotion(move) || moveIsEnPassant(move) ||
-            std::abs(walk.squares[moveFrom(move)]) == Pawn)
+        if (isIrreversiblePly(move, gameHistory.undo[ply], walk))
             break;
+        unmakeMove(walk, move, gameHistory.undo[ply]);
         repetitionKeys[i] = walk.hashKey;
     }
     return count;
@@ -75,8 +81,259 @@ bool listed(const Move* moves, int count, Move move) {
     return false;
 }
 
-int rootSearch(Board& board, int alpha, int beta, int checker, int reversible) {
-    return alphaBeta(board, alpha, beta, 8 * iterationDepth, 0, checker, reversible, 0, NoMove);
+int rootSearch(Root& root, int alpha, int beta) {
+    return alphaBeta(root.board, alpha, beta, OnePly * iterationDepth, 0, root.checker,
+                     root.reversiblePlies, 0, NoMove);
+}
+
+// The book's move, announced, and played under a front-end or AUTO; NoMove when the book has
+// none.
+Move playBookMove(const Board& board) {
+    int  percent = 0;
+    Move move    = probeBook(board, percent);
+    if (move == NoMove)
+        return NoMove;
+    move = normaliseMove(move);
+    announceBookMove(move, percent);
+    if (protocolMode || autoPlaying)
+        playIntoGame(move);
+    analyzeMode = 0;
+    return move;
+}
+
+// The table, the repetition history, the tables and counters of a search, the root's static
+// value, the time for the move, the skill and the legal moves, then the clock. Answers false
+// when there is no legal move and no analysis to wait in.
+bool prepareRoot(Root& root) {
+    allocTransTable();
+    rootRepIndex = fillRepetitionHistory(root.reversiblePlies);
+
+    resetSearchTables();
+    searchAborted  = 0;
+    bestMoveSeen   = NoMove;
+    pendingMove    = NoMove;
+    bestMoveSeenAt = 0;
+    pvPrinted = mateFound = easyMove = 0;
+
+    rootStaticEval = evaluate(root.board, -Infinity, Infinity);
+    if (root.board.side == Black)
+        rootStaticEval = -rootStaticEval;
+    lastScore = rootStaticEval;
+    allocateMoveTime();
+    selectSkill(root.board.side);
+
+    root.checker   = inCheck(root.board, root.board.side);
+    rootLegalMoves = generateLegalMoves(root.board, root.moves);
+    announceRootPosition(rootStaticEval, rootLegalMoves);
+    if (rootLegalMoves == 0) {
+        announceNoLegalMove(root.checker);
+        if (!analyzeMode) {
+            if (uciMode && !pondering)
+                announceUciBestMove(NoMove);  // every go is answered
+            return false;
+        }
+    }
+
+    startTimer();
+    onlyTablebaseNodes = 1;
+    rootAlpha          = globalAlpha;
+    rootBeta           = globalBeta;
+    return true;
+}
+
+// Whether another iteration follows the one just completed at depth d with this score.
+bool deepenFurther(int score, int d) {
+    bool goOn;
+    if (analyzeMode) {
+        goOn = searchAborted != 1;
+    } else if (std::abs(score) == std::abs(draw_score) && iterationDepth > 20 &&
+               searchStats.nodes + searchStats.quiescenceNodes < 200000) {
+        goOn = false;
+    } else if (searchAborted) {
+        goOn = false;
+    } else if (fixedDepth > 0) {
+        goOn = d < fixedDepth;
+    } else if (d + 1 <= defaultDepth) {
+        goOn = true;
+    } else if (searchTime == 0) {
+        goOn = false;
+    } else {
+        const double elapsed = elapsedCentis() / 100.0;
+        adjustTimeTarget(score);
+        goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
+    }
+    if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) ||
+        onlyTablebaseNodes)
+        goOn = false;
+    // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
+    // the game's searches.
+    if (d >= MaxSearchDepth ||
+        (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
+        goOn = false;
+    return goOn;
+}
+
+// An iteration with the aspiration window around the last score; a result outside it is
+// searched again with the window opened on its side, then fully.
+int searchWithWindow(Root& root, int score) {
+    rootAlpha = score - window;
+    rootBeta  = score + window;
+    int v     = rootSearch(root, rootAlpha, rootBeta);
+    if (rootAlpha < v && v < rootBeta) {
+        if (!searchAborted)
+            pvPrinted = 0;
+    } else if (searchAborted) {
+    } else if (std::abs(v) > MateThreshold) {
+        if (postEnabled)
+            printThinking(v, root.board);
+    } else {
+        if (v >= rootBeta) {
+            if (postEnabled)
+                printThinking(v, root.board);
+            rootAlpha = v - 1;
+            rootBeta  = Infinity;
+        } else {
+            rootAlpha = -Infinity;
+            rootBeta  = v + 1;
+        }
+        v = rootSearch(root, rootAlpha, rootBeta);
+        if (!searchAborted && (v <= rootAlpha || v >= rootBeta)) {
+            rootAlpha = -Infinity;
+            rootBeta  = Infinity;
+            v         = rootSearch(root, rootAlpha, rootBeta);
+        }
+    }
+    return v;
+}
+
+// The easy move: the iteration's best move is the first root move searched, and its exchange
+// gain beats every other's by the margin.
+int easyMoveFound(const Board& board) {
+    if (easyBestGain > easyOtherGain + easy_move_margin && lastBestMove != NoMove) {
+        const int gain = 100 * staticExchange(board, moveFrom(lastBestMove), moveTo(lastBestMove),
+                                              promotionType(lastBestMove));
+        return gain == easyBestGain;
+    }
+    return 0;
+}
+
+// Iterative deepening from two plies on; best gets the move of the last iteration that has
+// one, completedDepth the last depth not aborted. Answers the score.
+int iterate(Root& root, Move& best, int& completedDepth) {
+    iterationDepth = 2;
+    int score      = rootSearch(root, -Infinity, Infinity);
+    for (;;) {
+        // The iteration's move and score from the root's entry.
+        Move move = NoMove;
+        if (const HashEntry* entry = probeHash(root.board)) {
+            move  = entry->move;
+            score = entry->score;
+        } else {
+            announceMissingRootEntry();
+        }
+        if (!listed(root.moves, rootLegalMoves, move))
+            move = NoMove;
+        if (move == NoMove) {
+            announceNoBestMove();
+            move = best;
+        }
+        if (searchAborted && move == NoMove) {
+            score = lastScore;
+        } else {
+            lastScore = score;
+            best      = move;
+        }
+        lastBestMove = best;
+        if (!searchAborted)
+            completedDepth = iterationDepth;
+
+        if (!deepenFurther(score, iterationDepth))
+            break;
+        iterationDepth++;
+        if (use_window == 0) {
+            score = rootSearch(root, -Infinity, Infinity);
+        } else {
+            score    = searchWithWindow(root, score);
+            easyMove = easyMoveFound(root.board);
+        }
+    }
+    return score;
+}
+
+// In analysis the driver waits for the command that ends it.
+int waitForCommand(int interrupt) {
+    while (interrupt == InterruptNone) {
+        waitForInput();
+        interrupt = searchInterrupt = pollInput();
+    }
+    return interrupt;
+}
+
+// The command that ended an analysis, carried out on the game.
+void carryOutCommand(int interrupt) {
+    if (interrupt == InterruptMove)
+        playIntoGame(pendingMove);
+    else if (interrupt == InterruptUndo)
+        takeBackPly();
+    else if (interrupt == InterruptNew) {
+        resetBoard(gameBoard);
+        clearGameHistory();
+    }
+}
+
+// The end of a search: the last thinking line, the resignation test, the statistics, the move
+// announced and played where the interface plays it, the wait of an analysis.
+Move finish(Root& root, Move best, int score, int completedDepth) {
+    searchElapsed = elapsedCentis();
+    if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
+        ageTransTable();
+    if (!pvPrinted) {
+        pvPrinted = 1;
+        printThinking(score, root.board);
+    }
+
+    int resigned = 0;
+    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 && engineClock < opponentClock &&
+        rootStaticEval < 10 * currentSkill - 200)
+        resigned = considerResign(score);
+    buildPrincipalVariation(root.board);
+    if (!protocolMode)
+        printSearchStatistics(score);
+    int k = searchInterrupt;
+    if (k == InterruptResign)
+        k = searchInterrupt = InterruptStop;
+
+    // Stopped before the first root move was stored: a move asked for now is still owed.
+    if (best == NoMove && rootLegalMoves > 0 && (uciMode || k == InterruptMoveNow))
+        best = root.moves[0];
+
+    // An analysis waits for the command that ends it; a UCI front-end reads one bestmove per go,
+    // during an infinite search only after its stop. A ponder search answers no go and plays
+    // nothing.
+    const bool wait = analyzeMode && !pondering;
+    if (wait)
+        k = waitForCommand(k);
+    if (uciMode) {
+        if (!pondering)
+            announceUciBestMove(best);
+    } else if (!pondering && (protocolMode || autoPlaying) && !resigned && !analyzeMode &&
+               k != InterruptStop && best != NoMove) {
+        if (gameHistory.ply < MaxRecordedPly && protocolMode)
+            announceXboardMove(best);
+        playIntoGame(best);
+        if (k == InterruptMoveNow)
+            k = searchInterrupt = InterruptNone;
+    }
+    if (wait)
+        carryOutCommand(k);
+
+    if (k == InterruptNone || k == InterruptStop)
+        analyzeMode = 0;
+    if (score > MateThreshold)
+        mateFound = 1;
+    if (batchMode || analyzeMode)
+        freeTransTable();
+    return best;
 }
 
 }  // namespace
@@ -94,254 +351,29 @@ void resetSearchTables() {
 int considerResign(int score) {
     if (score >= 40 * currentSkill - 1000)
         return 0;
-    std::printf(protocolMode ? "resign\n" : "I Resign!\n");
+    announceResignation();
     clockRunning = 0;
     return 1;
 }
 
 Move think() {
     searchInterrupt = InterruptNone;
-    Board     board = gameBoard;
-    const int wasAnalysing = analyzeMode;
+    Root root;
+    root.board = gameBoard;
 
-    if (!wasAnalysing && bookEnabled) {
-        int  percent = 0;
-        Move m       = probeBook(board, percent);
-        if (m != NoMove) {
-            m = normaliseMove(m);
-            if (uciMode) {
-                // A front-end reads the move alone; the annotation goes on a line of its own.
-                char text[8];
-                uciMoveText(text, m);
-                std::printf("info string <Book %d%%>\nbestmove %s\n", percent, text);
-            } else {
-                if (protocolMode)
-                    std::printf("move ");
-                moveToText(m, 1, stdout);
-                std::printf("  <Book %d%%>\n", percent);
-            }
-            if (protocolMode || autoPlaying)
-                playIntoGame(m);
-            analyzeMode = 0;
-            return m;
-        }
-    }
+    if (!analyzeMode && bookEnabled)
+        if (const Move move = playBookMove(root.board); move != NoMove)
+            return move;
 
-    allocTransTable();
-    int reversible = 0;
-    rootRepIndex   = fillRepetitionHistory(reversible);
+    if (!prepareRoot(root))
+        return NoMove;
 
-    resetSearchTables();
-    searchAborted  = 0;
-    bestMoveSeen   = NoMove;
-    pendingMove    = NoMove;
-    bestMoveSeenAt = 0;
-    pvPrinted = mateFound = easyMove = 0;
-
-    rootStaticEval = evaluate(board, -Infinity, Infinity);
-    if (board.side == Black)
-        rootStaticEval = -rootStaticEval;
-    lastScore = rootStaticEval;
-    allocateMoveTime();
-    selectSkill(board.side);
-
-    const int checker = inCheck(board, board.side);
-    std::printf("Current Position = %.2f\n", rootStaticEval / 100.0);
-    Move rootMoves[MaxMoves];
-    rootLegalMoves = generateLegalMoves(board, rootMoves);
-    if (!protocolMode)
-        std::printf("Number of Possible Moves = %d\n\n", rootLegalMoves);
-    if (rootLegalMoves == 0) {
-        std::printf(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
-        if (!analyzeMode) {
-            if (uciMode && !pondering)
-                std::printf("bestmove 0000\n");  // every go is answered
-            return NoMove;
-        }
-    }
-
-    startTimer();
-    onlyTablebaseNodes = 1;
-    rootAlpha          = globalAlpha;
-    rootBeta           = globalBeta;
-
-    Move best = NoMove;
+    Move best  = NoMove;
     int  score = 0, completedDepth = 0;
-    if (rootLegalMoves > 0) {
-        iterationDepth = 2;
-        score          = rootSearch(board, -Infinity, Infinity, checker, reversible);
-        for (;;) {
-            Move move = NoMove;
-            if (const HashEntry* e = probeHash(board)) {
-                move  = e->move;
-                score = e->score;
-            } else {
-                std::printf("Could Not Find First Ply Hash Entry!\n");
-            }
-            if (!listed(rootMoves, rootLegalMoves, move))
-                move = NoMove;
-            if (move == NoMove) {
-                std::fprintf(stderr, "No Best Move! Assigning previous\n");
-                move = best;
-            }
-            if (searchAborted && move == NoMove) {
-                score = lastScore;
-            } else {
-                lastScore = score;
-                best      = move;
-            }
-            lastBestMove = best;
-            if (!searchAborted)
-                completedDepth = iterationDepth;
+    if (rootLegalMoves > 0)
+        score = iterate(root, best, completedDepth);
 
-            const int d = iterationDepth;
-            bool      goOn;
-            if (analyzeMode) {
-                goOn = searchAborted != 1;
-            } else if (std::abs(score) == std::abs(draw_score) && iterationDepth > 20 &&
-                       searchStats.nodes + searchStats.quiescenceNodes < 200000) {
-                goOn = false;
-            } else if (searchAborted) {
-                goOn = false;
-            } else if (fixedDepth > 0) {
-                goOn = d < fixedDepth;
-            } else if (d + 1 <= defaultDepth) {
-                goOn = true;
-            } else if (searchTime == 0) {
-                goOn = false;
-            } else {
-                const double elapsed = elapsedCentis() / 100.0;
-                adjustTimeTarget(score);
-                goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
-            }
-            if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) || onlyTablebaseNodes)
-                goOn = false;
-            // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
-            // the game's searches.
-            if (d >= MaxSearchDepth ||
-                (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
-                goOn = false;
-            if (!goOn)
-                break;
-
-            iterationDepth = d + 1;
-            if (use_window == 0) {
-                score = rootSearch(board, -Infinity, Infinity, checker, reversible);
-                continue;
-            }
-            rootAlpha = score - window;
-            rootBeta  = score + window;
-            int v     = rootSearch(board, rootAlpha, rootBeta, checker, reversible);
-            if (rootAlpha < v && v < rootBeta) {
-                if (!searchAborted)
-                    pvPrinted = 0;
-            } else if (searchAborted) {
-            } else if (std::abs(v) > MateThreshold) {
-                if (postEnabled)
-                    printThinking(v, board);
-            } else {
-                if (v >= rootBeta) {
-                    if (postEnabled)
-                        printThinking(v, board);
-                    rootAlpha = v - 1;
-                    rootBeta  = Infinity;
-                } else {
-                    rootAlpha = -Infinity;
-                    rootBeta  = v + 1;
-                }
-                v = rootSearch(board, rootAlpha, rootBeta, checker, reversible);
-                if (!searchAborted && (v <= rootAlpha || v >= rootBeta)) {
-                    rootAlpha = -Infinity;
-                    rootBeta  = Infinity;
-                    v         = rootSearch(board, rootAlpha, rootBeta, checker, reversible);
-                }
-            }
-            score = v;
-            easyMove = 0;
-            if (easyBestGain > easyOtherGain + easy_move_margin && lastBestMove != NoMove) {
-                const int promotion = movePromotion(lastBestMove);
-                const int gain = 100 * staticExchange(board, moveFrom(lastBestMove), moveTo(lastBestMove),
-                                                      promotion ? promotionPiece[promotion] : 0);
-                easyMove = gain == easyBestGain;
-            }
-        }
-    }
-
-    searchElapsed = elapsedCentis();
-    if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
-        ageTransTable();
-    if (!pvPrinted) {
-        pvPrinted = 1;
-        printThinking(score, board);
-    }
-
-    int resigned = 0;
-    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 && engineClock < opponentClock &&
-        rootStaticEval < 10 * currentSkill - 200)
-        resigned = considerResign(score);
-    buildPrincipalVariation(board);
-    if (!protocolMode)
-        printSearchStatistics(score);
-    int k = searchInterrupt;
-    if (k == InterruptResign)
-        k = searchInterrupt = InterruptStop;
-
-    // Stopped before the first root move was stored: a move asked for now is still owed.
-    if (best == NoMove && rootLegalMoves > 0 && (uciMode || k == InterruptMoveNow))
-        best = rootMoves[0];
-
-    bool wait = false;
-    if (uciMode) {
-        // The front-end reads one bestmove per go, and during an infinite search only after
-        // its stop; a ponder search answers no go.
-        wait = !pondering && analyzeMode;
-        while (wait && k == InterruptNone) {
-            waitForInput();
-            k = searchInterrupt = pollInput();
-        }
-        if (!pondering) {
-            char text[8];
-            uciMoveText(text, best);
-            std::printf("bestmove %s\n", text);
-        }
-    } else if (pondering) {
-    } else if (!protocolMode && !autoPlaying) {
-        wait = analyzeMode;
-    } else if (resigned || analyzeMode) {
-        wait = analyzeMode;
-    } else if (k != InterruptStop && best != NoMove) {
-        if (gameHistory.ply < MaxRecordedPly && protocolMode) {
-            std::printf("move ");
-            moveToText(best, 0, stdout);
-            std::printf("\n");
-        }
-        playIntoGame(best);
-        if (k == InterruptMoveNow)
-            k = searchInterrupt = InterruptNone;
-    }
-
-    if (wait) {
-        while (k == InterruptNone) {
-            waitForInput();
-            k = searchInterrupt = pollInput();
-        }
-        if (k == InterruptMove)
-            playIntoGame(pendingMove);
-        else if (k == InterruptUndo)
-            takeBackPly();
-        else if (k == InterruptNew) {
-            resetBoard(gameBoard);
-            clearGameHistory();
-        }
-    }
-
-    if (k == InterruptNone || k == InterruptStop)
-        analyzeMode = 0;
-    if (score > MateThreshold)
-        mateFound = 1;
-    if (batchMode || analyzeMode)
-        freeTransTable();
-    return best;
+    return finish(root, best, score, completedDepth);
 }
 
 void ponder() {
@@ -363,14 +395,14 @@ void ponder() {
     const UndoInfo savedUndo = gameHistory.undo[ply];
     if (predicted != NoMove)
         recordPly(predicted);
-    std::printf("Initiating Pondering\n");
+    announcePondering(true);
     const int wasAnalysing = analyzeMode;
     pondering              = 1;
     analyzeMode            = 1;
     think();
     pondering   = 0;
     analyzeMode = wasAnalysing;
-    std::printf("Finished Pondering\n");
+    announcePondering(false);
     if (predicted != NoMove) {
         takeBackPly();
         gameHistory.moves[ply]     = savedNext;

@@ -9,12 +9,6 @@
 
 namespace {
 
-bool isIrreversible(Move move, const UndoInfo& undo, const Board& after) {
-    const int captured = static_cast<int>((undo.packedState >> 8) & 0xFF);
-    return captured != 0 || movePromotion(move) != 0 || moveIsEnPassant(move) ||
-           std::abs(after.squares[moveTo(move)]) == Pawn;
-}
-
 int signatureOf(const Board& board) {
     return board.castling + (board.side == White ? 16 : 0);
 }
@@ -196,7 +190,7 @@ int checkGameEnd() {
     for (int i = gameHistory.ply - 1; i >= 0; i--) {
         const Move      move = gameHistory.moves[i];
         const UndoInfo& undo = gameHistory.undo[i];
-        if (isIrreversible(move, undo, copy))
+        if (isIrreversiblePly(move, undo, copy))
             return GameGoesOn;
         if (copy.hashKey == key && signatureOf(copy) == signature && ++occurrences == 3) {
             announceResult(GameRepetition);

@@ -127,6 +127,53 @@ TEST(MakeMove, CastlingMovesKingAndRookTogether) {
     EXPECT_TRUE(isBoardConsistent(board));
 }
 
+TEST(MakeMove, IrreversiblePliesRestartTheFiftyMoveCount) {
+    struct Case {
+        const char* fen;
+        Move        move;
+        bool        irreversible;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("e2"), sq("e4")), true},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("e2"), sq("e3")), true},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(sq("g1"), sq("f3")), false},
+        {"4k3/8/8/8/8/8/4P3/4K1N1 w - -", makeMoveValue(E1, sq("d1")), false},
+        {"4k3/8/8/8/8/5r2/8/4K1N1 w - -", makeMoveValue(sq("g1"), sq("f3")), true},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6", makeMoveValue(sq("e5"), sq("d6"), 0, true), true},
+        {"4k3/1P6/8/8/8/8/8/4K3 w - -", makeMoveValue(sq("b7"), sq("b8"), PromoteKnight), true},
+        {"r3k3/8/8/8/8/8/8/4K2R w K -", makeMoveValue(E1, G1, 0, true), false},
+        {"r3k3/8/8/8/8/8/8/4K2R b q -", makeMoveValue(E8, C8, 0, true), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Board    board = boardFromFen(c.fen);
+        UndoInfo undo;
+        makeMove(board, c.move, undo);
+        EXPECT_EQ(isIrreversiblePly(c.move, undo, board), c.irreversible);
+    }
+}
+
+TEST(MakeMove, NullMovePassesTheTurnAndTheEnPassantRight) {
+    for (const char* fen : {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6",
+                            "4k3/8/8/8/2pPp3/8/8/4K3 b - d3"}) {
+        SCOPED_TRACE(fen);
+        Board       board  = boardFromFen(fen);
+        const Board before = board;
+        UndoInfo    undo, back;
+        makeNullMove(board, undo);
+        EXPECT_EQ(board.side, opposite(before.side));
+        EXPECT_EQ(board.epSquare, -1);
+        EXPECT_EQ(board.hashKey, before.hashKey);
+        EXPECT_TRUE(isBoardConsistent(board));
+        makeNullMove(board, back);  // passed back: the right does not come back with the turn
+        EXPECT_EQ(board.side, before.side);
+        EXPECT_EQ(board.epSquare, -1);
+        unmakeNullMove(board, back);
+        unmakeNullMove(board, undo);
+        EXPECT_EQ(std::memcmp(&before, &board, PositionBytes), 0);
+    }
+}
+
 TEST(Check, InCheckNamesTheFirstAttackerFound) {
     struct Case {
         const char* fen;

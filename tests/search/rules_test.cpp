@@ -3,6 +3,8 @@
 // and the thinking-line layout.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "search/search_fixture.h"
 
@@ -214,6 +216,45 @@ TEST_F(OrderingKeys, EvasionsKeepOnlyLegalMoves) {
     const Move*   end     = generateEvasions(gameBoard, White, moves, checker);
     ASSERT_EQ(checker, RookCheck);
     EXPECT_EQ(orderMoves(moves, end, gameBoard, list, 0, NoMove, checker), 3);  // Kxe2, Kd1, Kf1
+}
+
+TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
+    auto captureKeys = [&](int shortfall) {
+        Move          moves[MaxMoves];
+        MoveListEntry list[MaxMoves];
+        const Move*   end   = generateCaptures(gameBoard, White, moves);
+        const int     count = orderCaptures(moves, end, gameBoard, list, 1, hashMove, shortfall);
+        std::vector<std::pair<std::string, long long>> keys;
+        for (int i = 0; i < count; i++) {
+            char text[8];
+            uciMoveText(text, list[i].move);
+            keys.emplace_back(text, list[i].key);
+        }
+        return keys;
+    };
+    using Keys   = std::vector<std::pair<std::string, long long>>;
+    currentSkill = 10;
+    // The exchange value alone, no winning-capture bonus; the losing captures are cut.
+    EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 100}, {"e4f6", 300}}));
+    EXPECT_EQ(searchStats.seeCuts, 2);
+    killer2[1] = parseMove("cxb5", 0, gameBoard);
+    hashMove   = parseMove("Qxd6", 0, gameBoard);  // a losing capture is cut, hash move or not
+    EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 1100}, {"e4f6", 300}}));
+    hashMove      = parseMove("cxb5", 0, gameBoard);
+    mateKiller[1] = parseMove("Nxf6+", 0, gameBoard);
+    EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 3301}, {"e4f6", 3300}}));
+    // Far below alpha: the hash move passes the cheap stage, and the rough value's cut ends the
+    // list before the knight's capture is looked at.
+    use_delta = 1;
+    EXPECT_EQ(captureKeys(5000), (Keys{}));
+    EXPECT_EQ(searchStats.deltaCuts, 1);
+    std::srand(1);
+    currentSkill     = 4;  // noise alone, no value and no killers
+    const Keys noisy = captureKeys(0);
+    ASSERT_EQ(noisy.size(), 2u);
+    EXPECT_GE(noisy[1].second, 0);
+    EXPECT_LT(noisy[1].second, 40 - 4 * 4);
+    EXPECT_GT(noisy[0].second, noisy[1].second);  // the hash move
 }
 
 TEST(RecordGoodMove, KillersMateKillerAndHistory) {
