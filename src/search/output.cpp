@@ -112,9 +112,9 @@ void printThinking(int score, const Board& board) {
         } else {
             std::printf("info depth %d score cp %d", iterationDepth, score);
         }
-        std::printf(" time %lld nodes %.0f tbhits %ld%s%s\n", 10LL * elapsed,
+        std::printf(" time %lld nodes %.0f tbhits %lld%s%s\n", 10LL * elapsed,
                     static_cast<double>(searchStats.nodes),
-                    static_cast<long>(tablebaseStats.hits), variation[0] ? " pv " : "",
+                    static_cast<long long>(tablebaseStats.hits), variation[0] ? " pv " : "",
                     variation);
     } else {
         padNumber(iterationDepth, 2);
@@ -159,7 +159,7 @@ void printSearchStatistics(int score) {
     auto field = [](const char* label, std::int64_t value, int width) {
         std::printf("%s", label);
         padNumber(value, width);
-        std::printf("%ld", static_cast<long>(value));
+        std::printf("%lld", static_cast<long long>(value));
     };
     field("Cuts       : Delta ", s.deltaCuts, 7);
     field("  : SEE     ", s.seeCuts, 6);
@@ -175,13 +175,13 @@ void printSearchStatistics(int score) {
     field("  : Recap   ", s.recaptureExtensions, 6);
     field("  : RevCheck ", s.discoveredCheckExtensions, 5);
     std::printf("\n");
-    std::printf("Hash Stores (Size) : %ld  (%ld)\n", static_cast<long>(s.hashStores),
-                static_cast<long>(transTable.entryCount));
-    const long probes = use_hash == 0 ? 0 : static_cast<long>(s.hashProbes);
-    const long hits   = use_hash == 0 ? 0 : static_cast<long>(s.hashHits);
-    std::printf("Hash Probes (Hits) : %ld  (%ld)\n", probes, hits);
-    std::printf("EGTB Probes (Hits) : %ld  (%ld)\n", static_cast<long>(tablebaseStats.probes),
-                static_cast<long>(tablebaseStats.hits));
+    std::printf("Hash Stores (Size) : %lld  (%lld)\n", static_cast<long long>(s.hashStores),
+                static_cast<long long>(transTable.entryCount));
+    const long long probes = use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
+    const long long hits   = use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
+    std::printf("Hash Probes (Hits) : %lld  (%lld)\n", probes, hits);
+    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n", static_cast<long long>(tablebaseStats.probes),
+                static_cast<long long>(tablebaseStats.hits));
     if (s.cutoffs >= 1)
         std::printf("Move Ordering      : %.1f%%\n", 100.0 * static_cast<double>(s.firstMoveCutoffs) / static_cast<double>(s.cutoffs));
     else

@@ -164,6 +164,25 @@ TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
     EXPECT_EQ(rootRepIndex, 99);  // the pawn move's key stays out of the repetition window
 }
 
+TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
+    // The counters are 64-bit in every build; a long analysis passes 2^31 hash probes.
+    searchStats            = {};
+    searchStats.deltaCuts  = 4294967296LL + 5;
+    searchStats.hashStores = 2147483648LL;
+    searchStats.hashProbes = 6000000000LL;
+    searchStats.hashHits   = 3000000001LL;
+    tablebaseStats         = {2147483649LL, 2147483650LL};
+    testing::internal::CaptureStdout();
+    printSearchStatistics(0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    tablebaseStats        = {};
+    for (const char* line : {"Cuts       : Delta 4294967301  : SEE",
+                             "Hash Stores (Size) : 2147483648  (",
+                             "Hash Probes (Hits) : 6000000000  (3000000001)\n",
+                             "EGTB Probes (Hits) : 2147483649  (2147483650)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST(SearchSignature, IsTheStoredValue) {
     // Changes only when the search or the evaluation changes on purpose: update it then.
     const SignatureResult r = runSignature(nullptr);
