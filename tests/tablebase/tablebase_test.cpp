@@ -289,6 +289,23 @@ TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
     EXPECT_EQ(probe(probeBoard("8/8/3k4/8/8/3KB3/8/8 w - -"), 0).score, 0);
     EXPECT_GT(probe(probeBoard("4k3/8/4K3/4P3/8/8/8/8 w - -"), 0).score, 31767);
 
+    // The zeroed tables crash the library; with the cut-short one as the only damage it gives
+    // answers, wrong ones, and is still the one named among sound tables.
+    for (const std::string& name : names) {
+        std::string text = readTextFile(packagedTables + "/" + name);
+        if (name == "knk.gtb.cp4")
+            text.resize(text.size() / 2);
+        writeFile(dir + "/" + name, text);
+    }
+    EXPECT_EQ(initialiseFrom(dir, &errors),
+              "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
+    EXPECT_EQ(errors,
+              "Tablebase file " + dir + "/knk.gtb.cp4 gives wrong results and is not used\n");
+    EXPECT_EQ(probe(probeBoard("8/8/8/3k4/8/2N5/8/1K6 b - -"), 0).hit, 0);
+    for (const char* fen : {"8/8/8/8/8/2k5/8/KQ6 w - -", "8/1K6/5k2/2R5/8/8/8/8 b - -",
+                            "8/8/3k4/8/8/3KB3/8/8 w - -", "4k3/8/4K3/4P3/8/8/8/8 w - -"})
+        EXPECT_EQ(probe(probeBoard(fen), 0).hit, 1) << fen;
+
     // All of them damaged: no tables at all.
     for (const std::string& name : names)
         writeFile(dir + "/" + name, std::string(4096, '\0'));
