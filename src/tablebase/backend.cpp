@@ -50,6 +50,8 @@ struct CacheEntry {
 
 CacheEntry* cacheEntries = nullptr;
 std::size_t cacheMask    = 0;
+bool        cacheCleared = false;  // the buffer is cleared by the first probe, so that start-up
+                                   // does not write (and fault in) all of it
 
 #if TARSIER_HAVE_GAVIOTATB
 const char** backendPaths = nullptr;
@@ -426,6 +428,7 @@ int initialiseTables(const char* directory) {
     tableCount   = 0;
     cacheEntries = nullptr;  // table numbers change: earlier results no longer apply
     cacheMask    = 0;
+    cacheCleared = false;
 
     DIR* dir = opendir(directory);
     if (!dir) {
@@ -455,8 +458,7 @@ void setTableCache(void* buffer, std::size_t size) {
         entries &= entries - 1;  // a power of two, so a mask picks the slot
     cacheEntries = entries ? static_cast<CacheEntry*>(buffer) : nullptr;
     cacheMask    = entries ? entries - 1 : 0;
-    for (std::size_t i = 0; i < entries; i++)
-        new (&cacheEntries[i]) CacheEntry{0, 0, 0};
+    cacheCleared = false;
 }
 
 int findTable(const int counts[MaterialSlots]) {
@@ -506,6 +508,11 @@ int probeTableValue(int table, int side, std::uint64_t index) {
     const std::int32_t key  = table * 2 + side;
     CacheEntry*        slot = nullptr;
     if (cacheEntries) {
+        if (!cacheCleared) {
+            for (std::size_t i = 0; i <= cacheMask; i++)
+                new (&cacheEntries[i]) CacheEntry{0, 0, 0};
+            cacheCleared = true;
+        }
         std::uint64_t hash =
             (index ^ (static_cast<std::uint64_t>(key) << 40)) * 0x9E3779B97F4A7C15ull;
         slot = &cacheEntries[(hash >> 32) & cacheMask];

@@ -568,6 +568,46 @@ TEST_F(TablebaseTest, CachedResultsAreTheTablesOwn) {
     EXPECT_GT(known, 20000);
 }
 
+TEST_F(TablebaseTest, ACacheBufferStartsEmptyWhateverItHeld) {
+    if (!backendBuilt || !isDirectory(packagedTables))
+        GTEST_SKIP() << "probing library not built in or tables not installed; test skipped";
+    // The queen's table and then the rook's, each alone and so table 1, through one buffer: the
+    // queen's results left in it, stored under the same table number and the same squares,
+    // must not answer for the rook.
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const int                  queen[MaterialSlots] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    const int                  rook[MaterialSlots]  = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<char>          buffer(1 << 16);
+    std::vector<std::uint64_t> indexes;  // the same squares for either table
+    std::vector<int>           results[2];
+    for (int pass = 0; pass < 2; pass++) {
+        const char* name = pass == 0 ? "kqk.gtb.cp4" : "krk.gtb.cp4";
+        writeFile(dir + "/" + name, readTextFile(packagedTables + "/" + name));
+        initialiseFrom(dir);
+        std::remove((dir + "/" + name).c_str());
+        ASSERT_EQ(findTable(pass == 0 ? queen : rook), 1);
+        if (pass == 0)
+            for (int wk = 0; wk < 64; wk += 5)
+                for (int piece = 1; piece < 64; piece += 7)
+                    if (wk != piece && piece != 63 && wk != 63) {
+                        int white[ListSlots] = {}, black[ListSlots] = {};
+                        white[KingSlot] = wk, white[9] = white[12] = piece, black[KingSlot] = 63;
+                        indexes.push_back(tableIndex(1, 0, white, black, NoEnPassantSquare, 0));
+                    }
+        setTableCache(buffer.data(), buffer.size());
+        for (std::uint64_t index : indexes)
+            results[pass].push_back(probeTableValue(1, 0, index));
+    }
+    setTableCache(nullptr, 0);
+    std::vector<int> direct;
+    for (std::uint64_t index : indexes)
+        direct.push_back(probeTableValue(1, 0, index));
+    EXPECT_EQ(results[1], direct);
+    EXPECT_NE(results[0], direct);
+    removeTree(dir, {});
+}
+
 // ---------------------------------------------------------------------------------------------
 // EVAL
 
