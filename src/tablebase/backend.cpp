@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ struct CacheEntry {
 
 CacheEntry* cacheEntries = nullptr;
 std::size_t cacheMask    = 0;
+bool        cacheCleared = false;  // the buffer is cleared by the first probe, so that start-up
+                                   // does not write (and fault in) all of it
 
 #if TARSIER_HAVE_GAVIOTATB
 const char** backendPaths = nullptr;
@@ -256,39 +259,99 @@ bool agreesWithKnownResults(const TableEntry& table) {
     return true;
 }
 
-// The library may crash or hang on a damaged file, so each table is tried in a child process
-// of its own, alone in `folder`.
-bool isTableSound(const char* folder, const TableEntry& table) {
+// A verdict per table, written by the checking child in the order of its list.
+constexpr char SoundVerdict = 'y', UnsoundVerdict = 'n', NoVerdict = 0;
+
+// The library may crash or hang on a damaged file, so the tables of `list` are tried together
+// in one child process, which starts the library once on `folder` (links to exactly those
+// tables) and sends a verdict for each through a pipe as it goes. Answers whether the child
+// ended normally; after a crash or a hang the tables from the one it was trying on have no
+// verdict.
+bool checkInChild(const char* folder, const int* list, int count, char* verdicts) {
+    for (int i = 0; i < count; i++)
+        verdicts[i] = NoVerdict;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        for (int i = 0; i < count; i++)
+            verdicts[i] = SoundVerdict;  // no way to try them: used unchecked, as the library would
+        return true;
+    }
     const pid_t child = fork();
     if (child == 0) {
+        close(channel[0]);
         alarm(30);
-        _exit(startLibrary(folder) && isAvailable(table) && agreesWithKnownResults(table) ? 0 : 1);
+        const bool started = startLibrary(folder);
+        for (int i = 0; i < count; i++) {
+            const TableEntry& table = tables[list[i]];
+            const char verdict      = started && isAvailable(table) && agreesWithKnownResults(table)
+                                          ? SoundVerdict
+                                          : UnsoundVerdict;
+            if (write(channel[1], &verdict, 1) != 1)
+                _exit(1);
+        }
+        _exit(0);
     }
-    if (child < 0)
-        return true;  // no process to try it in: used unchecked, as the library would
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        for (int i = 0; i < count; i++)
+            verdicts[i] = SoundVerdict;  // no process to try them in: used unchecked
+        return true;
+    }
+    int received = 0;
+    while (received < count) {
+        const ssize_t n = read(channel[0], verdicts + received, count - received);
+        if (n > 0)
+            received += static_cast<int>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(channel[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
-            return true;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return received == count;
+    return received == count && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool linkTable(const char* folder, const char* source, const TableEntry& table) {
+// 0, or the error that kept the link from being made.
+int linkTable(const char* folder, const char* source, const TableEntry& table) {
     const std::string from = std::string(source) + "/" + table.name;
     const std::string to   = std::string(folder) + "/" + table.name;
-    if (symlink(from.c_str(), to.c_str()) == 0)
-        return true;
-    std::fprintf(stderr, "Cannot read tablebase file %s: %s\n", from.c_str(), std::strerror(errno));
-    return false;
+    return symlink(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void unlinkTable(const char* folder, const TableEntry& table) {
     unlink((std::string(folder) + "/" + table.name).c_str());
 }
 
+// Decides every table of `list`, all linked in `folder`: all together in one child, and when
+// that child crashes or hangs, each table it left undecided alone, in a child of its own, in
+// `alone` (a folder not yet made), so that the culprit is found and the others still used.
+// A table that cannot be linked there gets its error in `linkErrors`.
+void checkTables(const char* folder, const char* source, const char* alone, const int* list,
+                 int count, char* verdicts, int* linkErrors) {
+    if (checkInChild(folder, list, count, verdicts) || count == 1)
+        return;
+    const int folderError = mkdir(alone, 0700) == 0 ? 0 : errno;
+    for (int i = 0; i < count; i++) {
+        if (verdicts[i] != NoVerdict)
+            continue;
+        const TableEntry& table = tables[list[i]];
+        linkErrors[i]           = folderError ? folderError : linkTable(alone, source, table);
+        if (linkErrors[i] == 0) {
+            checkInChild(alone, list + i, 1, verdicts + i);
+            unlinkTable(alone, table);
+        }
+    }
+    if (folderError == 0)
+        rmdir(alone);
+}
+
 // The library reads every table file in the folders it is given and blocks on a FIFO, so it
-// gets a private folder of links to the registered tables that passed their check. It keeps
-// its files open from its start, so the links go again at once.
+// gets a private folder of links to the registered tables. They are checked there before the
+// library starts on them in this process; it keeps its files open from its start, so the links
+// go again at once.
 void openBackend(const char* directory) {
     char        source[PATH_MAX];
     const char* temporary = std::getenv("TMPDIR");
@@ -303,22 +366,41 @@ void openBackend(const char* directory) {
         tableCount = 0;
         return;
     }
+    const std::string alone = std::string(folder) + "/alone";  // no table has this name
+    int               linkErrors[MaxTables];
+    int               linked[MaxTables];
+    char              verdicts[MaxTables];
+    int               linkedCount = 0;
+    for (int i = 0; i < tableCount; i++) {
+        linkErrors[i] = linkTable(folder, source, tables[i]);
+        if (linkErrors[i] == 0)
+            linked[linkedCount++] = i;
+    }
+    if (linkedCount > 0) {
+        char checked[MaxTables];
+        int  checkErrors[MaxTables] = {};
+        checkTables(folder, source, alone.c_str(), linked, linkedCount, checked, checkErrors);
+        for (int k = 0; k < linkedCount; k++) {
+            verdicts[linked[k]]   = checked[k];
+            linkErrors[linked[k]] = checkErrors[k];
+        }
+    }
+    // Reported in the order of the tables, each with what kept it out.
     int kept = 0;
     for (int i = 0; i < tableCount; i++) {
-        if (!linkTable(folder, source, tables[i]))
-            continue;
-        const bool sound = isTableSound(folder, tables[i]);
-        unlinkTable(folder, tables[i]);
-        if (sound)
+        if (linkErrors[i] != 0) {
+            std::fprintf(stderr, "Cannot read tablebase file %s/%s: %s\n", source, tables[i].name,
+                         std::strerror(linkErrors[i]));
+        } else if (verdicts[i] == SoundVerdict) {
             tables[kept++] = tables[i];
-        else
+            continue;
+        } else {
             std::fprintf(stderr, "Tablebase file %s/%s gives wrong results and is not used\n",
                          directory, tables[i].name);
+        }
+        unlinkTable(folder, tables[i]);
     }
-    tableCount = 0;
-    for (int i = 0; i < kept; i++)
-        if (linkTable(folder, source, tables[i]))
-            tables[tableCount++] = tables[i];
+    tableCount         = kept;
     const bool started = tableCount > 0 && startLibrary(folder);
     for (int i = 0; i < tableCount; i++)
         unlinkTable(folder, tables[i]);
@@ -346,6 +428,7 @@ int initialiseTables(const char* directory) {
     tableCount   = 0;
     cacheEntries = nullptr;  // table numbers change: earlier results no longer apply
     cacheMask    = 0;
+    cacheCleared = false;
 
     DIR* dir = opendir(directory);
     if (!dir) {
@@ -375,8 +458,7 @@ void setTableCache(void* buffer, std::size_t size) {
         entries &= entries - 1;  // a power of two, so a mask picks the slot
     cacheEntries = entries ? static_cast<CacheEntry*>(buffer) : nullptr;
     cacheMask    = entries ? entries - 1 : 0;
-    for (std::size_t i = 0; i < entries; i++)
-        new (&cacheEntries[i]) CacheEntry{0, 0, 0};
+    cacheCleared = false;
 }
 
 int findTable(const int counts[MaterialSlots]) {
@@ -426,6 +508,11 @@ int probeTableValue(int table, int side, std::uint64_t index) {
     const std::int32_t key  = table * 2 + side;
     CacheEntry*        slot = nullptr;
     if (cacheEntries) {
+        if (!cacheCleared) {
+            for (std::size_t i = 0; i <= cacheMask; i++)
+                new (&cacheEntries[i]) CacheEntry{0, 0, 0};
+            cacheCleared = true;
+        }
         std::uint64_t hash =
             (index ^ (static_cast<std::uint64_t>(key) << 40)) * 0x9E3779B97F4A7C15ull;
         slot = &cacheEntries[(hash >> 32) & cacheMask];

@@ -289,6 +289,23 @@ TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
     EXPECT_EQ(probe(probeBoard("8/8/3k4/8/8/3KB3/8/8 w - -"), 0).score, 0);
     EXPECT_GT(probe(probeBoard("4k3/8/4K3/4P3/8/8/8/8 w - -"), 0).score, 31767);
 
+    // The zeroed tables crash the library; with the cut-short one as the only damage it gives
+    // answers, wrong ones, and is still the one named among sound tables.
+    for (const std::string& name : names) {
+        std::string text = readTextFile(packagedTables + "/" + name);
+        if (name == "knk.gtb.cp4")
+            text.resize(text.size() / 2);
+        writeFile(dir + "/" + name, text);
+    }
+    EXPECT_EQ(initialiseFrom(dir, &errors),
+              "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
+    EXPECT_EQ(errors,
+              "Tablebase file " + dir + "/knk.gtb.cp4 gives wrong results and is not used\n");
+    EXPECT_EQ(probe(probeBoard("8/8/8/3k4/8/2N5/8/1K6 b - -"), 0).hit, 0);
+    for (const char* fen : {"8/8/8/8/8/2k5/8/KQ6 w - -", "8/1K6/5k2/2R5/8/8/8/8 b - -",
+                            "8/8/3k4/8/8/3KB3/8/8 w - -", "4k3/8/4K3/4P3/8/8/8/8 w - -"})
+        EXPECT_EQ(probe(probeBoard(fen), 0).hit, 1) << fen;
+
     // All of them damaged: no tables at all.
     for (const std::string& name : names)
         writeFile(dir + "/" + name, std::string(4096, '\0'));
@@ -549,6 +566,46 @@ TEST_F(TablebaseTest, CachedResultsAreTheTablesOwn) {
     setTableCache(nullptr, 0);
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(known, 20000);
+}
+
+TEST_F(TablebaseTest, ACacheBufferStartsEmptyWhateverItHeld) {
+    if (!backendBuilt || !isDirectory(packagedTables))
+        GTEST_SKIP() << "probing library not built in or tables not installed; test skipped";
+    // The queen's table and then the rook's, each alone and so table 1, through one buffer: the
+    // queen's results left in it, stored under the same table number and the same squares,
+    // must not answer for the rook.
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const int                  queen[MaterialSlots] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    const int                  rook[MaterialSlots]  = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<char>          buffer(1 << 16);
+    std::vector<std::uint64_t> indexes;  // the same squares for either table
+    std::vector<int>           results[2];
+    for (int pass = 0; pass < 2; pass++) {
+        const char* name = pass == 0 ? "kqk.gtb.cp4" : "krk.gtb.cp4";
+        writeFile(dir + "/" + name, readTextFile(packagedTables + "/" + name));
+        initialiseFrom(dir);
+        std::remove((dir + "/" + name).c_str());
+        ASSERT_EQ(findTable(pass == 0 ? queen : rook), 1);
+        if (pass == 0)
+            for (int wk = 0; wk < 64; wk += 5)
+                for (int piece = 1; piece < 64; piece += 7)
+                    if (wk != piece && piece != 63 && wk != 63) {
+                        int white[ListSlots] = {}, black[ListSlots] = {};
+                        white[KingSlot] = wk, white[9] = white[12] = piece, black[KingSlot] = 63;
+                        indexes.push_back(tableIndex(1, 0, white, black, NoEnPassantSquare, 0));
+                    }
+        setTableCache(buffer.data(), buffer.size());
+        for (std::uint64_t index : indexes)
+            results[pass].push_back(probeTableValue(1, 0, index));
+    }
+    setTableCache(nullptr, 0);
+    std::vector<int> direct;
+    for (std::uint64_t index : indexes)
+        direct.push_back(probeTableValue(1, 0, index));
+    EXPECT_EQ(results[1], direct);
+    EXPECT_NE(results[0], direct);
+    removeTree(dir, {});
 }
 
 // ---------------------------------------------------------------------------------------------
