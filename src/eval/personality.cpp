@@ -1,6 +1,5 @@
 // The personality table, its reader and the skill levels.
 #include <cctype>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -317,21 +316,11 @@ const char* parameterName(int index) {
     return "";
 }
 
-// The leading decimal number of a line, clamped to 32 bits before any range check.
-int readValue(const char* line) {
-    const long long value = std::strtoll(line, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void readPersonalityLine(const char* line) {
     const char* semicolon = std::strchr(line, ';');
     if (!semicolon)
         return;  // blank lines and comments
-    const int value = readValue(line);
+    const int value = readNumber(line);  // saturated to the int range before the range check
 
     const char* name = semicolon + 1;
     while (*name == ' ')

@@ -1,6 +1,5 @@
 // The questions of the batch jobs. Answers are whole lines; a number is read from the first
 // characters of its line only, as the prompts promise short answers.
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,15 +9,6 @@
 namespace {
 
 constexpr int NumberLength = 9;  // characters of an answer a number is read from
-
-int readDecimal(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -34,7 +24,7 @@ bool askNumber(const char* question, int minimum, int maximum, int& value) {
         if (!askLine(question, line, LineSize))
             return false;
         line[NumberLength] = '\0';
-        value              = readDecimal(line);
+        value              = readNumber(line);
     } while (value < minimum || value > maximum);
     return true;
 }

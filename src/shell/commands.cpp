@@ -1,7 +1,6 @@
 // The command interpreter: one table of console, XBoard and UCI words, compared in a fixed
 // order; a line that is no command is tried as a move.
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -418,15 +417,6 @@ int argumentCommand() {
 }
 
 }  // namespace
-
-int readNumber(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 void reportError(int code) {
     switch (code) {

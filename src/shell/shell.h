@@ -59,7 +59,6 @@ void printPrompt();
 void printHelp();
 int  castleByCommand(Board& board, int wing);  // wing 1 king side, 2 queen side; answers 0 or 2
 void reportError(int code);
-int  readNumber(const char* text);  // decimal conversion, saturated to the int range
 // Sets the position from FEN and starts a new record; false (position kept) when refused.
 bool setGamePosition(const char* fen);
 void editPosition();  // EDIT: the dialogue that places pieces, read from standard input
