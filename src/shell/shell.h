@@ -16,7 +16,7 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int MaxWords = 10;    // words of one command line
+constexpr int MaxWords = 10;  // words of one command line
 
 // CommandResult codes answered by executeCommand.
 constexpr int CommandQuit  = -1;
@@ -43,8 +43,8 @@ constexpr int ErrorLastMove     = 4;
 // ---------------------------------------------------------------------------------------------
 // Game record
 
-void undoPly();             // UNDO
-void redoPly();             // REDO
+void undoPly();  // UNDO
+void redoPly();  // REDO
 void gotoMove(const char* numberText, const char* sideText);
 void listMoves(const char* fromText, const char* toText);
 int  checkGameEnd();  // GameResult; prints its own announcement
@@ -72,9 +72,14 @@ void staticReport(const Board& board);
 void enterXboardMode();
 void enterUciMode();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
-// The UCI lines read whole, past the word limit (position, go, ucinewgame, setoption): a
-// CommandResult, or -2 when the line is none of them.
-int executeUciLine(const char* line);
+// The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
+// line at blanks and tabs and answers its first word ("" for none); the handlers read the
+// words and answer a CommandResult.
+const char* splitUciLine(const char* line);
+int         setUciPosition();
+int         startUciSearch();   // GO with its parameters
+int         startUciGame();     // UCINEWGAME
+int         acceptUciOption();  // SETOPTION
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop

@@ -1,6 +1,7 @@
-// UCI mode: the handshake and the lines a UCI front-end sends that the word table cannot hold
-// (position with its moves, go with its parameters, ucinewgame, setoption). STOP, QUIT and
-// ISREADY are words of the command table; ISREADY during a search is answered by the poll.
+// UCI mode: the handshake and the handlers of the lines a UCI front-end sends that the word split
+// cannot hold (position with its moves, go with its parameters, ucinewgame, setoption); the
+// command table reads them whole. STOP, QUIT and ISREADY are words of the table as well;
+// ISREADY during a search is answered by the poll.
 #include <cctype>
 #include <climits>
 #include <csignal>
@@ -33,6 +34,8 @@ void splitTokens(const char* line, Tokens& t) {
     }
 }
 
+Tokens uciWords;  // the UCI line last split
+
 bool sameWord(const char* text, const char* upperWord) {
     for (; *text && *upperWord; text++, upperWord++)
         if (std::toupper(static_cast<unsigned char>(*text)) != *upperWord)
@@ -51,14 +54,16 @@ bool isNumber(const char* text) {
     return *text == '\0';
 }
 
+}  // namespace
+
 // The position and its moves are set up in full or not at all.
-int setUciPosition(const Tokens& t) {
-    const std::vector<char*>& w = t.words;
+int setUciPosition() {
+    const std::vector<char*>& w = uciWords.words;
     if (w.size() < 2) {
         reportError(ErrorIllegalInput);
         return CommandDone;
     }
-    std::size_t next = 1;
+    std::size_t next          = 1;
     char        fen[LineSize] = "";
     if (std::strcmp(w[1], "startpos") == 0) {
         next = 2;
@@ -109,18 +114,17 @@ int setUciPosition(const Tokens& t) {
 // Sets the limits of the one search a go asks for. Every go is answered by a search, so a
 // front-end always gets its one bestmove: unknown words are passed over, and a parameter
 // without a number, or with one below the smallest search, counts as not given.
-int startUciSearch(const Tokens& t) {
-    const std::vector<char*>& w = t.words;
+int startUciSearch() {
+    const std::vector<char*>& w = uciWords.words;
     struct Parameter {
         const char* name;
         int         smallest;  // values below this are not a search limit
         int         value;
         bool        given;
-    } params[] = {{"WTIME", INT_MIN, 0, false}, {"BTIME", INT_MIN, 0, false},
-                  {"WINC", INT_MIN, 0, false},  {"BINC", INT_MIN, 0, false},
-                  {"MOVESTOGO", INT_MIN, 0, false}, {"MOVETIME", 1, 0, false},
-                  {"DEPTH", 1, 0, false},       {"NODES", 1, 0, false},
-                  {"MATE", 1, 0, false}};
+    } params[] = {
+        {"WTIME", INT_MIN, 0, false}, {"BTIME", INT_MIN, 0, false},     {"WINC", INT_MIN, 0, false},
+        {"BINC", INT_MIN, 0, false},  {"MOVESTOGO", INT_MIN, 0, false}, {"MOVETIME", 1, 0, false},
+        {"DEPTH", 1, 0, false},       {"NODES", 1, 0, false},           {"MATE", 1, 0, false}};
     enum { WTime, BTime, WInc, BInc, MovesToGo, MoveTime, Depth };
     bool infinite = false, anyClock = false;
     for (std::size_t i = 1; i < w.size(); i++) {
@@ -149,7 +153,7 @@ int startUciSearch(const Tokens& t) {
         anyClock = anyClock || p <= &params[MovesToGo];
     }
 
-    const int us = gameBoard.side;
+    const int        us      = gameBoard.side;
     const Parameter& ownTime = params[us == White ? WTime : BTime];
     const Parameter& oppTime = params[us == White ? BTime : WTime];
     const Parameter& ownInc  = params[us == White ? WInc : BInc];
@@ -178,8 +182,6 @@ int startUciSearch(const Tokens& t) {
     return CommandThink;
 }
 
-}  // namespace
-
 void enterUciMode() {
     // The console prompt is still open on its line: the reply must start on a line of its own.
     if (!protocolMode)
@@ -199,23 +201,18 @@ void enterUciMode() {
     std::printf("uciok\n");
 }
 
-int executeUciLine(const char* line) {
-    static Tokens t;
-    splitTokens(line, t);
-    if (t.words.empty())
-        return -2;
-    const char* word = t.words[0];
-    if (sameWord(word, "POSITION"))
-        return setUciPosition(t);
-    if (sameWord(word, "GO"))
-        return startUciSearch(t);
-    if (sameWord(word, "UCINEWGAME")) {
-        resetBoard(gameBoard);
-        clearGameHistory();
-        freeTransTable();
-        return CommandDone;
-    }
-    if (sameWord(word, "SETOPTION"))
-        return CommandDone;  // no options: accepted and ignored
-    return -2;
+const char* splitUciLine(const char* text) {
+    splitTokens(text, uciWords);
+    return uciWords.words.empty() ? "" : uciWords.words[0];
+}
+
+int startUciGame() {
+    resetBoard(gameBoard);
+    clearGameHistory();
+    freeTransTable();
+    return CommandDone;
+}
+
+int acceptUciOption() {
+    return CommandDone;  // no options: accepted and ignored
 }
