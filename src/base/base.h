@@ -94,6 +94,13 @@ void setInputDescriptor(int fd);                        // tests: read another d
 void setInputText(const char* text, std::size_t size);  // tests: read from memory
 
 // ---------------------------------------------------------------------------------------------
+// Numbers in text
+
+// The C library's decimal conversion (leading blanks, a sign, digits up to the first other
+// character; 0 without digits), saturated to the int range. Callers clamp to their own ranges.
+int readNumber(const char* text);
+
+// ---------------------------------------------------------------------------------------------
 // Files the engine reads
 
 // Opens a regular file for reading; nullptr for anything else (missing, a folder, a device, a

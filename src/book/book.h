@@ -78,4 +78,3 @@ bool writeBook(std::FILE* file);
 // the link stays) and renames it into place; on any failure the old file stays as it was.
 // Prints its failure messages.
 bool saveBookAs(const char* fileName);
-void saveBook();  // SAVEBOOK: asks for the file name, then saves

@@ -1,4 +1,5 @@
-// Saving the book: SAVEBOOK writes the book in memory in the file form the loader reads.
+// Saving the book: the book in memory in the file form the loader reads, replacing a file only
+// once the new one is complete.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,16 +114,4 @@ bool saveBookAs(const char* fileName) {
     }
     std::free(temporary);
     return true;
-}
-
-void saveBook() {
-    std::printf("Directory of .dat Files\n\n");
-    const int listed = std::system("ls *.dat");
-    (void)listed;  // a failed listing leaves the question to the user
-    std::printf("\nOutput Book File Name ('.' to cancel) : ");
-    char name[LineSize];
-    if (!readInputLine(name, LineSize) || name[0] == '.')
-        return;
-    if (saveBookAs(name))
-        std::printf("Book Saved OK!\n");
 }

@@ -22,6 +22,7 @@ constexpr int MateMaterialScore = 10000;
 struct PersonalityRow {
     const char* name;  // nullptr ends the table
     int         index;
+    int*        variable;  // the parameter's current value
     int         defaultValue;
     int         minValue;
     int         maxValue;
@@ -34,7 +35,8 @@ struct EvalStats {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Globals: the personality parameters (current values)
+// Globals: the personality parameters (current values); each one's name, default and range
+// are its row of PersonalityTable
 
 extern int                  avoid_null_mat;
 extern int                  avoid_null_pieces;

@@ -56,11 +56,6 @@ void upperCase(char* text) {
         *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
-int readDecimal(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
-
 // The questions after the file name; false at the end of input.
 bool askSettings(Annotation& a) {
     if (!askNumber("Maximum Thinking Time Per Move (seconds) : ", 1, INT_MAX, a.seconds))
@@ -80,9 +75,9 @@ bool askSettings(Annotation& a) {
         if (!askLine("Annotate Which Moves? (e.g. '5' (start at 5) or '6-20') : ", answer,
                      LineSize))
             return false;
-        a.firstMove      = readDecimal(answer);
+        a.firstMove      = readNumber(answer);
         const char* dash = std::strchr(answer, '-');
-        a.lastMove       = dash ? readDecimal(dash + 1) : LastMoveNumber;
+        a.lastMove       = dash ? readNumber(dash + 1) : LastMoveNumber;
     } while (a.firstMove < 1 || a.lastMove < a.firstMove);
     return askNumber("Minimum Score Margin for Annotation (centipawns) : ", 0, 1000, a.margin);
 }

@@ -1,5 +1,6 @@
 // The batch jobs on chess files: EPD test suites, the annotation of PGN games and book learning
-// from them. The PGN reader the last two share has its own header, files/pgn.h.
+// from them, with the saving of the book so learned. The PGN reader that annotation and
+// learning share has its own header, files/pgn.h.
 #pragma once
 
 #include <cstdio>
@@ -64,8 +65,9 @@ int checkAnswer(Move move, const EpdRecord& record);
 void annotateGames();
 
 // ---------------------------------------------------------------------------------------------
-// Book learning
+// Book learning and saving
 
 // Learns from every game of an open PGN file with the progress marks and verbose texts.
 StudyTotals studyGames(std::FILE* file, const StudySettings& settings);
 void        studyPgn();  // STUDY: asks for the file and the settings, then studies
+void        saveBook();  // SAVEBOOK: asks for the file name, then saves

@@ -1,5 +1,5 @@
-// What the batch jobs of this folder share: their questions on standard input and their
-// output files.
+// What the batch jobs of this folder share: the dialogues' questions on standard input and
+// their output files.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,10 @@ constexpr int FileNameSize = 4096 + 8;  // a whole answer line and the suffix ad
 bool askLine(const char* question, char* answer, int size);
 // Asks until the number read from the first characters of the answer lies in the range.
 bool askNumber(const char* question, int minimum, int maximum, int& value);
+// Asks until the first letter of the answer, in either case, is Y or N.
+bool askYesNo(const char* question, bool& yes);
+// Prints the heading of the kind ("EPD", ".dat") and runs the fixed listing command.
+void listFiles(const char* kind, const char* listCommand);
 // Lists the working directory's files of the kind ("EPD", "PGN") with the fixed command, asks
 // for one and appends the suffix unless the name already holds it.
 bool askInputFile(const char* kind, const char* listCommand, const char* suffix, char* name);

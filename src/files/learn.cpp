@@ -1,59 +1,19 @@
-// Book learning: STUDY adds the moves of the winners of a PGN file's games (of both sides in
-// drawn games) to the book in memory.
-#include <cstdlib>
-#include <cstring>
+// Book learning and saving: STUDY adds the moves of the winners of a PGN file's games (of both
+// sides in drawn games) to the book in memory, SAVEBOOK writes that book out.
+#include <climits>
 
 #include "base/base.h"
 #include "book/book.h"
 #include "files/files.h"
+#include "files/files_internal.h"
 #include "files/pgn.h"
 
 namespace {
 
-constexpr int AnswerLength = 9;  // characters of an answer that are read
-
-// One answer line cut to its first characters; false at the end of input.
-bool readAnswer(char* answer) {
-    char line[LineSize];
-    if (!readInputLine(line, LineSize))
-        return false;
-    int length = 0;
-    for (; length < AnswerLength && line[length]; length++)
-        answer[length] = line[length];
-    answer[length] = '\0';
-    return true;
-}
-
-// Asks until the number is at least `minimum`; false at the end of input.
-bool askNumber(const char* question, int minimum, int& value) {
-    char answer[AnswerLength + 1];
-    do {
-        std::fputs(question, stdout);
-        if (!readAnswer(answer))
-            return false;
-        value = static_cast<int>(std::strtol(answer, nullptr, 10));
-    } while (value < minimum);
-    return true;
-}
-
-bool askYesNo(const char* question, bool& yes) {
-    char answer[AnswerLength + 1];
-    char letter;
-    do {
-        std::fputs(question, stdout);
-        if (!readAnswer(answer))
-            return false;
-        letter =
-            answer[0] >= 'a' && answer[0] <= 'z' ? static_cast<char>(answer[0] - 32) : answer[0];
-    } while (letter != 'Y' && letter != 'N');
-    yes = letter == 'Y';
-    return true;
-}
-
 bool askSettings(StudySettings& s) {
-    return askNumber("Maximum Number of Ply to Examine [>=1] : ", 1, s.maximumPly) &&
-           askNumber("Minimum ELO of Winning Player [>=0] : ", 0, s.minimumElo) &&
-           askNumber("Minimum Game Length (ply) [>=1] : ", 1, s.minimumLength) &&
+    return askNumber("Maximum Number of Ply to Examine [>=1] : ", 1, INT_MAX, s.maximumPly) &&
+           askNumber("Minimum ELO of Winning Player [>=0] : ", 0, INT_MAX, s.minimumElo) &&
+           askNumber("Minimum Game Length (ply) [>=1] : ", 1, INT_MAX, s.minimumLength) &&
            askYesNo("Accept Drawn Games? [Y/N] : ", s.acceptDraws) &&
            askYesNo("Verbose Output? [Y/N] : ", s.verbose) &&
            askYesNo("Weight Moves by ELO? [Y/N] : ", s.weightByElo);
@@ -136,15 +96,9 @@ StudyTotals studyGames(std::FILE* file, const StudySettings& s) {
 }
 
 void studyPgn() {
-    std::printf("Directory of PGN Files\n\n");
-    const int listed = std::system("ls *.pgn");
-    (void)listed;  // a failed listing leaves the question to the user
-    std::printf("\nPlease Choose : ");
-    char name[LineSize + 8];
-    if (!readInputLine(name, LineSize))
+    char name[FileNameSize];
+    if (!askInputFile("PGN", "ls *.pgn", ".pgn", name))
         return;
-    if (!std::strstr(name, ".pgn"))
-        std::strcat(name, ".pgn");
     std::FILE* const file = openRegularFile(name);
     if (!file) {
         std::printf("Can't Open File %s!\n", name);
@@ -166,4 +120,13 @@ void studyPgn() {
     std::printf("Total New Moves     : %d\n", totals.newMoves);
     std::printf("Longest Line        : %d\n\n", totals.longestLine);
     std::printf("Type 'savebook' to write out the new positions\n\n");
+}
+
+void saveBook() {
+    listFiles(".dat", "ls *.dat");
+    char name[LineSize];
+    if (!askLine("\nOutput Book File Name ('.' to cancel) : ", name, LineSize) || name[0] == '.')
+        return;
+    if (saveBookAs(name))
+        std::printf("Book Saved OK!\n");
 }

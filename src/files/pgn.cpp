@@ -2,9 +2,10 @@
 // comments and variations skipped, every move played on a private board.
 #include "files/pgn.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/base.h"
 
 namespace {
 
@@ -19,15 +20,6 @@ bool isDigit(int c) {
 }
 bool isTokenCharacter(int c) {
     return isAsciiLetter(c) || isDigit(c) || c == '=' || c == '-';
-}
-
-int numberAfter(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // The text between the first double quote and the next one (or the end of the line).
@@ -108,9 +100,9 @@ void readTagText(char* line, Tags& tags, char* whiteName, char* blackName, int n
             tags.result = PgnDraw;
     }
     if (std::strstr(text, "WHITEELO"))
-        tags.whiteRating = numberAfter(quote + 1);
+        tags.whiteRating = readNumber(quote + 1);
     if (std::strstr(text, "BLACKELO"))
-        tags.blackRating = numberAfter(quote + 1);
+        tags.blackRating = readNumber(quote + 1);
 }
 
 // Reads tag lines up to the "1." that opens the move text; false when the file ends first.

@@ -1,6 +1,6 @@
-// The questions of the batch jobs. Answers are whole lines; a number is read from the first
-// characters of its line only, as the prompts promise short answers.
-#include <climits>
+// The questions of the dialogues (TEST, ANNOTATE, STUDY, SAVEBOOK). Answers are whole lines; a
+// number is read from the first characters of its line only, as the prompts promise short
+// answers, and a yes or no from the first letter in either case.
 #include <cstdlib>
 #include <cstring>
 
@@ -10,15 +10,6 @@
 namespace {
 
 constexpr int NumberLength = 9;  // characters of an answer a number is read from
-
-int readDecimal(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -34,17 +25,33 @@ bool askNumber(const char* question, int minimum, int maximum, int& value) {
         if (!askLine(question, line, LineSize))
             return false;
         line[NumberLength] = '\0';
-        value              = readDecimal(line);
+        value              = readNumber(line);
     } while (value < minimum || value > maximum);
     return true;
 }
 
-bool askInputFile(const char* kind, const char* listCommand, const char* suffix, char* name) {
+bool askYesNo(const char* question, bool& yes) {
+    char line[LineSize];
+    char letter;
+    do {
+        if (!askLine(question, line, LineSize))
+            return false;
+        letter = line[0] >= 'a' && line[0] <= 'z' ? static_cast<char>(line[0] - 32) : line[0];
+    } while (letter != 'Y' && letter != 'N');
+    yes = letter == 'Y';
+    return true;
+}
+
+void listFiles(const char* kind, const char* listCommand) {
     std::printf("Directory of %s Files\n\n", kind);
     std::fflush(stdout);
     // A failed listing leaves the choice to the user; the command text is fixed.
     const int listed = std::system(listCommand);
     (void)listed;
+}
+
+bool askInputFile(const char* kind, const char* listCommand, const char* suffix, char* name) {
+    listFiles(kind, listCommand);
     if (!askLine("\nPlease Choose : ", name, LineSize))
         return false;
     if (!std::strstr(name, suffix))

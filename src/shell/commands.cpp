@@ -1,7 +1,6 @@
 // The command interpreter: one table of console, XBoard and UCI words, compared in a fixed
 // order; a line that is no command is tried as a move.
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,6 @@ namespace {
 char commandWords[MaxWords][LineSize];
 char commandWord[LineSize];  // word 0 upper-cased
 int  wordCount = 0;
-
-bool is(const char* word) {
-    return std::strcmp(commandWord, word) == 0;
-}
 
 // Splits the line into the word buffers; only the blank and the newline separate words.
 // Answers the number of words, or MaxWords + 1 when there are too many.
@@ -90,343 +85,461 @@ int tryMove(const char* text) {
     return CommandMoved;
 }
 
-int oneWordCommand() {
-    if (is("QUIT") || is("RESIGN") || is("Q"))
-        return CommandQuit;
-    if (is("BOARD") || is("B")) {
-        printBoard(gameBoard);
-        return CommandDone;
-    }
-    if (is("DFEN") || is("FEN")) {
-        char fen[FenBufferSize];
-        boardToFen(gameBoard, fen);
-        std::printf("FEN is : %s\n", fen);
-        return CommandDone;
-    }
-    if (is("NEW") || is("RESET")) {
-        resetBoard(gameBoard);
-        clearGameHistory();
-        if (protocolMode) {
-            computerPlays[White] = 0;
-            computerPlays[Black] = 1;
-            clockRunning         = 1;
-        } else {
-            printBoard(gameBoard);
-        }
-        forceMode = 0;
-        freeTransTable();
-        return CommandDone;
-    }
-    if (is("COMP"))
-        return CommandThink;
-    if (is("HELP")) {
-        printHelp();
-        return CommandDone;
-    }
-    if (is("BOOK") || is("BK")) {
-        std::printf(bookEnabled ? "Opening Book OFF!\n" : "Opening Book ON!\n");
-        bookEnabled = !bookEnabled;
-        return CommandDone;
-    }
-    if (is("TABLEBASES") || is("TB")) {
-        std::printf(tablebasesEnabled ? "Endgame Tablebases OFF!\n" : "Endgame Tablebases ON!\n");
-        tablebasesEnabled = !tablebasesEnabled;
-        return CommandDone;
-    }
-    if (is("STUDY")) {
-        runInConsoleMode(studyPgn);
-        return CommandDone;
-    }
-    if (is("SAVEBOOK")) {
-        saveBook();
-        return CommandDone;
-    }
-    if (is("ANNOTATE")) {
-        runInConsoleMode(annotateGames);
-        return CommandDone;
-    }
-    if (is("TEST")) {
-        runInConsoleMode(runInteractiveEpdTest);
-        return CommandDone;
-    }
-    if (is("GO")) {
-        clockRunning                          = 1;
-        computerPlays[sideToMove()]           = 1;
-        computerPlays[opposite(sideToMove())] = 0;
-        forceMode                             = 0;
-        return CommandDone;
-    }
-    if (is("XBOARD")) {
-        enterXboardMode();
-        return CommandDone;
-    }
-    if (is("UCI")) {
-        enterUciMode();
-        return CommandDone;
-    }
-    if (is("ISREADY") && uciMode) {
-        std::printf("readyok\n");
-        return CommandDone;
-    }
-    if ((is("E1G1") || is("E1C1")) && gameBoard.side == White && gameBoard.squares[E1] == King)
-        return castleByCommand(gameBoard, is("E1G1") ? 1 : 2);
-    if ((is("E8G8") || is("E8C8")) && gameBoard.side == Black && gameBoard.squares[E8] == -King)
-        return castleByCommand(gameBoard, is("E8G8") ? 1 : 2);
-    if (is("0-0") || is("O-O"))
-        return castleByCommand(gameBoard, 1);
-    if (is("0-0-0") || is("O-O-O"))
-        return castleByCommand(gameBoard, 2);
-    if (is("EVAL") || is("SCORE") || is("ANALY")) {
-        staticReport(gameBoard);
-        return CommandDone;
-    }
-    if (is("UNDO") || is("RETAKE") || is("BACK") || is("U")) {
-        undoPly();
-        return CommandDone;
-    }
-    if (is("REDO") || is("FORWARD") || is("R")) {
-        redoPly();
-        return CommandDone;
-    }
-    if (is("POST")) {
-        postEnabled = 1;
-        return CommandDone;
-    }
-    if (is("NOPOST")) {
-        postEnabled = 0;
-        return CommandDone;
-    }
-    if (is("WHITE") || is("BLACK")) {
-        const int side = is("WHITE") ? White : Black;
-        setSideToMove(side);
-        computerPlays[side]           = 0;
-        computerPlays[opposite(side)] = 1;
-        clockRunning                  = 0;
-        return CommandDone;
-    }
-    if (is("FORCE") || is("STOP") || is("COFF")) {
-        forceMode            = 1;
-        computerPlays[White] = computerPlays[Black] = 0;
-        return CommandDone;
-    }
-    if (is("HINT")) {
-        printHint();
-        return CommandDone;
-    }
-    if (is("ANALYZE")) {
-        analyzeMode = 1;
-        std::printf("Analyse mode: 'exit' to stop\n");
-        return CommandThink;
-    }
-    if (is("EASY")) {
-        ponderEnabled = 0;
-        return CommandDone;
-    }
-    if (is("HARD")) {
-        ponderEnabled = 1;
-        return CommandDone;
-    }
-    if (is("PONDER")) {
-        std::printf(ponderEnabled ? "Pondering Disabled\n" : "Pondering Enabled\n");
-        ponderEnabled = !ponderEnabled;
-        return CommandDone;
-    }
-    if (is("SKILL")) {
-        std::printf("Skill Levels : White %d  Black %d\n", whiteSkill, blackSkill);
-        return CommandDone;
-    }
-    if (is("EDIT")) {
-        editPosition();
-        return CommandDone;
-    }
-    if (is("EXIT")) {
-        analyzeMode = 0;
-        return CommandDone;
-    }
-    if (is("REMOVE")) {
-        // A front-end's retraction of the user's last move and the engine's reply: silent,
-        // and nothing when there are not two plies to take back.
-        if (gameHistory.ply >= 2) {
-            takeBackPly();
-            takeBackPly();
-        }
-        return CommandDone;
-    }
-    if (is("NODE")) {
-        std::printf("Returned work unit ignored\n");
-        return CommandDone;
-    }
-    return -2;  // not a one-word command
+// Conditions of rows.
+bool inUciMode() {
+    return uciMode;
+}
+bool whiteKingAtHome() {
+    return gameBoard.side == White && gameBoard.squares[E1] == King;
+}
+bool blackKingAtHome() {
+    return gameBoard.side == Black && gameBoard.squares[E8] == -King;
 }
 
-int argumentCommand() {
-    const char* word1 = commandWords[1];
-    const int   n     = readNumber(word1);
-    if (is("MOVEGEN") || is("PERFT")) {
-        if (wordCount != 2) {
-            std::printf("Usage : %s <ply>\n", commandWord);
-            return CommandDone;
-        }
-        std::printf("Progress : ");
-        startTimer();
-        const std::uint64_t count = perft(gameBoard, n, 0);
-        std::printf("\nTotal: %llu Moves\n%.2f Seconds\n\n", static_cast<unsigned long long>(count),
-                    elapsedCentis() / 100.0);
-        return CommandDone;
+// Handlers of the one-word rows.
+int quit() {
+    return CommandQuit;
+}
+int done() {
+    return CommandDone;
+}
+int showBoard() {
+    printBoard(gameBoard);
+    return CommandDone;
+}
+int showFen() {
+    char fen[FenBufferSize];
+    boardToFen(gameBoard, fen);
+    std::printf("FEN is : %s\n", fen);
+    return CommandDone;
+}
+int startNewGame() {
+    resetBoard(gameBoard);
+    clearGameHistory();
+    if (protocolMode) {
+        computerPlays[White] = 0;
+        computerPlays[Black] = 1;
+        clockRunning         = 1;
+    } else {
+        printBoard(gameBoard);
     }
-    if (is("DEPTH") || is("SD")) {
-        if (wordCount != 2)
-            std::printf("Usage : %s <ply>\n", commandWord);
-        else if (n < 2)
-            std::printf("Depth Must be At Least 2 ply!\n");
-        else {
-            // No search goes deeper than the per-ply tables; a front-end's sd is a limit, where
-            // the console's depth is a minimum that no clock cuts short.
-            const int depth = n < MaxSearchDepth ? n : MaxSearchDepth;
-            if (protocolMode && !uciMode)
-                xboardDepthLimit = depth;
-            else
-                defaultDepth = depth;
-            std::printf("Default Search Depth set to %d Ply\n", depth);
-        }
-        return CommandDone;
+    forceMode = 0;
+    freeTransTable();
+    return CommandDone;
+}
+int think() {
+    return CommandThink;
+}
+int showHelp() {
+    printHelp();
+    return CommandDone;
+}
+int toggleBook() {
+    std::printf(bookEnabled ? "Opening Book OFF!\n" : "Opening Book ON!\n");
+    bookEnabled = !bookEnabled;
+    return CommandDone;
+}
+int toggleTablebases() {
+    std::printf(tablebasesEnabled ? "Endgame Tablebases OFF!\n" : "Endgame Tablebases ON!\n");
+    tablebasesEnabled = !tablebasesEnabled;
+    return CommandDone;
+}
+int study() {
+    runInConsoleMode(studyPgn);
+    return CommandDone;
+}
+int saveTheBook() {
+    saveBook();
+    return CommandDone;
+}
+int annotate() {
+    runInConsoleMode(annotateGames);
+    return CommandDone;
+}
+int testSuite() {
+    runInConsoleMode(runInteractiveEpdTest);
+    return CommandDone;
+}
+int playSideToMove() {
+    clockRunning                          = 1;
+    computerPlays[sideToMove()]           = 1;
+    computerPlays[opposite(sideToMove())] = 0;
+    forceMode                             = 0;
+    return CommandDone;
+}
+int startXboard() {
+    enterXboardMode();
+    return CommandDone;
+}
+int startUci() {
+    enterUciMode();
+    return CommandDone;
+}
+int answerReady() {
+    std::printf("readyok\n");
+    return CommandDone;
+}
+int castleShort() {
+    return castleByCommand(gameBoard, 1);
+}
+int castleLong() {
+    return castleByCommand(gameBoard, 2);
+}
+int showAnalysis() {
+    staticReport(gameBoard);
+    return CommandDone;
+}
+int undo() {
+    undoPly();
+    return CommandDone;
+}
+int redo() {
+    redoPly();
+    return CommandDone;
+}
+int post() {
+    postEnabled = 1;
+    return CommandDone;
+}
+int noPost() {
+    postEnabled = 0;
+    return CommandDone;
+}
+// WHITE and BLACK: that side is to move and the engine plays the other.
+int giveMoveTo(int side) {
+    setSideToMove(side);
+    computerPlays[side]           = 0;
+    computerPlays[opposite(side)] = 1;
+    clockRunning                  = 0;
+    return CommandDone;
+}
+int whiteToMove() {
+    return giveMoveTo(White);
+}
+int blackToMove() {
+    return giveMoveTo(Black);
+}
+int force() {
+    forceMode            = 1;
+    computerPlays[White] = computerPlays[Black] = 0;
+    return CommandDone;
+}
+int hint() {
+    printHint();
+    return CommandDone;
+}
+int analyze() {
+    analyzeMode = 1;
+    std::printf("Analyse mode: 'exit' to stop\n");
+    return CommandThink;
+}
+int easy() {
+    ponderEnabled = 0;
+    return CommandDone;
+}
+int hard() {
+    ponderEnabled = 1;
+    return CommandDone;
+}
+int togglePondering() {
+    std::printf(ponderEnabled ? "Pondering Disabled\n" : "Pondering Enabled\n");
+    ponderEnabled = !ponderEnabled;
+    return CommandDone;
+}
+int showSkill() {
+    std::printf("Skill Levels : White %d  Black %d\n", whiteSkill, blackSkill);
+    return CommandDone;
+}
+int edit() {
+    editPosition();
+    return CommandDone;
+}
+int leaveAnalysis() {
+    analyzeMode = 0;
+    return CommandDone;
+}
+// A front-end's retraction of the user's last move and the engine's reply: silent, and nothing
+// when there are not two plies to take back.
+int removeTwoPlies() {
+    if (gameHistory.ply >= 2) {
+        takeBackPly();
+        takeBackPly();
     }
-    if (is("ST") || is("LIMIT")) {
-        if (wordCount != 2)
-            std::printf("Usage : %s <time/seconds>\n", commandWord);
-        else if (n < 0)
-            std::printf("Time Must be At Least 0 seconds!\n");
-        else {
-            searchTime = static_cast<float>(n);
-            if (protocolMode && !uciMode)
-                xboardMoveTime = searchTime;  // a front-end's time per move, in place of the clocks
-            std::printf("Default Search Time set to %d seconds\n", n);
-        }
-        return CommandDone;
-    }
-    if (is("TIME")) {
-        if (wordCount != 2)
-            std::printf("Usage : TIME <time/centisecs>\n");
-        else {
-            engineClock = n;
-            searchTime  = static_cast<float>(n);
-        }
-        return CommandDone;
-    }
-    if (is("OTIM")) {
-        if (wordCount != 2)
-            std::printf("Usage : OTIM <time/centisecs>\n");
+    return CommandDone;
+}
+int ignoreWorkUnit() {
+    std::printf("Returned work unit ignored\n");
+    return CommandDone;
+}
+
+// Handlers of the rows with arguments; their word count has been checked.
+int argument() {
+    return readNumber(commandWords[1]);
+}
+int countMovePaths() {
+    const int n = argument();
+    std::printf("Progress : ");
+    startTimer();
+    const std::uint64_t count = perft(gameBoard, n, 0);
+    std::printf("\nTotal: %llu Moves\n%.2f Seconds\n\n", static_cast<unsigned long long>(count),
+                elapsedCentis() / 100.0);
+    return CommandDone;
+}
+int setSearchDepth() {
+    const int n = argument();
+    if (n < 2)
+        std::printf("Depth Must be At Least 2 ply!\n");
+    else {
+        // No search goes deeper than the per-ply tables; a front-end's sd is a limit, where
+        // the console's depth is a minimum that no clock cuts short.
+        const int depth = n < MaxSearchDepth ? n : MaxSearchDepth;
+        if (protocolMode && !uciMode)
+            xboardDepthLimit = depth;
         else
-            opponentClock = n;
+            defaultDepth = depth;
+        std::printf("Default Search Depth set to %d Ply\n", depth);
+    }
+    return CommandDone;
+}
+int setSearchTime() {
+    const int n = argument();
+    if (n < 0)
+        std::printf("Time Must be At Least 0 seconds!\n");
+    else {
+        searchTime = static_cast<float>(n);
+        if (protocolMode && !uciMode)
+            xboardMoveTime = searchTime;  // a front-end's time per move, in place of the clocks
+        std::printf("Default Search Time set to %d seconds\n", n);
+    }
+    return CommandDone;
+}
+int setEngineClock() {
+    const int n = argument();
+    engineClock = n;
+    searchTime  = static_cast<float>(n);
+    return CommandDone;
+}
+int setOpponentClock() {
+    opponentClock = argument();
+    return CommandDone;
+}
+int setHashSize() {
+    const int n = argument();
+    if (n < 0 || n > 20)
+        std::printf("Size must be between 0-20!\n");
+    else {
+        hashSizeLog2 = n;
+        std::printf("Default Hash Size set to %d kb\n", 1 << n);
+        freeTransTable();
+    }
+    return CommandDone;
+}
+int setSkill() {
+    const int n = argument();
+    if (n < 1 || n > 10)
+        std::printf("Skill Must Be Between 1-10!\n");
+    else if (gameBoard.side == White) {
+        whiteSkill = n;
+        std::printf("Skill Level for White Set to %d\n", n);
+    } else {
+        blackSkill = n;
+        std::printf("Skill Level for Black Set to %d\n", n);
+    }
+    return CommandDone;
+}
+int startAutoPlay() {
+    const int n = argument();
+    if (n <= 0) {
+        std::printf("Number of Moves Must Be > 0!\n");
         return CommandDone;
     }
-    if (is("HASH")) {
-        if (wordCount != 2)
-            std::printf("Usage : HASH <0-20>\n");
-        else if (n < 0 || n > 20)
-            std::printf("Size must be between 0-20!\n");
-        else {
-            hashSizeLog2 = n;
-            std::printf("Default Hash Size set to %d kb\n", 1 << n);
-            freeTransTable();
-        }
-        return CommandDone;
-    }
-    if (is("SKILL")) {
-        if (wordCount != 2)
-            std::printf("Usage : %s <skill>\n", commandWord);
-        else if (n < 1 || n > 10)
-            std::printf("Skill Must Be Between 1-10!\n");
-        else if (gameBoard.side == White) {
-            whiteSkill = n;
-            std::printf("Skill Level for White Set to %d\n", n);
-        } else {
-            blackSkill = n;
-            std::printf("Skill Level for Black Set to %d\n", n);
-        }
-        return CommandDone;
-    }
-    if (is("AUTO")) {
-        if (wordCount != 2)
-            std::printf("Usage : %s <moves>\n", commandWord);
-        else if (n <= 0)
-            std::printf("Number of Moves Must Be > 0!\n");
-        else {
-            std::printf("Doing Automoves for %d ply\n", n);
-            autoPlies = n;
-            return CommandAuto;
-        }
-        return CommandDone;
-    }
-    if (is("NAME")) {
-        std::printf("tellics say Hello %s, I'm Tarsier v2.4a QV\n", word1);
-        return CommandDone;
-    }
-    if (is("ALPHA") || is("BETA")) {
-        if (wordCount != 2)
-            std::printf("Usage : %s <value>\n", commandWord);
-        else if (is("ALPHA")) {
-            std::printf("Global Alpha set to %d\n", n);
-            globalAlpha = n;
-        } else {
-            std::printf("Global Beta set to %d\n", n);
-            globalBeta = n;
-        }
-        return CommandDone;
-    }
-    if (is("SETBOARD") || is("SET")) {
-        if (wordCount < 2) {
-            std::printf("Usage : SETBOARD <FEN>\n");
-            return CommandDone;
-        }
-        // Only the four position fields are used; move counters are not kept.
-        char fen[4 * LineSize];
-        std::snprintf(fen, sizeof fen, "%s %s %s %s", commandWords[1], commandWords[2],
-                      commandWords[3], commandWords[4]);
-        setGamePosition(fen);
-        return CommandDone;
-    }
-    if (is("GOTO")) {
-        if (wordCount != 3)
-            std::printf("Usage : GOTO <mvno> <W/B>\n");
-        else
-            gotoMove(commandWords[1], commandWords[2]);
-        return CommandDone;
-    }
-    if (is("MOVES") || is("MOVELIST")) {
-        if (wordCount != 3)
-            std::printf("Usage : %s <from> <to>\n", commandWord);
-        else
-            listMoves(commandWords[1], commandWords[2]);
-        return CommandDone;
-    }
-    if (is("RESULT")) {
-        computerPlays[White] = computerPlays[Black] = 0;
-        clockRunning                                = 0;
-        return CommandDone;
-    }
-    if (is("LEVEL")) {
-        if (wordCount != 4)
-            std::printf("Usage : Level <Moves> <Time> <Inc>\n");
-        else
-            setLevel(commandWords[1], commandWords[2], commandWords[3]);
-        return CommandDone;
-    }
-    if (is("DRAW") || is("COMPUTER") || is("RANDOM") || is("RATING"))
-        return CommandDone;
-    return -2;
+    std::printf("Doing Automoves for %d ply\n", n);
+    autoPlies = n;
+    return CommandAuto;
+}
+int greet() {
+    std::printf("tellics say Hello %s, I'm Tarsier v2.4a QV\n", commandWords[1]);
+    return CommandDone;
+}
+int setAlpha() {
+    const int n = argument();
+    std::printf("Global Alpha set to %d\n", n);
+    globalAlpha = n;
+    return CommandDone;
+}
+int setBeta() {
+    const int n = argument();
+    std::printf("Global Beta set to %d\n", n);
+    globalBeta = n;
+    return CommandDone;
+}
+int setBoard() {
+    // Only the four position fields are used; move counters are not kept.
+    char fen[4 * LineSize];
+    std::snprintf(fen, sizeof fen, "%s %s %s %s", commandWords[1], commandWords[2], commandWords[3],
+                  commandWords[4]);
+    setGamePosition(fen);
+    return CommandDone;
+}
+int goToMove() {
+    gotoMove(commandWords[1], commandWords[2]);
+    return CommandDone;
+}
+int showMoves() {
+    listMoves(commandWords[1], commandWords[2]);
+    return CommandDone;
+}
+int endGame() {
+    computerPlays[White] = computerPlays[Black] = 0;
+    clockRunning                                = 0;
+    return CommandDone;
+}
+int setTimeControl() {
+    setLevel(commandWords[1], commandWords[2], commandWords[3]);
+    return CommandDone;
+}
+
+// The command table. Each row names its command word and the word's other spellings, says how
+// it reads the line (the argument rule) and under which condition it applies, and names its
+// handler. The rows are compared in order and the first that answers decides; a line that no
+// row answers is tried as a move.
+
+enum class Reading {
+    WholeLine,  // a UCI line: split at blanks and tabs, past the word limit, before the split
+    Words,      // the word split: the row answers a line of `fewest` to `most` words
+};
+
+struct Spellings {
+    const char* words[4];  // upper case; unused places are null
+};
+
+struct Command {
+    Spellings spellings;
+    Reading   reading;
+    int       fewest, most;  // words of the line, the command word among them
+    // Printed with the command word for "%s" when the count is off; without one the row passes
+    // the line on.
+    const char* usage;
+    bool (*applies)();  // nullptr: always; a row whose condition fails passes the line on
+    int (*run)();       // answers a CommandResult
+};
+
+// The command word alone on the line; with arguments the row passes the line on.
+constexpr Command alone(Spellings spellings, int (*run)(), bool (*applies)() = nullptr) {
+    return {spellings, Reading::Words, 1, 1, nullptr, applies, run};
+}
+// A command with arguments: a line of another word count gets the usage text.
+constexpr Command counted(Spellings spellings, int fewest, int most, const char* usage,
+                          int (*run)()) {
+    return {spellings, Reading::Words, fewest, most, usage, nullptr, run};
+}
+// A command whose arguments, if any, are not counted.
+constexpr Command anyWords(Spellings spellings, int (*run)()) {
+    return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run};
+}
+// A UCI line read whole in UCI mode.
+constexpr Command uciLine(Spellings spellings, int (*run)()) {
+    return {spellings, Reading::WholeLine, 0, 0, nullptr, inUciMode, run};
+}
+
+const Command commandTable[] = {
+    // UCI lines that the word split cannot hold: they are read before it
+    uciLine({"POSITION"}, setUciPosition),
+    uciLine({"GO"}, startUciSearch),
+    uciLine({"UCINEWGAME"}, startUciGame),
+    uciLine({"SETOPTION"}, acceptUciOption),
+
+    // The command word alone
+    alone({"QUIT", "RESIGN", "Q"}, quit),
+    alone({"BOARD", "B"}, showBoard),
+    alone({"DFEN", "FEN"}, showFen),
+    alone({"NEW", "RESET"}, startNewGame),
+    alone({"COMP"}, think),
+    alone({"HELP"}, showHelp),
+    alone({"BOOK", "BK"}, toggleBook),
+    alone({"TABLEBASES", "TB"}, toggleTablebases),
+    alone({"STUDY"}, study),
+    alone({"SAVEBOOK"}, saveTheBook),
+    alone({"ANNOTATE"}, annotate),
+    alone({"TEST"}, testSuite),
+    alone({"GO"}, playSideToMove),
+    alone({"XBOARD"}, startXboard),
+    alone({"UCI"}, startUci),
+    alone({"ISREADY"}, answerReady, inUciMode),
+    // The king's own move as a castling word, when the king stands at home; else a move text.
+    alone({"E1G1"}, castleShort, whiteKingAtHome),
+    alone({"E1C1"}, castleLong, whiteKingAtHome),
+    alone({"E8G8"}, castleShort, blackKingAtHome),
+    alone({"E8C8"}, castleLong, blackKingAtHome),
+    alone({"0-0", "O-O"}, castleShort),
+    alone({"0-0-0", "O-O-O"}, castleLong),
+    alone({"EVAL", "SCORE", "ANALY"}, showAnalysis),
+    alone({"UNDO", "RETAKE", "BACK", "U"}, undo),
+    alone({"REDO", "FORWARD", "R"}, redo),
+    alone({"POST"}, post),
+    alone({"NOPOST"}, noPost),
+    alone({"WHITE"}, whiteToMove),
+    alone({"BLACK"}, blackToMove),
+    alone({"FORCE", "STOP", "COFF"}, force),
+    alone({"HINT"}, hint),
+    alone({"ANALYZE"}, analyze),
+    alone({"EASY"}, easy),
+    alone({"HARD"}, hard),
+    alone({"PONDER"}, togglePondering),
+    alone({"SKILL"}, showSkill),
+    alone({"EDIT"}, edit),
+    alone({"EXIT"}, leaveAnalysis),
+    alone({"REMOVE"}, removeTwoPlies),
+    alone({"NODE"}, ignoreWorkUnit),
+
+    // Commands with arguments
+    counted({"MOVEGEN", "PERFT"}, 2, 2, "Usage : %s <ply>\n", countMovePaths),
+    counted({"DEPTH", "SD"}, 2, 2, "Usage : %s <ply>\n", setSearchDepth),
+    counted({"ST", "LIMIT"}, 2, 2, "Usage : %s <time/seconds>\n", setSearchTime),
+    counted({"TIME"}, 2, 2, "Usage : TIME <time/centisecs>\n", setEngineClock),
+    counted({"OTIM"}, 2, 2, "Usage : OTIM <time/centisecs>\n", setOpponentClock),
+    counted({"HASH"}, 2, 2, "Usage : HASH <0-20>\n", setHashSize),
+    counted({"SKILL"}, 2, 2, "Usage : %s <skill>\n", setSkill),
+    counted({"AUTO"}, 2, 2, "Usage : %s <moves>\n", startAutoPlay),
+    anyWords({"NAME"}, greet),
+    counted({"ALPHA"}, 2, 2, "Usage : %s <value>\n", setAlpha),
+    counted({"BETA"}, 2, 2, "Usage : %s <value>\n", setBeta),
+    counted({"SETBOARD", "SET"}, 2, MaxWords, "Usage : SETBOARD <FEN>\n", setBoard),
+    counted({"GOTO"}, 3, 3, "Usage : GOTO <mvno> <W/B>\n", goToMove),
+    counted({"MOVES", "MOVELIST"}, 3, 3, "Usage : %s <from> <to>\n", showMoves),
+    anyWords({"RESULT"}, endGame),
+    counted({"LEVEL"}, 4, 4, "Usage : Level <Moves> <Time> <Inc>\n", setTimeControl),
+    anyWords({"DRAW", "COMPUTER", "RANDOM", "RATING"}, done),
+};
+
+bool isSpelledBy(const Command& row, const char* upperWord) {
+    for (const char* word : row.spellings.words)
+        if (word && std::strcmp(word, upperWord) == 0)
+            return true;
+    return false;
+}
+
+void copyUpperCase(const char* text, char* upper) {
+    int i = 0;
+    for (; text[i]; i++)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    upper[i] = '\0';
+}
+
+bool countFits(const Command& row) {
+    return row.reading == Reading::WholeLine || (wordCount >= row.fewest && wordCount <= row.most);
+}
+
+// The first row that answers the upper-cased command word read as the rule says, or nullptr.
+const Command* findCommand(Reading reading, const char* upperWord) {
+    for (const Command& row : commandTable)
+        if (row.reading == reading && isSpelledBy(row, upperWord) &&
+            (!row.applies || row.applies()) && (countFits(row) || row.usage))
+            return &row;
+    return nullptr;
 }
 
 }  // namespace
-
-int readNumber(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 void reportError(int code) {
     switch (code) {
@@ -455,11 +568,11 @@ bool setGamePosition(const char* fen) {
 }
 
 int executeCommand(const char* line) {
-    if (uciMode) {
-        const int result = executeUciLine(line);
-        if (result != -2)
-            return result;
-    }
+    char upperWord[LineSize];
+    copyUpperCase(splitUciLine(line), upperWord);
+    if (const Command* row = findCommand(Reading::WholeLine, upperWord))
+        return row->run();
+
     wordCount = splitLine(line);
     if (wordCount == 0) {
         printBoard(gameBoard);
@@ -469,20 +582,15 @@ int executeCommand(const char* line) {
         reportError(ErrorIllegalInput);
         return CommandDone;
     }
-    int i = 0;
-    for (; commandWords[0][i]; i++)
-        commandWord[i] =
-            static_cast<char>(std::toupper(static_cast<unsigned char>(commandWords[0][i])));
-    commandWord[i] = '\0';
-
-    int result = -2;
-    if (wordCount == 1)
-        result = oneWordCommand();
-    if (result == -2)
-        result = argumentCommand();
-    if (result == -2)
-        result = tryMove(commandWords[0]);
-    return result;
+    copyUpperCase(commandWords[0], commandWord);
+    const Command* row = findCommand(Reading::Words, commandWord);
+    if (!row)
+        return tryMove(commandWords[0]);
+    if (!countFits(*row)) {
+        std::printf(row->usage, commandWord);
+        return CommandDone;
+    }
+    return row->run();
 }
 
 int castleByCommand(Board& board, int wing) {

@@ -16,7 +16,7 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int MaxWords = 10;    // words of one command line
+constexpr int MaxWords = 10;  // words of one command line
 
 // CommandResult codes answered by executeCommand.
 constexpr int CommandQuit  = -1;
@@ -43,8 +43,8 @@ constexpr int ErrorLastMove     = 4;
 // ---------------------------------------------------------------------------------------------
 // Game record
 
-void undoPly();             // UNDO
-void redoPly();             // REDO
+void undoPly();  // UNDO
+void redoPly();  // REDO
 void gotoMove(const char* numberText, const char* sideText);
 void listMoves(const char* fromText, const char* toText);
 int  checkGameEnd();  // GameResult; prints its own announcement
@@ -59,7 +59,6 @@ void printPrompt();
 void printHelp();
 int  castleByCommand(Board& board, int wing);  // wing 1 king side, 2 queen side; answers 0 or 2
 void reportError(int code);
-int  readNumber(const char* text);  // decimal conversion, saturated to the int range
 // Sets the position from FEN and starts a new record; false (position kept) when refused.
 bool setGamePosition(const char* fen);
 void editPosition();  // EDIT: the dialogue that places pieces, read from standard input
@@ -73,9 +72,14 @@ void staticReport(const Board& board);
 void enterXboardMode();
 void enterUciMode();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
-// The UCI lines read whole, past the word limit (position, go, ucinewgame, setoption): a
-// CommandResult, or -2 when the line is none of them.
-int executeUciLine(const char* line);
+// The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
+// line at blanks and tabs and answers its first word ("" for none); the handlers read the
+// words and answer a CommandResult.
+const char* splitUciLine(const char* line);
+int         setUciPosition();
+int         startUciSearch();   // GO with its parameters
+int         startUciGame();     // UCINEWGAME
+int         acceptUciOption();  // SETOPTION
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop

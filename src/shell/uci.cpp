@@ -1,6 +1,7 @@
-// UCI mode: the handshake and the lines a UCI front-end sends that the word table cannot hold
-// (position with its moves, go with its parameters, ucinewgame, setoption). STOP, QUIT and
-// ISREADY are words of the command table; ISREADY during a search is answered by the poll.
+// UCI mode: the handshake and the handlers of the lines a UCI front-end sends that the word split
+// cannot hold (position with its moves, go with its parameters, ucinewgame, setoption); the
+// command table reads them whole. STOP, QUIT and ISREADY are words of the table as well;
+// ISREADY during a search is answered by the poll.
 #include <cctype>
 #include <climits>
 #include <csignal>
@@ -33,6 +34,8 @@ void splitTokens(const char* line, Tokens& t) {
     }
 }
 
+Tokens uciWords;  // the UCI line last split
+
 bool sameWord(const char* text, const char* upperWord) {
     for (; *text && *upperWord; text++, upperWord++)
         if (std::toupper(static_cast<unsigned char>(*text)) != *upperWord)
@@ -51,14 +54,43 @@ bool isNumber(const char* text) {
     return *text == '\0';
 }
 
+// The parameters of go; NODES and MATE are read but set no limit of this engine.
+enum GoLimit { WTime, BTime, WInc, BInc, MovesToGo, MoveTime, Depth, Nodes, Mate, GoLimits };
+struct GoParameter {
+    const char* name;
+    GoLimit     limit;
+    int         smallest;  // values below this are not a search limit
+    bool        isClock;   // a clock setting: any of them sets increment and moves to go afresh
+};
+constexpr GoParameter goParameters[] = {
+    {"WTIME", WTime, INT_MIN, true},
+    {"BTIME", BTime, INT_MIN, true},
+    {"WINC", WInc, INT_MIN, true},
+    {"BINC", BInc, INT_MIN, true},
+    {"MOVESTOGO", MovesToGo, INT_MIN, true},
+    {"MOVETIME", MoveTime, 1, false},
+    {"DEPTH", Depth, 1, false},
+    {"NODES", Nodes, 1, false},
+    {"MATE", Mate, 1, false},
+};
+
+const GoParameter* goParameterNamed(const char* word) {
+    for (const GoParameter& parameter : goParameters)
+        if (sameWord(word, parameter.name))
+            return &parameter;
+    return nullptr;
+}
+
+}  // namespace
+
 // The position and its moves are set up in full or not at all.
-int setUciPosition(const Tokens& t) {
-    const std::vector<char*>& w = t.words;
+int setUciPosition() {
+    const std::vector<char*>& w = uciWords.words;
     if (w.size() < 2) {
         reportError(ErrorIllegalInput);
         return CommandDone;
     }
-    std::size_t next = 1;
+    std::size_t next          = 1;
     char        fen[LineSize] = "";
     if (std::strcmp(w[1], "startpos") == 0) {
         next = 2;
@@ -109,19 +141,12 @@ int setUciPosition(const Tokens& t) {
 // Sets the limits of the one search a go asks for. Every go is answered by a search, so a
 // front-end always gets its one bestmove: unknown words are passed over, and a parameter
 // without a number, or with one below the smallest search, counts as not given.
-int startUciSearch(const Tokens& t) {
-    const std::vector<char*>& w = t.words;
-    struct Parameter {
-        const char* name;
-        int         smallest;  // values below this are not a search limit
-        int         value;
-        bool        given;
-    } params[] = {{"WTIME", INT_MIN, 0, false}, {"BTIME", INT_MIN, 0, false},
-                  {"WINC", INT_MIN, 0, false},  {"BINC", INT_MIN, 0, false},
-                  {"MOVESTOGO", INT_MIN, 0, false}, {"MOVETIME", 1, 0, false},
-                  {"DEPTH", 1, 0, false},       {"NODES", 1, 0, false},
-                  {"MATE", 1, 0, false}};
-    enum { WTime, BTime, WInc, BInc, MovesToGo, MoveTime, Depth };
+int startUciSearch() {
+    const std::vector<char*>& w = uciWords.words;
+    struct Limit {
+        int  value;
+        bool given;
+    } limits[GoLimits] = {};
     bool infinite = false, anyClock = false;
     for (std::size_t i = 1; i < w.size(); i++) {
         if (sameWord(w[i], "INFINITE")) {
@@ -135,24 +160,20 @@ int startUciSearch(const Tokens& t) {
                 i++;  // not restricted: the search looks at every move
             continue;
         }
-        Parameter* p = nullptr;
-        for (Parameter& q : params)
-            if (sameWord(w[i], q.name))
-                p = &q;
+        const GoParameter* p = goParameterNamed(w[i]);
         if (!p || i + 1 >= w.size() || !isNumber(w[i + 1]))
             continue;  // a word of no parameter, or a parameter whose number is missing
         const int value = readNumber(w[++i]);
         if (value < p->smallest)
             continue;
-        p->value = value;
-        p->given = true;
-        anyClock = anyClock || p <= &params[MovesToGo];
+        limits[p->limit] = {value, true};
+        anyClock         = anyClock || p->isClock;
     }
 
-    const int us = gameBoard.side;
-    const Parameter& ownTime = params[us == White ? WTime : BTime];
-    const Parameter& oppTime = params[us == White ? BTime : WTime];
-    const Parameter& ownInc  = params[us == White ? WInc : BInc];
+    const int    us      = gameBoard.side;
+    const Limit& ownTime = limits[us == White ? WTime : BTime];
+    const Limit& oppTime = limits[us == White ? BTime : WTime];
+    const Limit& ownInc  = limits[us == White ? WInc : BInc];
     if (ownTime.given)
         engineClock = ownTime.value / 10;
     if (oppTime.given)
@@ -161,24 +182,22 @@ int startUciSearch(const Tokens& t) {
         levelIncrement = ownInc.given && ownInc.value > 0 ? ownInc.value / 1000.0f : 0.0f;
         // The clock counts the moves left from the moves per control and the moves played: a
         // control ending movestogo moves from here gives exactly that count.
-        const int toGo = params[MovesToGo].value;
-        levelMoves     = params[MovesToGo].given && toGo > 0
+        const int toGo = limits[MovesToGo].value;
+        levelMoves     = limits[MovesToGo].given && toGo > 0
                              ? (toGo < MaxGameMoves ? toGo : MaxGameMoves) + gameHistory.ply / 2
                              : 0;
     }
-    if (params[MoveTime].given) {
-        fixedMoveTime = params[MoveTime].value / 1000.0f;
+    if (limits[MoveTime].given) {
+        fixedMoveTime = limits[MoveTime].value / 1000.0f;
         if (!ownTime.given)  // the clock's last-second guard must not cut the fixed time short
-            engineClock = opponentClock = params[MoveTime].value / 10 + 200;
+            engineClock = opponentClock = limits[MoveTime].value / 10 + 200;
     }
-    if (params[Depth].given)
-        fixedDepth = params[Depth].value < MaxSearchPly ? params[Depth].value : MaxSearchPly;
+    if (limits[Depth].given)
+        fixedDepth = limits[Depth].value < MaxSearchPly ? limits[Depth].value : MaxSearchPly;
     if (infinite)
         analyzeMode = 1;  // searches until stop
     return CommandThink;
 }
-
-}  // namespace
 
 void enterUciMode() {
     // The console prompt is still open on its line: the reply must start on a line of its own.
@@ -199,23 +218,18 @@ void enterUciMode() {
     std::printf("uciok\n");
 }
 
-int executeUciLine(const char* line) {
-    static Tokens t;
-    splitTokens(line, t);
-    if (t.words.empty())
-        return -2;
-    const char* word = t.words[0];
-    if (sameWord(word, "POSITION"))
-        return setUciPosition(t);
-    if (sameWord(word, "GO"))
-        return startUciSearch(t);
-    if (sameWord(word, "UCINEWGAME")) {
-        resetBoard(gameBoard);
-        clearGameHistory();
-        freeTransTable();
-        return CommandDone;
-    }
-    if (sameWord(word, "SETOPTION"))
-        return CommandDone;  // no options: accepted and ignored
-    return -2;
+const char* splitUciLine(const char* text) {
+    splitTokens(text, uciWords);
+    return uciWords.words.empty() ? "" : uciWords.words[0];
+}
+
+int startUciGame() {
+    resetBoard(gameBoard);
+    clearGameHistory();
+    freeTransTable();
+    return CommandDone;
+}
+
+int acceptUciOption() {
+    return CommandDone;  // no options: accepted and ignored
 }

@@ -178,6 +178,21 @@ TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
             << row->name;
 }
 
+TEST_F(PersonalityTest, EveryRowOwnsItsVariable) {
+    // Each index reaches its own row's variable and no other: a value unique to each row, set
+    // by index, is read back from every row's variable.
+    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
+        setParameter(row->index, 1000 + row->index);
+    for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
+        EXPECT_EQ(*row->variable, 1000 + row->index) << row->name;
+        EXPECT_EQ(getParameter(row->index), 1000 + row->index) << row->name;
+    }
+    EXPECT_EQ(king_safety, 1045);
+    loadPersonalityDefaults();
+    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
+        EXPECT_EQ(*row->variable, row->defaultValue) << row->name;
+}
+
 TEST_F(PersonalityTest, SetParameterRefusesAnUnusedIndex) {
     testing::internal::CaptureStderr();
     setParameter(43, 7);

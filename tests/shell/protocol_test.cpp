@@ -140,6 +140,31 @@ TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
     EXPECT_EQ(clockRunning, 0);
 }
 
+TEST_F(Protocol, AnyClockWordOfGoStatesTheWholeControl) {
+    // One clock word is enough for the increment and the moves to go to be set afresh (White's
+    // own increment here); the limits of one search leave the control of the game, 0.5 s and 40
+    // moves, alone.
+    enterUci();
+    const struct {
+        const char* line;
+        float       increment;
+        int         moves;
+    } cases[] = {{"go wtime 5000", 0.0f, 0},  {"go btime 5000", 0.0f, 0},
+                 {"go winc 2000", 2.0f, 0},   {"go binc 2000", 0.0f, 0},
+                 {"go movestogo 9", 0.0f, 9}, {"go movetime 100", 0.5f, 40},
+                 {"go depth 3", 0.5f, 40},    {"go nodes 1000", 0.5f, 40},
+                 {"go mate 2", 0.5f, 40},     {"go wtime x", 0.5f, 40}};
+    for (const auto& c : cases) {
+        levelIncrement = 0.5f;
+        levelMoves     = 40;
+        run(c.line, CommandThink);
+        EXPECT_FLOAT_EQ(levelIncrement, c.increment) << c.line;
+        EXPECT_EQ(levelMoves, c.moves) << c.line;
+        fixedDepth    = 0;
+        fixedMoveTime = 0.0f;
+    }
+}
+
 TEST_F(Protocol, MalformedGoStillSearchesWithoutTheBadParameter) {
     enterUci();
     // Every go starts one search, so the front-end gets its bestmove; what cannot be read is
