@@ -87,9 +87,17 @@ int  runEngine(int argc, char** argv);  // the whole program; exit status
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line
 
-void readConfigFile();             // built-in values, then tarsier.cfg through readConfig
+// Built-in values, then tarsier.cfg (from the installed data folder if the working directory
+// has none) through readConfig.
+void readConfigFile();
 void readConfig(std::FILE* file);  // the keys of a configuration stream, over the settings
 void readEnvironment();
 int  parseCommandLine(int argc, char** argv);  // 1 go on, 0 help was printed
+// --help, -h and --version, anywhere on the command line: printed before anything else; true
+// when one was, and the program ends.
+bool answerStandardOption(int argc, char** argv);
+// The book, personality and tablebase names the working directory lacks, taken from the
+// installed data folder where it has them; the environment and the command line still choose.
+void useInstalledDataFiles();
 void clampSettings();
 void printCommandLineHelp();
