@@ -55,6 +55,14 @@ constexpr int MaxMoves = 512;
 constexpr int MaxGameMoves   = 1000;
 constexpr int MaxRecordedPly = 999;
 
+// GameResult codes: how the game stands in the current position.
+constexpr int GameGoesOn      = 0;
+constexpr int GameRepetition  = 1;
+constexpr int GameFiftyMoves  = 2;
+constexpr int GameLackOfForce = 3;
+constexpr int GameStalemate   = 4;
+constexpr int GameCheckmate   = 5;
+
 // Longest four-field FEN plus terminator, with room to spare.
 constexpr int FenBufferSize = 128;
 
@@ -294,6 +302,8 @@ int   squareFromText(char file, char rank);
 void clearGameHistory();    // every move the no-move value, ply 0; gameBoard becomes the start
 void recordPly(Move move);  // make the move on gameBoard and append it; caller checks the limit
 bool takeBackPly();         // unmake the last recorded ply on gameBoard; false when there is none
+// The GameResult of gameBoard after the recorded plies up to gameHistory.ply; prints nothing.
+int gameEndState();
 
 // ---------------------------------------------------------------------------------------------
 // Perft

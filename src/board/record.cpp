@@ -1,7 +1,23 @@
 // The game record's own bookkeeping; navigation and its messages belong to the console.
+#include <cstdlib>
+
 #include "board/board.h"
 
 GameHistory gameHistory;
+
+namespace {
+
+bool isIrreversible(Move move, const UndoInfo& undo, const Board& after) {
+    const int captured = static_cast<int>((undo.packedState >> 8) & 0xFF);
+    return captured != 0 || movePromotion(move) != 0 || moveIsEnPassant(move) ||
+           std::abs(after.squares[moveTo(move)]) == Pawn;
+}
+
+int signatureOf(const Board& board) {
+    return board.castling + (board.side == White ? 16 : 0);
+}
+
+}  // namespace
 
 void clearGameHistory() {
     for (Move& move : gameHistory.moves)
@@ -24,4 +40,35 @@ bool takeBackPly() {
     const int ply = --gameHistory.ply;
     unmakeMove(gameBoard, gameHistory.moves[ply], gameHistory.undo[ply]);
     return true;
+}
+
+int gameEndState() {
+    Board copy = gameBoard;
+    computeHashKey(copy);
+    const std::uint64_t key       = copy.hashKey;
+    const int           signature = signatureOf(copy);
+
+    Move legal[MaxMoves];
+    if (generateLegalMoves(copy, legal) == 0)
+        return inCheck(copy, copy.side) ? GameCheckmate : GameStalemate;
+
+    if (copy.whitePawns == 0 && copy.blackPawns == 0 &&
+        (copy.whiteMaterial > copy.blackMaterial ? copy.whiteMaterial : copy.blackMaterial) <= 3)
+        return GameLackOfForce;
+
+    // Walk back to the last irreversible ply; the position it produced and the record's start
+    // position are not among those compared.
+    int occurrences = 0, reversible = 0;
+    for (int i = gameHistory.ply - 1; i >= 0; i--) {
+        const Move      move = gameHistory.moves[i];
+        const UndoInfo& undo = gameHistory.undo[i];
+        if (isIrreversible(move, undo, copy))
+            return GameGoesOn;
+        if (copy.hashKey == key && signatureOf(copy) == signature && ++occurrences == 3)
+            return GameRepetition;
+        if (++reversible == 100)
+            return GameFiftyMoves;
+        unmakeMove(copy, move, undo);
+    }
+    return GameGoesOn;
 }

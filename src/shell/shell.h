@@ -25,14 +25,8 @@ constexpr int CommandThink = 1;
 constexpr int CommandMoved = 2;
 constexpr int CommandAuto  = 3;
 
-// GameResult codes answered by checkGameEnd; announceResult also takes GameCheck.
-constexpr int GameGoesOn      = 0;
-constexpr int GameRepetition  = 1;
-constexpr int GameFiftyMoves  = 2;
-constexpr int GameLackOfForce = 3;
-constexpr int GameStalemate   = 4;
-constexpr int GameCheckmate   = 5;
-constexpr int GameCheck       = 6;
+// announceResult takes the GameResult codes of the board layer and this one.
+constexpr int GameCheck = 6;
 
 // Codes of reportError.
 constexpr int ErrorIllegalInput = 0;
