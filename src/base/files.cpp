@@ -1,12 +1,13 @@
 // Opening the files the engine reads: only regular files, so a device, a pipe or a folder named
 // where a book, a personality or a suite is expected is refused instead of hanging or reading
 // as empty. Finding the installed copies of the data files.
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 
 #include "base/base.h"
 
@@ -78,7 +79,7 @@ bool findInstalled(const char* name, char* path, std::size_t size, bool (*found)
 void findDataFolders() {
     for (char* folder : dataFolders)
         folder[0] = '\0';
-    char program[PathSize];
+    char          program[PathSize];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length > 0 && *TARSIER_DATA_DIR_FROM_BINARY) {
         program[length] = '\0';

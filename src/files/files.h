@@ -1,5 +1,5 @@
 // The batch jobs on chess files: EPD test suites, the annotation of PGN games and book learning
-// from them. The PGN reader the last two share has its own header, files/pgn.h.
+// from them, and saving the game as PGN. The PGN reader the last two share has its own header, files/pgn.h.
 #pragma once
 
 #include <cstdio>
@@ -69,3 +69,11 @@ void annotateGames();
 // Learns from every game of an open PGN file with the progress marks and verbose texts.
 StudyTotals studyGames(std::FILE* file, const StudySettings& settings);
 void        studyPgn();  // STUDY: asks for the file and the settings, then studies
+
+// ---------------------------------------------------------------------------------------------
+// Saving the game
+
+// PGNSAVE: appends the game as it stands (the recorded plies up to the current position, from
+// the record's start position) to the file as standard PGN, and says so. A file that cannot be
+// opened or written is reported; false then, and the game is untouched either way.
+bool saveGamePgn(const char* fileName);

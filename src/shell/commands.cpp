@@ -400,6 +400,13 @@ int argumentCommand() {
             listMoves(commandWords[1], commandWords[2]);
         return CommandDone;
     }
+    if (is("PGNSAVE")) {
+        if (wordCount != 2)
+            std::printf("Usage : PGNSAVE <file>\n");
+        else
+            saveGamePgn(word1);
+        return CommandDone;
+    }
     if (is("RESULT")) {
         computerPlays[White] = computerPlays[Black] = 0;
         clockRunning                                = 0;

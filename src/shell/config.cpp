@@ -95,10 +95,11 @@ void upperCaseKey(char* text) {
 }  // namespace
 
 void readConfigFile() {
-    hashSizeLog2    = 14;
-    resignEnabled   = 1;
-    whiteSkill      = 10;
-    blackSkill      = 10;
+    hashSizeLog2  = 14;
+    resignEnabled = 1;
+    whiteSkill    = 10;
+    blackSkill    = 10;
+
     char name[PathSize] = "tarsier.cfg";
     useInstalledFile(name);
     std::FILE* file = openRegularFile(name);

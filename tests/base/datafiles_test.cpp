@@ -28,8 +28,8 @@ class InstalledFiles : public ::testing::Test {
         char pattern[] = "/tmp/tarsier-datafiles-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        for (const char* dir : {"/work", "/first", "/second", "/first/TB", "/work/here.dir",
-                                "/first/here.dir"})
+        for (const char* dir :
+             {"/work", "/first", "/second", "/first/TB", "/work/here.dir", "/first/here.dir"})
             ASSERT_EQ(mkdir((root + dir).c_str(), 0755), 0);
         for (const char* file : {"/work/here.dat", "/first/here.dat", "/first/book.dat",
                                  "/second/book.dat", "/second/only.per", "/first/TB/kqk.gtb"})
