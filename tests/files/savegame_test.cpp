@@ -169,6 +169,8 @@ class SaveGame : public ::testing::Test {
         file = dir + "/games.pgn";
     }
     void TearDown() override {
+        protocolMode = uciMode = protocolMoveReading = 0;
+        forceMode                                    = 0;
         std::remove(file.c_str());
         rmdir((dir + "/folder.pgn").c_str());
         rmdir(dir.c_str());
@@ -228,6 +230,20 @@ TEST_F(SaveGame, ConsoleGameReadsBackAlike) {
     EXPECT_EQ(std::vector<Move>(moves, moves + count), played);
     EXPECT_EQ(result, PgnUnfinished);
     freePgnMoves(moves);
+}
+
+TEST_F(SaveGame, XboardGameSavesAlike) {
+    run("xboard");
+    run("new");
+    run("force");
+    play({"e2e4", "c7c5", "g1f3", "b8c6", "f1b5"});
+    EXPECT_EQ(run("pgnsave " + file), "Game Saved to " + file + "\n");
+    std::istringstream in(readTextFile(file));
+    const SavedGame    exported = readExported(in);
+    ASSERT_TRUE(exported.ok) << exported.why;
+    EXPECT_EQ(exported.moves, recordedMoves());
+    EXPECT_EQ(exported.tags[4], "[White \"?\"]");  // force: the engine plays neither side
+    EXPECT_EQ(exported.tags[5], "[Black \"?\"]");
 }
 
 TEST_F(SaveGame, AppendsOneGameAfterAnother) {
