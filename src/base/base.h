@@ -107,3 +107,19 @@ int readNumber(const char* text);
 // pipe), so every reader gives its own "cannot open" message and goes on.
 std::FILE* openRegularFile(const char* name, const char* mode = "r");
 bool       isRegularFile(const char* name);
+bool       isFolder(const char* name);
+
+// The installed data folders, searched in order for a data file the working directory lacks:
+// the one beside the running program (an install moved to another prefix still finds its
+// files), then the one fixed at build time. "" where there is none.
+constexpr int DataFolderCount = 2;
+extern char   dataFolders[DataFolderCount][PathSize];
+void          findDataFolders();  // at start-up, before the file names are resolved
+// For a relative name that is no regular file (for the folder form: no folder) in the working
+// directory: writes the path of the first installed copy that is one into path and answers
+// true. False, with path untouched, for any other name, so the caller keeps the name it had.
+bool findInstalledFile(const char* name, char* path, std::size_t size);
+bool findInstalledFolder(const char* name, char* path, std::size_t size);
+// A file-name setting of PathSize characters replaced by its installed copy's path, if any.
+void useInstalledFile(char* setting);
+void useInstalledFolder(char* setting);

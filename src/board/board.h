@@ -55,6 +55,14 @@ constexpr int MaxMoves = 512;
 constexpr int MaxGameMoves   = 1000;
 constexpr int MaxRecordedPly = 999;
 
+// GameResult codes: how the game stands in the current position.
+constexpr int GameGoesOn      = 0;
+constexpr int GameRepetition  = 1;
+constexpr int GameFiftyMoves  = 2;
+constexpr int GameLackOfForce = 3;
+constexpr int GameStalemate   = 4;
+constexpr int GameCheckmate   = 5;
+
 // Longest four-field FEN plus terminator, with room to spare.
 constexpr int FenBufferSize = 128;
 
@@ -306,6 +314,8 @@ bool takeBackPly();         // unmake the last recorded ply on gameBoard; false 
 // Whether a played move (with its undo record and the position it produced) restarts the
 // fifty-move count: a capture, en passant, a promotion or any other pawn move. Castling does not.
 bool isIrreversiblePly(Move move, const UndoInfo& undo, const Board& after);
+// The GameResult of gameBoard after the recorded plies up to gameHistory.ply; prints nothing.
+int gameEndState();
 
 // ---------------------------------------------------------------------------------------------
 // Perft

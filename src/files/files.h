@@ -1,6 +1,6 @@
 // The batch jobs on chess files: EPD test suites, the annotation of PGN games and book learning
-// from them, with the saving of the book so learned. The PGN reader that annotation and
-// learning share has its own header, files/pgn.h.
+// from them, with the saving of the book so learned, and saving the game as PGN. The PGN reader
+// that annotation and learning share has its own header, files/pgn.h.
 #pragma once
 
 #include <cstdio>
@@ -71,3 +71,11 @@ void annotateGames();
 StudyTotals studyGames(std::FILE* file, const StudySettings& settings);
 void        studyPgn();  // STUDY: asks for the file and the settings, then studies
 void        saveBook();  // SAVEBOOK: asks for the file name, then saves
+
+// ---------------------------------------------------------------------------------------------
+// Saving the game
+
+// PGNSAVE: appends the game as it stands (the recorded plies up to the current position, from
+// the record's start position) to the file as standard PGN, and says so. A file that cannot be
+// opened or written is reported; false then, and the game is untouched either way.
+bool saveGamePgn(const char* fileName);

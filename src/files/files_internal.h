@@ -44,7 +44,8 @@ void writeOutput(OutputFile& out, const char* format, ...) __attribute__((format
 void writeOutputBytes(OutputFile& out, const char* bytes, std::size_t size);
 // At the end of each record, so that a failure is seen while the job runs.
 void flushOutput(OutputFile& out);
-void closeOutput(OutputFile& out);
+// True when the file was open and everything written to it reached it.
+bool closeOutput(OutputFile& out);
 
 // Promotion letters in upper case ("a8=Q"), as readers of PGN and EPD files expect them, in a
 // text of moves in standard notation.

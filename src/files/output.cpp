@@ -43,13 +43,13 @@ void flushOutput(OutputFile& out) {
         giveUp(out);
 }
 
-void closeOutput(OutputFile& out) {
+bool closeOutput(OutputFile& out) {
     if (!out.file)
-        return;
+        return false;
     const bool written = std::fflush(out.file) == 0 && !std::ferror(out.file);
     if (!written) {
         giveUp(out);
-        return;
+        return false;
     }
     const bool closed = std::fclose(out.file) == 0;
     out.file          = nullptr;
@@ -57,6 +57,7 @@ void closeOutput(OutputFile& out) {
         std::printf("Error Writing Output File %s!\n", out.name);
         std::fflush(stdout);
     }
+    return closed;
 }
 
 void upperCasePromotions(char* text) {

@@ -389,6 +389,10 @@ int showMoves() {
     listMoves(commandWords[1], commandWords[2]);
     return CommandDone;
 }
+int saveGame() {
+    saveGamePgn(commandWords[1]);
+    return CommandDone;
+}
 int endGame() {
     computerPlays[White] = computerPlays[Black] = 0;
     clockRunning                                = 0;
@@ -507,6 +511,7 @@ const Command commandTable[] = {
     counted({"SETBOARD", "SET"}, 2, MaxWords, "Usage : SETBOARD <FEN>\n", setBoard),
     counted({"GOTO"}, 3, 3, "Usage : GOTO <mvno> <W/B>\n", goToMove),
     counted({"MOVES", "MOVELIST"}, 3, 3, "Usage : %s <from> <to>\n", showMoves),
+    counted({"PGNSAVE"}, 2, 2, "Usage : PGNSAVE <file>\n", saveGame),
     anyWords({"RESULT"}, endGame),
     counted({"LEVEL"}, 4, 4, "Usage : Level <Moves> <Time> <Inc>\n", setTimeControl),
     anyWords({"DRAW", "COMPUTER", "RANDOM", "RATING"}, done),

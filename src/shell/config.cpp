@@ -95,11 +95,14 @@ void upperCaseKey(char* text) {
 }  // namespace
 
 void readConfigFile() {
-    hashSizeLog2    = 14;
-    resignEnabled   = 1;
-    whiteSkill      = 10;
-    blackSkill      = 10;
-    std::FILE* file = openRegularFile("tarsier.cfg");
+    hashSizeLog2  = 14;
+    resignEnabled = 1;
+    whiteSkill    = 10;
+    blackSkill    = 10;
+
+    char name[PathSize] = "tarsier.cfg";
+    useInstalledFile(name);
+    std::FILE* file = openRegularFile(name);
     if (!file) {
         std::printf("Could not Load Config File tarsier.cfg.  Continuing...\n");
         return;
@@ -207,6 +210,26 @@ int parseCommandLine(int argc, char** argv) {
             epdTestSeconds = readNumber(at + 2);
     }
     return 1;
+}
+
+bool answerStandardOption(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            printCommandLineHelp();
+            return true;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::printf("Tarsier Version 2.4a QV\n");
+            return true;
+        }
+    }
+    return false;
+}
+
+void useInstalledDataFiles() {
+    useInstalledFile(bookFile);
+    useInstalledFile(personalityFile);
+    useInstalledFolder(tablebaseDir);
 }
 
 void clampSettings() {

@@ -167,11 +167,15 @@ int runEngine(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::fflush(nullptr);
+    if (answerStandardOption(argc, argv))
+        return 0;
+    findDataFolders();
     readConfigFile();
     readEnvironment();
     if (!parseCommandLine(argc, argv))
         return 0;
     clampSettings();
+    useInstalledDataFiles();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
     loadBook(bookFile);
     loadPersonalityFile();

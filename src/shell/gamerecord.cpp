@@ -9,10 +9,6 @@
 
 namespace {
 
-int signatureOf(const Board& board) {
-    return board.castling + (board.side == White ? 16 : 0);
-}
-
 void printSuggestion(Move move) {
     std::printf(protocolMode ? "Hint: " : "I suggest you play ");
     moveToText(move, 0, stdout);
@@ -163,46 +159,13 @@ void announceResult(int code) {
 }
 
 int checkGameEnd() {
-    Board copy = gameBoard;
-    computeHashKey(copy);
-    const std::uint64_t key       = copy.hashKey;
-    const int           signature = signatureOf(copy);
-    const int           checked   = inCheck(copy, copy.side);
-
-    Move legal[MaxMoves];
-    if (generateLegalMoves(copy, legal) == 0) {
-        const int result = checked ? GameCheckmate : GameStalemate;
-        announceResult(result);
-        return result;
-    }
-    if (checked)
+    const int result = gameEndState();
+    // Check is announced before a draw that the position also allows.
+    if (result != GameCheckmate && result != GameStalemate && inCheck(gameBoard, gameBoard.side))
         announceResult(GameCheck);
-
-    if (copy.whitePawns == 0 && copy.blackPawns == 0 &&
-        (copy.whiteMaterial > copy.blackMaterial ? copy.whiteMaterial : copy.blackMaterial) <= 3) {
-        announceResult(GameLackOfForce);
-        return GameLackOfForce;
-    }
-
-    // Walk back to the last irreversible ply; the position it produced and the record's start
-    // position are not among those compared.
-    int occurrences = 0, reversible = 0;
-    for (int i = gameHistory.ply - 1; i >= 0; i--) {
-        const Move      move = gameHistory.moves[i];
-        const UndoInfo& undo = gameHistory.undo[i];
-        if (isIrreversiblePly(move, undo, copy))
-            return GameGoesOn;
-        if (copy.hashKey == key && signatureOf(copy) == signature && ++occurrences == 3) {
-            announceResult(GameRepetition);
-            return GameRepetition;
-        }
-        if (++reversible == 100) {
-            announceResult(GameFiftyMoves);
-            return GameFiftyMoves;
-        }
-        unmakeMove(copy, move, undo);
-    }
-    return GameGoesOn;
+    if (result != GameGoesOn)
+        announceResult(result);
+    return result;
 }
 
 void printHint() {

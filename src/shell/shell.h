@@ -25,14 +25,8 @@ constexpr int CommandThink = 1;
 constexpr int CommandMoved = 2;
 constexpr int CommandAuto  = 3;
 
-// GameResult codes answered by checkGameEnd; announceResult also takes GameCheck.
-constexpr int GameGoesOn      = 0;
-constexpr int GameRepetition  = 1;
-constexpr int GameFiftyMoves  = 2;
-constexpr int GameLackOfForce = 3;
-constexpr int GameStalemate   = 4;
-constexpr int GameCheckmate   = 5;
-constexpr int GameCheck       = 6;
+// announceResult takes the GameResult codes of the board layer and this one.
+constexpr int GameCheck = 6;
 
 // Codes of reportError.
 constexpr int ErrorIllegalInput = 0;
@@ -91,9 +85,17 @@ int  runEngine(int argc, char** argv);  // the whole program; exit status
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line
 
-void readConfigFile();             // built-in values, then tarsier.cfg through readConfig
+// Built-in values, then tarsier.cfg (from the installed data folder if the working directory
+// has none) through readConfig.
+void readConfigFile();
 void readConfig(std::FILE* file);  // the keys of a configuration stream, over the settings
 void readEnvironment();
 int  parseCommandLine(int argc, char** argv);  // 1 go on, 0 help was printed
+// --help, -h and --version, anywhere on the command line: printed before anything else; true
+// when one was, and the program ends.
+bool answerStandardOption(int argc, char** argv);
+// The book, personality and tablebase names the working directory lacks, taken from the
+// installed data folder where it has them; the environment and the command line still choose.
+void useInstalledDataFiles();
 void clampSettings();
 void printCommandLineHelp();
