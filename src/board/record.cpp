@@ -12,6 +12,7 @@ void clearGameHistory() {
 
 void recordPly(Move move) {
     const int ply = gameHistory.ply;
+    checkMoveIsLegal(gameBoard, move);
     makeMove(gameBoard, move, gameHistory.undo[ply]);
     gameHistory.moves[ply]     = move;
     gameHistory.ply            = ply + 1;
