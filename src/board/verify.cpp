@@ -43,51 +43,53 @@ const char* boardInconsistency(const Board& board) {
     if (board.castling < 0 || board.castling > 15)
         return "castling rights outside four bits";
 
-    // One pass over the squares rebuilds what the Board carries besides them.
-    Bitboard      piecesOf[2][7] = {};
-    Bitboard      colours[2]     = {};
-    int           material[2]    = {};
-    int           kings[2]       = {};
-    int           kingAt[2]      = {-1, -1};
-    Bitboard      files = 0, diagA1H8 = 0, diagA8H1 = 0;
-    std::uint64_t key = castleKeys[board.castling];
+    // One pass over the squares collects the squares of each piece code and the key; the rest
+    // is derived from those sets. The pass has a single test per square, as every comparison
+    // costs a call in the fuzzing builds.
+    Bitboard      byCode[13] = {};  // index code + King; the empty squares at index King
+    int           count[13]  = {};
+    std::uint64_t key        = castleKeys[board.castling];
     for (int sq = 0; sq < 64; sq++) {
-        const int code = board.squares[sq];
-        if (code < -King || code > King)
+        const unsigned index = static_cast<unsigned>(board.squares[sq] + King);
+        if (index > 2 * King)
             return "piece code out of range";
-        key ^= pieceSquareKeys[sq][code + 6];
-        if (code == Empty)
-            continue;
-        const int side = sideOfPiece(code), type = typeOfPiece(code);
-        colours[side] |= squareMask[sq];
-        piecesOf[side][type] |= squareMask[sq];
+        key ^= pieceSquareKeys[sq][index];
+        byCode[index] |= squareMask[sq];
+        count[index]++;
+    }
+    const auto codeIndex = [](int side, int type) { return (side == White ? type : -type) + King; };
+    const auto squaresOf = [&](int side, int type) { return byCode[codeIndex(side, type)]; };
+
+    if (count[codeIndex(White, King)] != 1 || count[codeIndex(Black, King)] != 1)
+        return "not exactly one king of each side";
+    if (board.whiteKing != lowestBit(squaresOf(White, King)) ||
+        board.blackKing != lowestBit(squaresOf(Black, King)))
+        return "king square differs from the squares";
+    if ((squaresOf(White, Pawn) | squaresOf(Black, Pawn)) & (rowMask[0] | rowMask[7]))
+        return "pawn on the first or last rank";
+    int material[2] = {};
+    for (int side = White; side <= Black; side++) {
+        Bitboard colour = squaresOf(side, King);
+        for (int type = Pawn; type <= Queen; type++) {
+            const Bitboard set = squaresOf(side, type);
+            if (board.*pieceFields[side][type] != set)
+                return "piece bitboard differs from the squares";
+            colour |= set;
+            material[side] += count[codeIndex(side, type)] * pieceUnits[type];
+        }
+        if (board.*colourFields[side] != colour)
+            return "colour set differs from the squares";
+    }
+    const Bitboard occupied = ~byCode[King];
+    if (board.occupied != occupied)
+        return "occupied set differs from the squares";
+    Bitboard files = 0, diagA1H8 = 0, diagA8H1 = 0;
+    for (Bitboard rest = occupied; rest; rest &= rest - 1) {
+        const int sq = lowestBit(rest);
         files |= Bitboard(1) << rot90Index[sq];
         diagA1H8 |= Bitboard(1) << diagA1H8Index[sq];
         diagA8H1 |= Bitboard(1) << diagA8H1Index[sq];
-        if (type == King) {
-            kings[side]++;
-            kingAt[side] = sq;
-        } else {
-            material[side] += pieceUnits[type];
-        }
-        if (type == Pawn && (rowOf(sq) == 0 || rowOf(sq) == 7))
-            return "pawn on the first or last rank";
     }
-
-    if (kings[White] != 1 || kings[Black] != 1)
-        return "not exactly one king of each side";
-    if (board.whiteKing != kingAt[White] || board.blackKing != kingAt[Black])
-        return "king square differs from the squares";
-    for (int side = White; side <= Black; side++) {
-        for (int type = Pawn; type <= Queen; type++)
-            if (board.*pieceFields[side][type] != piecesOf[side][type])
-                return "piece bitboard differs from the squares";
-        if (board.*colourFields[side] != colours[side])
-            return "colour set differs from the squares";
-    }
-    const Bitboard occupied = colours[White] | colours[Black];
-    if (board.occupied != occupied)
-        return "occupied set differs from the squares";
     if (board.occupiedFiles != files || board.occupiedDiagA1H8 != diagA1H8 ||
         board.occupiedDiagA8H1 != diagA8H1)
         return "rotated board differs from the occupied set";
