@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and tests need, when they are missing and we are root.
 set -euo pipefail
-needed=(g++ g++-multilib cmake make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
-        libgaviotatb-dev gaviotatb)
+needed=(g++ g++-multilib cmake make clang libclang-rt-14-dev clang-format googletest libgtest-dev
+        libbenchmark-dev libgaviotatb-dev gaviotatb)
 missing=()
 for pkg in "${needed[@]}"; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")

@@ -19,6 +19,12 @@ else
     summary+=("include graph: FAILED"); status=1
 fi
 
+# Every C++ source as .clang-format writes it; skipped with a notice without clang-format.
+echo "=== format"
+format_report=$(bash "$root/scripts/check_format.sh") || status=1
+tail -n 40 <<<"$format_report"
+summary+=("$(tail -n 1 <<<"$format_report")")
+
 # ctest counts a skipped test among the passed ones; say how many were skipped and why, from
 # the message gtest prints under "Skipped" in each test's output in ctest's full log.
 skipped_note() {

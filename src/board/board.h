@@ -248,7 +248,6 @@ void printBoard(const Board& board);
 int  sideMaterial(int side, const Board& board);
 int  pieceFromLetter(char letter);
 void computeHashKey(Board& board);
-bool isBoardConsistent(const Board& board);  // recomputes every derived field and compares
 
 // ---------------------------------------------------------------------------------------------
 // Side accessors (0 White, 1 Black); the piece type is Pawn to Queen, kings have no bitboard.
@@ -321,5 +320,37 @@ int gameEndState();
 // Perft
 
 std::uint64_t perft(Board& board, int depth, int ply);
+
+// ---------------------------------------------------------------------------------------------
+// Run-time checks: live in the Debug and sanitizer builds (TARSIER_CHECKS), empty in Release.
+
+#ifdef TARSIER_CHECKS
+constexpr bool BoardChecksLive = true;
+#else
+constexpr bool BoardChecksLive = false;
+#endif
+
+// The first broken invariant of the position, or nullptr: every derived field recomputed from
+// `squares`, one king each, castling rights with king and rook at home, en passant, pawns.
+const char* boardInconsistency(const Board& board);
+bool        isBoardConsistent(const Board& board);
+// Reports the fault, the move and the position on standard error and aborts.
+[[noreturn]] void failBoardCheck(const char* fault, const Board& board, Move move, const char* file,
+                                 int line);
+
+// After make and unmake; the place reported is the caller's.
+inline void checkBoard(const Board& board, Move move, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
+    if constexpr (BoardChecksLive)
+        if (const char* fault = boardInconsistency(board))
+            failBoardCheck(fault, board, move, file, line);
+}
+// Where a move from outside the search (text, book, game file, front end) enters a board.
+inline void checkMoveIsLegal(const Board& board, Move move, const char* file = __builtin_FILE(),
+                             int line = __builtin_LINE()) {
+    if constexpr (BoardChecksLive)
+        if (!isLegalMove(board, move))
+            failBoardCheck("the move is not legal in the position", board, move, file, line);
+}
 
 #include "board/board_inline.h"

@@ -397,6 +397,7 @@ template <int Side> inline int inCheckFor(const Board& b) {
         boardDetail::makeMoveFor<White>(board, move, undo);
     else
         boardDetail::makeMoveFor<Black>(board, move, undo);
+    checkBoard(board, move);
 }
 
 // The side that made the move is the one not to move now.
@@ -405,6 +406,7 @@ template <int Side> inline int inCheckFor(const Board& b) {
         boardDetail::unmakeMoveFor<Black>(board, move, undo);
     else
         boardDetail::unmakeMoveFor<White>(board, move, undo);
+    checkBoard(board, move);
 }
 
 [[gnu::always_inline]] inline int inCheck(const Board& board, int side) {

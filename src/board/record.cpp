@@ -22,6 +22,7 @@ void clearGameHistory() {
 
 void recordPly(Move move) {
     const int ply = gameHistory.ply;
+    checkMoveIsLegal(gameBoard, move);
     makeMove(gameBoard, move, gameHistory.undo[ply]);
     gameHistory.moves[ply]     = move;
     gameHistory.ply            = ply + 1;

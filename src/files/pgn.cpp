@@ -273,6 +273,7 @@ Move* readPgnGame(std::FILE* file, int& result, int& moveCount, int& elo, char* 
         const Move move = readMoveToken(token, board);
         if (move != NoMove) {
             UndoInfo undo;
+            checkMoveIsLegal(board, move);
             makeMove(board, move, undo);
             moves[count++] = move;
         } else if (static_cast<unsigned char>(token[0]) > '<') {

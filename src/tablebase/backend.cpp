@@ -145,10 +145,11 @@ void registerTables(DIR* dir, const char* directory) {
         bool known = false;
         for (int i = 0; i < tableCount; i++)
             known = known || tables[i].material == entry.material;
-        if (!known && isReadableTable(std::string(directory) + "/" + item->d_name)) {
-            std::snprintf(entry.name, sizeof entry.name, "%s", item->d_name);
+        // A name parseTableName accepts always fits; the test keeps the copy visibly bounded.
+        const int length = std::snprintf(entry.name, sizeof entry.name, "%s", item->d_name);
+        if (!known && length < static_cast<int>(sizeof entry.name) &&
+            isReadableTable(std::string(directory) + "/" + item->d_name))
             tables[tableCount++] = entry;
-        }
     }
 }
 
