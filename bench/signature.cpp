@@ -33,9 +33,7 @@ const char* const positions[] = {
     "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -",
 };
 
-}  // namespace
-
-SignatureResult runSignature(std::FILE* report) {
+void initialiseOnce() {
     static bool initialised = false;
     if (!initialised) {
         loadPersonalityDefaults();
@@ -44,6 +42,9 @@ SignatureResult runSignature(std::FILE* report) {
         initCaptureValues();
         initialised = true;
     }
+}
+
+void applySettings(int depth) {
     setInputText("", 0);
     protocolMode = uciMode = 0;
     postEnabled            = 1;
@@ -52,27 +53,62 @@ SignatureResult runSignature(std::FILE* report) {
     batchMode = analyzeMode = autoPlaying = 0;
     whiteSkill = blackSkill = 10;
     searchTime              = 0;
-    defaultDepth            = SignatureDepth;
+    defaultDepth            = depth;
     hashSizeLog2            = 14;
     draw_score              = 0;
+}
 
+// Searches the position from a fresh table; the search talks to standard output, which goes
+// nowhere meanwhile.
+FixedDepthResult searchQuietly(const char* fen) {
+    setGamePosition(fen);
+    freeTransTable();
+    std::fflush(stdout);
+    const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    const auto start = std::chrono::steady_clock::now();
+    const Move best  = think();
+    const auto stop  = std::chrono::steady_clock::now();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devNull);
+    return {static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes),
+            static_cast<std::uint16_t>(best), lastScore,
+            std::chrono::duration<double>(stop - start).count()};
+}
+
+}  // namespace
+
+// Depths chosen for about a second of search each on the development machine.
+const FixedDepthCase middleGameSet[MiddleGameCount] = {
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 10", 6},
+    {"4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - - 7 19", 7},
+    {"r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15", 7},
+    {"r1bq1r1k/b1p1npp1/p2p3p/1p6/3PP3/1B2NN2/PP3PPP/R2Q1RK1 w - - 1 16", 8},
+    {"4k2r/1pb2ppp/1p2p3/1R1p4/3P4/2r1PN2/P4PPP/1R4K1 b - - 3 22", 9},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 11", 13},
+    {"6k1/6p1/6Pp/ppp5/3pn2P/1P3K2/1PP2P2/3N4 b - - 0 1", 12},
+    {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1", 25},
+};
+
+FixedDepthResult searchFixedDepth(const FixedDepthCase& position) {
+    initialiseOnce();
+    applySettings(position.depth);
+    const FixedDepthResult result = searchQuietly(position.fen);
+    freeTransTable();
+    return result;
+}
+
+SignatureResult runSignature(std::FILE* report) {
+    initialiseOnce();
+    applySettings(SignatureDepth);
     SignatureResult result = {0, 1469598103934665603ull, 0.0};
     for (const char* fen : positions) {
-        setGamePosition(fen);
-        freeTransTable();
-        // The search talks to standard output; the signature is only the counts.
-        std::fflush(stdout);
-        const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        const auto start = std::chrono::steady_clock::now();
-        const Move best  = think();
-        const auto stop  = std::chrono::steady_clock::now();
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-        close(devNull);
-        result.seconds += std::chrono::duration<double>(stop - start).count();
-        const std::uint64_t nodes = static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes);
+        const FixedDepthResult r = searchQuietly(fen);
+        const Move          best  = static_cast<Move>(r.best);
+        const std::uint64_t nodes = r.nodes;
+        result.seconds += r.seconds;
         result.nodes += nodes;
         for (std::uint64_t value : {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
                                     static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})

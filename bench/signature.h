@@ -16,3 +16,21 @@ constexpr int SignatureDepth = 6;
 // Initialises the engine as start-up does, then searches every position; with a stream, one
 // line per position goes there.
 SignatureResult runSignature(std::FILE* report);
+
+// The middle-game set: game positions each searched to its own fixed depth, under the
+// signature's settings.
+struct FixedDepthCase {
+    const char* fen;
+    int         depth;
+};
+struct FixedDepthResult {
+    std::uint64_t nodes;  // alpha-beta plus quiescence nodes
+    std::uint16_t best;
+    int           score;
+    double        seconds;
+};
+
+constexpr int MiddleGameCount = 8;
+extern const FixedDepthCase middleGameSet[MiddleGameCount];
+
+FixedDepthResult searchFixedDepth(const FixedDepthCase& position);

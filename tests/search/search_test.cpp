@@ -191,4 +191,28 @@ TEST(SearchSignature, IsTheStoredValue) {
     loadPersonalityDefaults();
 }
 
+// The middle-game bench positions one or more plies short of their bench depths: the counts
+// change only with the search or the evaluation, never with a change made for speed.
+TEST(MiddleGameSet, SearchesGiveTheStoredCountsScoresAndMoves) {
+    struct Stored {
+        int           depth;
+        std::uint64_t nodes;
+        int           score;
+        const char*   best;
+    };
+    const Stored stored[MiddleGameCount] = {
+        {5, 231262, -37, "d5e6"}, {6, 218021, 75, "f5d3"},  {6, 204426, -86, "b4b2"},
+        {7, 390670, 4, "d1d3"},   {8, 621505, 81, "e8e7"},  {12, 1640066, 90, "b4f4"},
+        {11, 660690, 25, "e4d6"}, {24, 71855, 56, "a1b2"},
+    };
+    for (int i = 0; i < MiddleGameCount; i++) {
+        SCOPED_TRACE(middleGameSet[i].fen);
+        const FixedDepthResult r = searchFixedDepth({middleGameSet[i].fen, stored[i].depth});
+        EXPECT_EQ(r.nodes, stored[i].nodes);
+        EXPECT_EQ(r.score, stored[i].score);
+        EXPECT_EQ(coordinates(static_cast<Move>(r.best)), stored[i].best);
+    }
+    loadPersonalityDefaults();
+}
+
 }  // namespace
