@@ -1,6 +1,8 @@
 // Shared by the evaluation's own files: tables built by initEval, side helpers and the terms.
 #pragma once
 
+#include <cstddef>
+
 #include "eval/eval.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -154,6 +156,15 @@ inline int pieceClass(const Board& b, int side) {
         return 2;
     return (rooksOf(b, side) && bishopsOf(b, side)) ? 1 : 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The evaluation cache: a fixed number of slots, filled by evaluate.
+
+constexpr int         EvalCacheBits = 18;
+constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
+
+// Marks every cached score stale (the parameters changed); the next evaluation clears them.
+void invalidateEvalCache();
 
 // ---------------------------------------------------------------------------------------------
 // Terms (each for its own side, positive good for that side)

@@ -1,6 +1,7 @@
 // The evaluation driver: tables, game stage, material and piece-square values, the space term,
 // the attack counts, the draw and cannot-win rules and the final scalings.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -473,6 +474,7 @@ int drawScoreForWhite() {
 }
 
 void initEval() {
+    invalidateEvalCache();
     initStageTables();
     initPawnTables();
     initPieceTables();
@@ -492,7 +494,16 @@ void checkWinningChances(Board& board) {
         blackCanWin = false;
 }
 
-int baseEvaluation(Board& board) {
+namespace {
+
+void setPieceCounts(Board& board) {
+    board.whiteMajors = bitCount(board.whiteRooks) + 2 * bitCount(board.whiteQueens);
+    board.blackMajors = bitCount(board.blackRooks) + 2 * bitCount(board.blackQueens);
+    board.whiteMinors = bitCount(board.whiteKnights | board.whiteBishops);
+    board.blackMinors = bitCount(board.blackKnights | board.blackBishops);
+}
+
+int basePass(Board& board) {
     const int total = board.whiteMaterial + board.blackMaterial;
     board.gameStage = stageOf(total);
     whiteCanWin = blackCanWin = true;
@@ -504,11 +515,7 @@ int baseEvaluation(Board& board) {
     score += queenPlacement(board, White, total) - queenPlacement(board, Black, total);
     score += kingStageTables[board.gameStage][board.whiteKing] -
              kingStageTables[board.gameStage][board.blackKing];
-
-    board.whiteMajors = bitCount(board.whiteRooks) + 2 * bitCount(board.whiteQueens);
-    board.blackMajors = bitCount(board.blackRooks) + 2 * bitCount(board.blackQueens);
-    board.whiteMinors = bitCount(board.whiteKnights | board.whiteBishops);
-    board.blackMinors = bitCount(board.blackKnights | board.blackBishops);
+    setPieceCounts(board);
 
     const bool whiteKingSafety = board.blackMinors + 2 * board.blackMajors > 3;
     const bool blackKingSafety = board.whiteMinors + 2 * board.whiteMajors > 3;
@@ -538,21 +545,9 @@ int baseEvaluation(Board& board) {
     return score;
 }
 
-int evaluate(Board& board, int lo, int hi) {
-    // Dead draws and the bare-king exits come first and carry no noise.
-    if (isMaterialDraw(board))
-        return drawScoreForWhite();
-    const int mating = matingMaterialScore(board);
-    if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
-        evalStats.lazyExits++;
-        return mating;
-    }
-    const int estimate = baseEvaluation(board) + mating;
-    if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
-        evalStats.lazyExits++;
-        return estimate;
-    }
-
+// Everything after the base pass, on the state it left, before any noise; mating is the
+// mating-material score.
+int fullPass(Board& board, int mating) {
     int score = baseScore + mating;
     if (!attackMapsBuilt)
         buildAttackCounts(board);
@@ -577,6 +572,90 @@ int evaluate(Board& board, int lo, int hi) {
     score = clampToWinningChances(score);
     if (oppositeBishopEnding(board))
         score = score * (board.whiteMaterial + board.blackMaterial + 50) / 100;
+    return score;
+}
+
+// The evaluation cache: per position (pieces, castling rights and side to move, all the
+// evaluation reads) what the window decisions need, the base pass's result and the full
+// score once some window asked for it. Always replaced; a slot is checked on the whole key.
+constexpr int NoCachedScore = INT32_MIN;
+
+struct EvalCacheEntry {
+    std::uint64_t key;
+    std::int32_t  base;
+    std::int32_t  full;
+};
+
+// The position key leaves out the side to move (the table keeps a half per side).
+constexpr std::uint64_t BlackToMoveKey = 0x9D39247E33776D41ull;
+
+EvalCacheEntry evalCache[EvalCacheSize];
+bool           evalCacheStale = true;
+
+std::uint64_t evalCacheKey(const Board& board) {
+    return board.side == White ? board.hashKey : board.hashKey ^ BlackToMoveKey;
+}
+// The high bits, which the table's own slot index leaves mostly unused.
+std::size_t evalCacheSlot(std::uint64_t key) {
+    return static_cast<std::size_t>(key >> (64 - EvalCacheBits));
+}
+
+void clearEvalCache() {
+    for (EvalCacheEntry& entry : evalCache)
+        entry = {0, NoCachedScore, NoCachedScore};
+    evalCacheStale = false;
+}
+
+}  // namespace
+
+void invalidateEvalCache() {
+    evalCacheStale = true;
+}
+
+int baseEvaluation(Board& board) {
+    return basePass(board);
+}
+
+int evaluate(Board& board, int lo, int hi) {
+    // Dead draws and the bare-king exits come first and carry no noise.
+    if (isMaterialDraw(board))
+        return drawScoreForWhite();
+    const int mating = matingMaterialScore(board);
+    if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
+        evalStats.lazyExits++;
+        return mating;
+    }
+
+    // A position met before answers from the cache; its stage and piece counts on the board
+    // are set as the base pass sets them.
+    if (evalCacheStale)
+        clearEvalCache();
+    const std::uint64_t key   = evalCacheKey(board);
+    EvalCacheEntry&     entry = evalCache[evalCacheSlot(key)];
+    const bool          known = entry.key == key && entry.base != NoCachedScore;
+    int                 base;
+    if (known) {
+        base            = entry.base;
+        board.gameStage = stageOf(board.whiteMaterial + board.blackMaterial);
+        setPieceCounts(board);
+    } else {
+        base  = basePass(board);
+        entry = {key, base, NoCachedScore};
+    }
+    const int estimate = base + mating;
+    if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
+        evalStats.lazyExits++;
+        return estimate;
+    }
+
+    int score = known ? entry.full : NoCachedScore;
+    if (score == NoCachedScore) {
+        if (known)
+            basePass(board);  // the full pass reads the maps and pawn sets it leaves
+        score      = fullPass(board, mating);
+        entry.full = score;
+    }
+    // Noise is drawn after the cache, so the draws come in the same order as without it.
     if (currentSkill < 10)
         score += skillNoise(currentSkill);
     return score;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/base.h"
-#include "eval/eval.h"
+#include "eval/eval_internal.h"
 
 // Each parameter's one row: its name in the personality file, its index, its variable, the
 // default and the range a file may set. Alphabetical by name; thirteen rows are read by no term
@@ -338,6 +338,7 @@ void setParameter(int index, int value) {
         return;
     }
     *variable = value;
+    invalidateEvalCache();
 }
 
 int getParameter(int index) {

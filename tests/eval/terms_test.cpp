@@ -191,11 +191,13 @@ TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
     EXPECT_GE(stageOf(pair.whiteMaterial + pair.blackMaterial), 4);
     const int with = evaluate(pair, -32767, 32767);
     two_bishops    = 0;
+    initEval();
     EXPECT_EQ(evaluate(pair, -32767, 32767), with - 15);
 
     Board     single = positionFrom("4k3/pp6/8/8/8/8/PP6/4KB2 w - -");
     const int before = evaluate(single, -32767, 32767);
     pawn_block       = 10;
+    initEval();
     EXPECT_EQ(evaluate(single, -32767, 32767), before);
 
     // Stage 1, a7 and b2 (both dark) gone: P = +2. White's only bishop is light, Black's
@@ -205,6 +207,7 @@ TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
     EXPECT_EQ(middle.whiteMaterial + middle.blackMaterial, 70);
     const int middleBefore = evaluate(middle, -32767, 32767);
     pawn_block             = 10;
+    initEval();
     EXPECT_EQ(evaluate(middle, -32767, 32767), middleBefore - 32);
 }
 
