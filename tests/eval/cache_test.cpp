@@ -31,9 +31,9 @@ Outcome evaluateOnce(const Board& position, int lo, int hi, unsigned seed) {
     board.gameStage = board.whiteMajors = board.blackMajors = -7;
     board.whiteMinors = board.blackMinors = -7;
     std::srand(seed);
-    const long long before = searchStats.lazyExits;
+    const long long before = evalStats.lazyExits;
     const int       score  = evaluate(board, lo, hi);
-    return {score,           searchStats.lazyExits - before, board.gameStage, board.whiteMajors,
+    return {score,           evalStats.lazyExits - before, board.gameStage, board.whiteMajors,
             board.blackMajors, board.whiteMinors,            board.blackMinors, std::rand()};
 }
 
