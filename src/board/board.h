@@ -166,25 +166,27 @@ extern std::uint64_t castleKeys[16];
 
 extern int      flipSquare[64];
 extern Bitboard lightSquares, darkSquares;
-extern int      bitScanTable[64];
-extern int      popCountTable[256];
 extern int      mailboxIndex[64];
 
 // ---------------------------------------------------------------------------------------------
 // Bit operations and move fields
 
-// Index of the lowest set bit by fold-and-multiply; b must not be 0.
+// Index of the lowest set bit; b must not be 0. One instruction (bsf or tzcnt) on every x86.
 inline int lowestBit(Bitboard b) {
-    const Bitboard      below  = (b & (~b + 1)) - 1;
-    const std::uint32_t folded = static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
-    return bitScanTable[(folded * 0x78291ACFu) >> 26];
+    return __builtin_ctzll(b);
 }
 
+// One instruction where the build targets POPCNT (TARSIER_POPCNT); elsewhere the SWAR count,
+// since the generic targets' library call costs more. The same answer either way.
 inline int popCount(Bitboard b) {
-    int count = 0;
-    for (int i = 0; i < 8; i++)
-        count += popCountTable[(b >> (8 * i)) & 0xFF];
-    return count;
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
+    b = b - ((b >> 1) & 0x5555555555555555ull);
+    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
+#endif
 }
 
 constexpr int  moveFrom(Move m) { return static_cast<std::uint16_t>(m) & 63; }

@@ -29,8 +29,6 @@ std::uint64_t castleKeys[16];
 
 int      flipSquare[64];
 Bitboard lightSquares, darkSquares;
-int      bitScanTable[64];
-int      popCountTable[256];
 int      mailboxIndex[64];
 
 namespace {
@@ -298,16 +296,6 @@ void initSliderAttacks() {
     }
 }
 
-void initBitOperations() {
-    for (int i = 0; i < 64; i++) {
-        const Bitboard      below  = (1ull << i) - 1;
-        const std::uint32_t folded = static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
-        bitScanTable[(folded * 0x78291ACFu) >> 26] = i;
-    }
-    for (int i = 0; i < 256; i++)
-        popCountTable[i] = (i & 1) + popCountTable[i >> 1];
-}
-
 }  // namespace
 
 void initTables() {
@@ -316,7 +304,6 @@ void initTables() {
     initMasks();
     initKeys();
     initStepAttacks();
-    initBitOperations();
     initSliderAttacks();
 }
 

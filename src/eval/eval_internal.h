@@ -44,14 +44,10 @@ extern int outpostTable[64];
 extern int kingEndgameTable[64];
 
 // ---------------------------------------------------------------------------------------------
-// Bit helpers, the same answers in both builds. The count is written out because the generic
-// x86 targets of both builds have no population-count instruction and the library call costs more.
+// Bit helpers, the same answers in both builds.
 
 inline int bitCount(Bitboard b) {
-    b = b - ((b >> 1) & 0x5555555555555555ull);
-    b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
-    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((b * 0x0101010101010101ull) >> 56);
+    return popCount(b);
 }
 inline int firstSquare(Bitboard b) {  // b must not be 0
     return __builtin_ctzll(b);

@@ -87,9 +87,20 @@ TEST_F(Tables, StepAttacksAndRays) {
 }
 
 TEST_F(Tables, BitOperations) {
-    const int scanStart[] = {0, 31, 4, 33, 60, 15, 12, 34};
-    for (int i = 0; i < 8; i++)
-        EXPECT_EQ(bitScanTable[i], scanStart[i]);
+    // Patterns across both 32-bit halves, against a bit-by-bit count and scan.
+    for (Bitboard b : {0x1ull, 0x80000000ull, 0x100000000ull, 0xFFFFFFFF00000000ull,
+                       0x00000000FFFFFFFFull, 0x8000000000000001ull, 0x5555555555555555ull,
+                       0xAAAAAAAAAAAAAAAAull, 0x0123456789ABCDEFull, 0xFEDCBA9876543210ull, ~0ull}) {
+        int count = 0, lowest = -1;
+        for (int i = 63; i >= 0; i--)
+            if ((b >> i) & 1) {
+                count++;
+                lowest = i;
+            }
+        EXPECT_EQ(popCount(b), count) << std::hex << b;
+        EXPECT_EQ(lowestBit(b), lowest) << std::hex << b;
+    }
+    EXPECT_EQ(popCount(0), 0);
     EXPECT_EQ(lowestBit(1), 0);
     EXPECT_EQ(lowestBit(1ull << 63), 63);
     EXPECT_EQ(lowestBit(0x8000000000000100ull), 8);
