@@ -80,7 +80,7 @@ struct AttackMaps {
 
 extern AttackMaps attackMaps;
 
-// Number of units of the side attacking sq.
+// Number of units of the side attacking sq; the full pass builds the counts.
 inline int attackCount(int side, int sq) {
     const Bitboard* planes = attackMaps.total[side];
     int             count  = 0;

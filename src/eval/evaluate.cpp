@@ -72,8 +72,10 @@ const int queenSquareTable[64] = {
 namespace {
 
 // Whether attackMaps describe the board of the evaluation under way: the base pass builds
-// them when a king-safety term needs them, the full pass otherwise.
+// the attack sets when a king-safety term needs them, the full pass otherwise; the counts
+// only the full pass reads.
 bool attackMapsBuilt = false;
+bool attackCountsBuilt = false;
 
 bool bishopsOnBothColours(Bitboard bishops) {
     return (bishops & lightSquares) && (bishops & darkSquares);
@@ -301,6 +303,8 @@ void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
     }
 }
 
+// The attack sets of the side: once, twice, the pawn sets, the king's and every piece's own
+// attacks. The counts per class wait for buildSideCounts, as only the full pass reads them.
 template <int us>
 void buildSideAttacks(const Board& board, AttackMaps& maps) {
     const Bitboard pawns = pawnsOf(board, us);
@@ -309,30 +313,27 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
     maps.pawnOnce[us]    = left | right;
     maps.pawnTwice[us]   = left & right;
     Bitboard once = left | right, twice = left & right;
-    for (int i = 0; i < CountPlanes; i++)
-        maps.minors[us][i] = maps.rooks[us][i] = maps.queens[us][i] = 0;
 
-    auto add = [&](Bitboard* planes, int sq, Bitboard set) {
+    auto add = [&](int sq, Bitboard set) {
         maps.pieceAttacks[sq] = set;
-        addToCount(planes, set);
         twice |= once & set;
         once |= set;
     };
     for (Bitboard set = knightsOf(board, us); set; set &= set - 1) {
         const int sq = firstSquare(set);
-        add(maps.minors[us], sq, knightAttacks[sq]);
+        add(sq, knightAttacks[sq]);
     }
     for (Bitboard set = bishopsOf(board, us); set; set &= set - 1) {
         const int sq = firstSquare(set);
-        add(maps.minors[us], sq, bishopAttacksFrom(board, sq));
+        add(sq, bishopAttacksFrom(board, sq));
     }
     for (Bitboard set = rooksOf(board, us); set; set &= set - 1) {
         const int sq = firstSquare(set);
-        add(maps.rooks[us], sq, rookAttacksFrom(board, sq));
+        add(sq, rookAttacksFrom(board, sq));
     }
     for (Bitboard set = queensOf(board, us); set; set &= set - 1) {
         const int sq = firstSquare(set);
-        add(maps.queens[us], sq, queenAttacksFrom(board, sq));
+        add(sq, queenAttacksFrom(board, sq));
     }
     const int king          = kingOf(board, us);
     maps.king[us]           = kingAttacks[king];
@@ -341,10 +342,27 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
     once |= kingAttacks[king];
     maps.once[us]  = once;
     maps.twice[us] = twice;
+}
 
-    Bitboard* total = maps.total[us];
-    total[0]        = (left ^ right) ^ kingAttacks[king];
-    total[1]        = (left & right) | ((left ^ right) & kingAttacks[king]);
+// The bit-sliced counts per class and in total, from the piece attacks buildSideAttacks left.
+template <int us>
+void buildSideCounts(const Board& board, AttackMaps& maps) {
+    for (int i = 0; i < CountPlanes; i++)
+        maps.minors[us][i] = maps.rooks[us][i] = maps.queens[us][i] = 0;
+    for (Bitboard set = knightsOf(board, us) | bishopsOf(board, us); set; set &= set - 1)
+        addToCount(maps.minors[us], maps.pieceAttacks[firstSquare(set)]);
+    for (Bitboard set = rooksOf(board, us); set; set &= set - 1)
+        addToCount(maps.rooks[us], maps.pieceAttacks[firstSquare(set)]);
+    for (Bitboard set = queensOf(board, us); set; set &= set - 1)
+        addToCount(maps.queens[us], maps.pieceAttacks[firstSquare(set)]);
+
+    const Bitboard pawns = pawnsOf(board, us);
+    const Bitboard left  = us == White ? (pawns & ~FileABits) >> 9 : (pawns & ~FileABits) << 7;
+    const Bitboard right = us == White ? (pawns & ~FileHBits) >> 7 : (pawns & ~FileHBits) << 9;
+    const Bitboard king  = maps.king[us];
+    Bitboard*      total = maps.total[us];
+    total[0]             = (left ^ right) ^ king;
+    total[1]             = (left & right) | ((left ^ right) & king);
     total[2] = total[3] = total[4] = 0;
     addToTotal(total, maps.minors[us], CountPlanes);
     addToTotal(total, maps.rooks[us], CountPlanes);
@@ -480,11 +498,27 @@ void initEval() {
     initPieceTables();
 }
 
-void buildAttackCounts(const Board& board) {
+namespace {
+
+void buildAttackSets(const Board& board) {
     pawnCount = bitCount(board.whitePawns | board.blackPawns);
     buildSideAttacks<White>(board, attackMaps);
     buildSideAttacks<Black>(board, attackMaps);
-    attackMapsBuilt = true;
+    attackMapsBuilt   = true;
+    attackCountsBuilt = false;
+}
+
+void buildCountsOnSets(const Board& board) {
+    buildSideCounts<White>(board, attackMaps);
+    buildSideCounts<Black>(board, attackMaps);
+    attackCountsBuilt = true;
+}
+
+}  // namespace
+
+void buildAttackCounts(const Board& board) {
+    buildAttackSets(board);
+    buildCountsOnSets(board);
 }
 
 void checkWinningChances(Board& board) {
@@ -521,7 +555,7 @@ int basePass(Board& board) {
     const bool blackKingSafety = board.whiteMinors + 2 * board.whiteMajors > 3;
     attackMapsBuilt            = false;
     if (whiteKingSafety || blackKingSafety)
-        buildAttackCounts(board);
+        buildAttackSets(board);
     if (whiteKingSafety)
         score += kingSafety(board, board.whiteKing, White);
     if (blackKingSafety)
@@ -551,6 +585,8 @@ int fullPass(Board& board, int mating) {
     int score = baseScore + mating;
     if (!attackMapsBuilt)
         buildAttackCounts(board);
+    else if (!attackCountsBuilt)
+        buildCountsOnSets(board);
     const int stage = board.gameStage;
     score += pawnTerms(board, White) - pawnTerms(board, Black);
     score += pieceTerms(board, White) - pieceTerms(board, Black);

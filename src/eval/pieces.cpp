@@ -474,6 +474,11 @@ int pieceTermsFor(const Board& board) {
     return sum + kingTermFor<us>(board, kingOf(board, us));
 }
 
+// attackCount from the board itself: king safety runs in the base pass, before the counts.
+int unitsAttacking(const Board& board, int side, int sq) {
+    return bitCount(attackersOf(board, sq) & piecesOf(board, side));
+}
+
 template <int us>
 int kingSafetyFor(const Board& board, int kingSquare) {
     constexpr int  them        = opposite(us);
@@ -497,7 +502,7 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     for (Bitboard set = zone & kingAttacks[kingSquare] & attackMaps.twice[them]; set;
          set &= set - 1) {
         const int q = firstSquare(set);
-        const int x = attackCount(us, q) - attackCount(them, q);
+        const int x = unitsAttacking(board, us, q) - unitsAttacking(board, them, q);
         if (x < 0)
             h += 2 * x;
     }
@@ -579,7 +584,7 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     bool firstHit = true;
     for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
         const int queen = firstSquare(queens);
-        if (attackCount(us, queen) != 1 || attackCount(them, queen) <= 1)
+        if (unitsAttacking(board, us, queen) != 1 || unitsAttacking(board, them, queen) <= 1)
             continue;
         int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
         if (hits && firstHit) {
