@@ -564,12 +564,114 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     return k + defended_pawn * std::min(wa - ba, 2);
 }
 
+// Sum of table over the squares of the set, each read from the side's own view.
+template <int us>
+int sumFromView(const int* table, Bitboard set) {
+    int sum = 0;
+    for (; set; set &= set - 1)
+        sum += table[relativeSquare(us, firstSquare(set))];
+    return sum;
+}
+
+// Every pawn's pawnTermFor at once: the rules that need the pawn's attack balance or only its
+// membership of a fact set are counted over sets, the rarer ones pawn by pawn. The same sum.
 template <int us>
 int pawnTermsFor(const Board& board) {
-    const PawnFacts facts = pawnFactsOf<us>(board);
-    int             sum   = 0;
-    for (Bitboard set = pawnsOf(board, us); set; set &= set - 1)
-        sum += pawnTermFor<us>(board, facts, firstSquare(set));
+    constexpr int     them       = opposite(us);
+    const PawnFacts   facts      = pawnFactsOf<us>(board);
+    const Bitboard    own        = pawnsOf(board, us);
+    const Bitboard    enemyPawns = pawnsOf(board, them);
+    const int         stage      = board.gameStage;
+    const AttackMaps& m          = attackMaps;
+
+    // Attack balance own minus enemy units on every square, bit-sliced: five planes and a
+    // sign (the counts are at most 16).
+    Bitboard plane[TotalPlanes], borrow = 0;
+    for (int i = 0; i < TotalPlanes; i++) {
+        const Bitboard w = m.total[us][i], b = m.total[them][i];
+        plane[i]         = w ^ b ^ borrow;
+        borrow           = (~w & (b | borrow)) | (w & b & borrow);
+    }
+    const Bitboard negative = borrow;
+    const Bitboard upper    = plane[1] | plane[2] | plane[3] | plane[4];
+    const Bitboard zero     = ~negative & ~plane[0] & ~upper;
+    const Bitboard one      = ~negative & plane[0] & ~upper;
+    const Bitboard twoUp    = ~negative & ~zero & ~one;
+
+    // defended_pawn * min(balance, 2): the negative balances summed plane by plane.
+    const Bitboard behind  = own & negative;
+    int            balance = 2 * bitCount(own & twoUp) + bitCount(own & one) - 32 * bitCount(behind);
+    for (int i = 0; i < TotalPlanes; i++)
+        balance += bitCount(plane[i] & behind) << i;
+    int sum = defended_pawn * balance;
+
+    // Isolated or connected
+    sum -= isolated_pawn * bitCount(facts.isolated);
+    for (Bitboard set = facts.connected & ~facts.isolated; set; set &= set - 1)
+        sum += connectedBonus[relativeRow(us, firstSquare(set))];
+
+    // Doubled: the rear pawn pays
+    for (Bitboard set = facts.rear; set; set &= set - 1) {
+        const int sq   = firstSquare(set);
+        const int file = fileOf(sq);
+        int       d    = doubledTable[std::min(pawnCount, 16)];
+        if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
+            d >>= 1;
+        if (file < 7 && (enemyPawns & fileAhead[us][sq + 1]))
+            d >>= 1;
+        sum -= d;
+        if (has(facts.isolated, sq))
+            sum -= doubled_pawns_iso;
+        if (enemyPawns & fileAhead[us][sq])
+            sum -= doubled_pawns;
+    }
+
+    // Passed pawns: the king race and the blockades
+    const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
+    for (Bitboard set = own & passedPawns; set; set &= set - 1) {
+        const int sq     = firstSquare(set);
+        const int weight = has(m.once[us], sq) ? 1 : king_tropism;
+        const int race =
+            weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, us)));
+        if (stage >= 3)
+            sum += race;
+        if (!majors)
+            sum += race;
+        if (majors & fileMask[fileOf(sq)])
+            sum -= hostile_blockade;
+        else if (piecesOf(board, them) & fileAhead[us][sq])
+            sum -= piece_blockade;
+    }
+
+    // An advanced pawn nobody defends is worth less than its square says (off the own first
+    // and second ranks).
+    const Bitboard homeRanks = us == White ? 0xFFFF000000000000ull : 0x000000000000FFFFull;
+    const Bitboard weak      = own & ~passedPawns & ~homeRanks & ~facts.defended;
+    sum -= sumFromView<us>(pawnSquareHalf[stage], weak & one);
+    sum -= sumFromView<us>(pawnSquareTable[stage], weak & (negative | zero));
+
+    // The square in front
+    sum -= piece_blockade * bitCount(facts.blocked);
+
+    // Backward: the candidates are never passed, so only the square in front blocks them.
+    for (Bitboard set = facts.backwardCandidates; set; set &= set - 1) {
+        const int  sq      = firstSquare(set);
+        const bool blocked = has(facts.blocked, sq);
+        int        n       = has(facts.helped, sq) ? 2 : 6;
+        if (has(facts.enemyAhead, sq))
+            n -= 2;
+        if (has(facts.beside, sq)) {
+            if (!blocked)
+                continue;
+            n -= 1;
+        } else if (!blocked) {
+            n -= 4;
+        }
+        if (has(facts.pushable, sq))
+            n -= 3;
+        if (n > 0)
+            sum -= backwardTable[n][fileOf(sq)];
+    }
     return sum;
 }
 

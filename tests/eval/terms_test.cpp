@@ -50,6 +50,41 @@ TEST_F(EvalTest, PawnTermsByHand) {
     }
 }
 
+// The side's pawn sum is counted over sets of pawns; it must equal the single-pawn term summed
+// pawn by pawn: doubled and isolated, passed with and without blockade, backward, balances of
+// attackers from -3 to +3, several stages, both sides.
+TEST_F(EvalTest, PawnTermsOfASideSumTheSinglePawnTerms) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - -",
+        "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - -",
+        "r1bq1r1k/b1p1npp1/p2p3p/1p6/3PP3/1B2NN2/PP3PPP/R2Q1RK1 w - -",
+        "4k2r/1pb2ppp/1p2p3/1R1p4/3P4/2r1PN2/P4PPP/1R4K1 b - -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "6k1/6p1/6Pp/ppp5/3pn2P/1P3K2/1PP2P2/3N4 b - -",
+        "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -",
+        "4k3/3p4/8/4P3/4P3/8/3P4/4K3 w - -",
+        "7k/8/8/5p2/3P4/4P3/8/K7 w - -",
+        "2r1r1k1/1p3ppp/p1n1b3/q2pP3/3P4/P1NQBN2/1P3PPP/2RR2K1 w - -",
+        "r2q1rk1/pp1b1ppp/2n1pn2/2ppP3/3P4/2PB1N2/PP1N1PPP/R2QK2R w KQ -",
+        "8/pp3k2/2p1p1p1/3pPp1p/PP1P1P1P/2P3P1/5K2/8 w - -",
+        "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6",
+        "3r2k1/5ppp/1p6/pPp5/P1P5/3R4/5PPP/6K1 b - -",
+        "1k6/1pp5/p1p5/P1P5/1P6/2P5/8/1K6 w - -",
+        "4k3/pppppppp/PPPPPPPP/8/8/8/8/4K3 w - -",
+        "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 b - -",
+    };
+    for (const char* fen : fens) {
+        const Board board = prepared(fen);
+        for (int side = White; side <= Black; side++) {
+            int sum = 0;
+            for (Bitboard set = side == White ? board.whitePawns : board.blackPawns; set; set &= set - 1)
+                sum += pawnTerm(board, __builtin_ctzll(set), side);
+            EXPECT_EQ(pawnTerms(board, side), sum) << fen << " side " << side;
+        }
+    }
+}
+
 TEST_F(EvalTest, PassedPawnRaceByHand) {
     // b6 (White, to move) against g4: both out of the enemy king's square.
     // b6: passedBase 50*9/10 = 45, m = 2, unstoppableTable[2][2] = 34*3/2 = 51, tropism
