@@ -474,11 +474,6 @@ int pieceTermsFor(const Board& board) {
     return sum + kingTermFor<us>(board, kingOf(board, us));
 }
 
-// attackCount from the board itself: king safety runs in the base pass, before the counts.
-int unitsAttacking(const Board& board, int side, int sq) {
-    return bitCount(attackersOf(board, sq) & piecesOf(board, side));
-}
-
 template <int us>
 int kingSafetyFor(const Board& board, int kingSquare) {
     constexpr int  them        = opposite(us);
@@ -498,11 +493,13 @@ int kingSafetyFor(const Board& board, int kingSquare) {
              2 * bitCount(zone & knightsOf(board, them)) +
              bitCount(zone & (bishopsOf(board, them) | enemyPawns));
     // The own king attacks every square next to it, so only squares the enemy attacks twice
-    // can be outnumbered.
+    // can be outnumbered. King safety runs in the base pass, before the attack counts: the
+    // attackers come from the board.
     for (Bitboard set = zone & kingAttacks[kingSquare] & attackMaps.twice[them]; set;
          set &= set - 1) {
-        const int q = firstSquare(set);
-        const int x = unitsAttacking(board, us, q) - unitsAttacking(board, them, q);
+        const int      q         = firstSquare(set);
+        const Bitboard attackers = attackersOf(board, q);
+        const int      x = bitCount(attackers & piecesOf(board, us)) - bitCount(attackers & piecesOf(board, them));
         if (x < 0)
             h += 2 * x;
     }
@@ -584,7 +581,8 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     bool firstHit = true;
     for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
         const int queen = firstSquare(queens);
-        if (unitsAttacking(board, us, queen) != 1 || unitsAttacking(board, them, queen) <= 1)
+        // Attacked by exactly one own unit, defended by two or more.
+        if (!has(attackMaps.once[us] & ~attackMaps.twice[us], queen) || !has(attackMaps.twice[them], queen))
             continue;
         int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
         if (hits && firstHit) {
