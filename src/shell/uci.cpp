@@ -34,7 +34,11 @@ void splitTokens(const char* line, Tokens& t) {
     }
 }
 
-Tokens uciWords;  // the UCI line last split
+// The UCI line last split; made on first use.
+Tokens& uciLine() {
+    static Tokens tokens;
+    return tokens;
+}
 
 bool sameWord(const char* text, const char* upperWord) {
     for (; *text && *upperWord; text++, upperWord++)
@@ -85,7 +89,7 @@ const GoParameter* goParameterNamed(const char* word) {
 
 // The position and its moves are set up in full or not at all.
 int setUciPosition() {
-    const std::vector<char*>& w = uciWords.words;
+    const std::vector<char*>& w = uciLine().words;
     if (w.size() < 2) {
         reportError(ErrorIllegalInput);
         return CommandDone;
@@ -142,7 +146,7 @@ int setUciPosition() {
 // front-end always gets its one bestmove: unknown words are passed over, and a parameter
 // without a number, or with one below the smallest search, counts as not given.
 int startUciSearch() {
-    const std::vector<char*>& w = uciWords.words;
+    const std::vector<char*>& w = uciLine().words;
     struct Limit {
         int  value;
         bool given;
@@ -219,8 +223,9 @@ void enterUciMode() {
 }
 
 const char* splitUciLine(const char* text) {
-    splitTokens(text, uciWords);
-    return uciWords.words.empty() ? "" : uciWords.words[0];
+    Tokens& tokens = uciLine();
+    splitTokens(text, tokens);
+    return tokens.words.empty() ? "" : tokens.words[0];
 }
 
 int startUciGame() {
