@@ -317,6 +317,12 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
     bool finished   = false;
     playXboardGame(*this, false, XboardEvents(), &finished, fixed);
     ASSERT_TRUE(finished);
+    // A sanitized engine is several times slower and shares the machine with the fuzzers: on
+    // clocks of a second or two it is the machine, not the time control, that is tested.
+    if (Sanitized) {
+        std::printf("[xboard games] skipped in this build: clocks of 1 s + 0.01 s and 2 s\n");
+        return;
+    }
     XboardControl increment;
     increment.command         = "level 0 0:01 0.01";
     increment.baseMs          = 1000;
@@ -333,11 +339,7 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
         ASSERT_TRUE(finished);
     }
     // The clock low from the start, as late in a long game: every move must fit into what is
-    // left. A sanitized engine needs more than that for its first iteration alone.
-    if (Sanitized) {
-        std::printf("[xboard game] skipped in this build: a 0.4 s clock\n");
-        return;
-    }
+    // left.
     suddenDeath.engineStartMs = 400;
     playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
     ASSERT_TRUE(finished);
