@@ -100,7 +100,8 @@ int pollInput() {
         if (protocolMode && xboardProtocol >= 2) {
             // Every earlier line has been acted on by an earlier poll, so the answer is due now.
             if (firstWordIs(upper, "PING")) {
-                std::printf("pong%s\n", text + std::strcspn(text, " "));
+                const char* number = wordAfterFirst(text);
+                std::printf(*number ? "pong %s\n" : "pong\n", number);
                 return InterruptNone;
             }
             if (firstWordIs(upper, "USERMOVE"))
