@@ -110,7 +110,7 @@ if [ -n "$xboard" ] && command -v xvfb-run >/dev/null && [ -n "$fairymax" ]; the
     # Either side's complaint: tarsier refusing xboard's move or command, or xboard tarsier's move.
     illegal=$(cat $logs 2>/dev/null | grep -ci "illegal move\|<first : error")
     forfeits=$(cat $pgns 2>/dev/null | grep -ci "on time\|forfeit")
-    echo "xboard: illegal-move or error reports from tarsier: ${illegal:-0}; time forfeits: ${forfeits:-0};" \
+    echo "xboard: illegal-move reports (either side) or errors from tarsier: ${illegal:-0}; time forfeits: ${forfeits:-0};" \
          "screenshot: $out/xboard.png"
     [ "${illegal:-0}" -eq 0 ] && [ "${forfeits:-0}" -eq 0 ] || status=1
 else
