@@ -4,7 +4,8 @@
 #     its lowest skill, through the scripted front-end (scripts/frontend_match.cpp), alternating
 #     colours, every move judged legal and every clock kept;
 #  2. tarsier's UCI side driven by a real UCI client: polyglot, itself driven over XBoard;
-#  3. xboard under xvfb-run running tarsier against fairymax, with a screenshot.
+#  3. xboard under xvfb-run (its default protocol, 2) running tarsier against fairymax, with a
+#     screenshot;
 # A part whose package is missing is reported as skipped. Logs go to BUILD/frontend-runs.
 #
 #   GAMES=50 BASE=10 INC=0.1 POLYGLOT_GAMES=10 bash scripts/frontend_games.sh [BUILD]
@@ -74,24 +75,44 @@ for i in "${!pids[@]}"; do
     echo "${names[$i]}: $(tail -n 1 "$out/${names[$i]}.log")"
 done
 
-# xboard itself: two games tarsier (protocol 1) against fairymax, debug log and a screenshot.
+# xboard itself, with its default protocol (2): XBOARD_GAMES games (default 20) tarsier against
+# fairymax, in XBOARD_RUNS xboard processes side by side, each with its debug log; a screenshot
+# of the first. The start-up stall is the time from protover to the engine's feature line.
 xboard=$(program xboard)
 if [ -n "$xboard" ] && command -v xvfb-run >/dev/null && [ -n "$fairymax" ]; then
-    xb=$(workdir)
-    rm -f "$out/xboard.pgn" "$out/xboard-debug.log" "$out/xboard.png"
-    (cd "$xb" && timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-        '$xboard' -fcp '$build/tarsier' -fd '$xb' -fn Tarsier -firstProtocolVersion 1 \
-            -scp '$fairymax' -sd '$xb' -matchMode true -matchGames 2 -tc 0:20 -inc 0.2 \
-            -saveGameFile '$out/xboard.pgn' -debugMode true -nameOfDebugFile '$out/xboard-debug.log' \
-            -autoCallFlag true -popupExitMessage false -size medium &
-        sleep 15
-        if command -v import >/dev/null; then import -window root '$out/xboard.png'; fi
-        wait") >"$out/xboard.out" 2>&1
-    echo "xboard: games saved: $(grep -c '^\[Result' "$out/xboard.pgn" 2>/dev/null || echo 0);" \
-         "results: $(grep '^\[Result' "$out/xboard.pgn" 2>/dev/null | tr -d '[]"' | cut -d' ' -f2 | tr '\n' ' ')"
-    illegal=$(grep -ci "illegal move" "$out/xboard-debug.log" 2>/dev/null)
-    echo "xboard: illegal-move reports in the dialogue: ${illegal:-0}; screenshot: $out/xboard.png"
-    [ "${illegal:-0}" -eq 0 ] || status=1
+    xbGames=${XBOARD_GAMES:-20}
+    xbRuns=${XBOARD_RUNS:-4}
+    xbPids=()
+    for r in $(seq 1 "$xbRuns"); do
+        n=$(( xbGames / xbRuns + (r <= xbGames % xbRuns ? 1 : 0) ))
+        [ "$n" -gt 0 ] || continue
+        xb=$(workdir)
+        rm -f "$out/xboard-$r.pgn" "$out/xboard-$r-debug.log" "$out/xboard.png"
+        shot=""
+        [ "$r" -eq 1 ] && shot="sleep 15; if command -v import >/dev/null; then import -window root '$out/xboard.png'; fi;"
+        (cd "$xb" && timeout 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+            '$xboard' -fcp '$build/tarsier' -fd '$xb' -fn Tarsier \
+                -scp '$fairymax' -sd '$xb' -matchMode true -matchGames $n -tc 0:15 -inc 0.1 \
+                -saveGameFile '$out/xboard-$r.pgn' -debugMode true -nameOfDebugFile '$out/xboard-$r-debug.log' \
+                -autoCallFlag true -popupExitMessage false -xexit -size medium &
+            $shot
+            wait") >"$out/xboard-$r.out" 2>&1 &
+        xbPids+=($!)
+    done
+    for p in "${xbPids[@]}"; do wait "$p"; done
+    pgns=$(ls "$out"/xboard-*.pgn 2>/dev/null)
+    logs=$(ls "$out"/xboard-*-debug.log 2>/dev/null)
+    echo "xboard: games saved: $(cat $pgns 2>/dev/null | grep -c '^\[Result') of $xbGames;" \
+         "tarsier's results: $(cat $pgns 2>/dev/null | awk '/^\[White /{w=$2} /^\[Result /{r=$2; gsub(/[]"]/,"",r); print (w ~ /Tarsier/ ? "W:" : "B:") r}' | sort | uniq -c | tr '\n' ' ')"
+    for l in $logs; do
+        awk '/>first : xboard/{t=$1} /<first : feature/{print "xboard: start-up stall (protover to features):", $1-t, "ms"; exit}' "$l"
+    done
+    # Either side's complaint: tarsier refusing xboard's move or command, or xboard tarsier's move.
+    illegal=$(cat $logs 2>/dev/null | grep -ci "illegal move\|<first : error")
+    forfeits=$(cat $pgns 2>/dev/null | grep -ci "on time\|forfeit")
+    echo "xboard: illegal-move reports (either side) or errors from tarsier: ${illegal:-0}; time forfeits: ${forfeits:-0};" \
+         "screenshot: $out/xboard.png"
+    [ "${illegal:-0}" -eq 0 ] && [ "${forfeits:-0}" -eq 0 ] || status=1
 else
     [ -n "$xboard" ] || skip xboard
     command -v xvfb-run >/dev/null || skip xvfb

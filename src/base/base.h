@@ -24,8 +24,11 @@ struct WallTime {
 // ---------------------------------------------------------------------------------------------
 // Globals: engine settings and game-flow flags that the search reads; the shell sets them
 
-extern int      protocolMode;
-extern int      uciMode;
+extern int protocolMode;
+extern int uciMode;
+// The XBoard protocol version a front-end announced with protover: 1 until one of 2 or more
+// does. Version 2 front-ends read the engine's features, error forms and mate scores.
+extern int      xboardProtocol;
 extern int      postEnabled;
 extern int      clockRunning;
 extern int      analyzeMode;

@@ -6,6 +6,7 @@
 
 int      protocolMode      = 0;
 int      uciMode           = 0;
+int      xboardProtocol    = 1;
 int      postEnabled       = 1;
 int      clockRunning      = 0;
 int      analyzeMode       = 0;

@@ -119,7 +119,13 @@ void printThinking(int score, const Board& board) {
     } else {
         padNumber(iterationDepth, 2);
         std::printf("%d ", iterationDepth);
-        if (!protocolMode && score > MateThreshold) {
+        if (protocolMode && xboardProtocol >= 2 &&
+            (score > MateThreshold || score < -MateThreshold)) {
+            // Protocol 2 front-ends show 100000 + N as mate in N moves, and its negative as
+            // mated in N.
+            const int moves = (Infinity - std::abs(score) + 1) / 2;
+            std::printf("%d ", score > 0 ? 100000 + moves : -100000 - moves);
+        } else if (!protocolMode && score > MateThreshold) {
             const int n = Infinity - score;
             std::printf("%sMate%d ", n < 10 ? " " : "", n);
         } else if (!protocolMode && score < -MateThreshold) {

@@ -24,6 +24,17 @@ bool firstWordIs(const char* upper, const char* word) {
     return n == std::strlen(word) && startsWith(p, word);
 }
 
+// The text after the first word and the blanks behind it.
+const char* wordAfterFirst(const char* text) {
+    const char* p = text;
+    while (*p == ' ')
+        p++;
+    p += std::strcspn(p, " ");
+    while (*p == ' ')
+        p++;
+    return p;
+}
+
 }  // namespace
 
 int pollInput() {
@@ -86,7 +97,18 @@ int pollInput() {
                         iterationDepth, left > 0 ? left : 0, rootLegalMoves);
             return InterruptNone;
         }
-        const Move move = parseMove(text, 0, gameBoard);
+        const char* moveText = text;
+        if (protocolMode && xboardProtocol >= 2) {
+            // Every earlier line has been acted on by an earlier poll, so the answer is due now.
+            if (firstWordIs(upper, "PING")) {
+                const char* number = wordAfterFirst(text);
+                std::printf(*number ? "pong %s\n" : "pong\n", number);
+                return InterruptNone;
+            }
+            if (firstWordIs(upper, "USERMOVE"))
+                moveText = wordAfterFirst(text);
+        }
+        const Move move = parseMove(moveText, 0, gameBoard);
         if (move != NoMove) {
             pendingMove = move;
             return InterruptMove;

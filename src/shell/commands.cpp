@@ -75,19 +75,32 @@ void runInteractiveEpdTest() {
     runEpdTest("", 0);
 }
 
-int tryMove(const char* text) {
-    if (gameHistory.ply >= MaxRecordedPly)
-        return CommandDone;
-    const Move move = parseMove(text, 1, gameBoard);
-    if (move == NoMove)
-        return CommandDone;
-    recordPly(move);
-    return CommandMoved;
-}
-
 // Conditions of rows.
 bool inUciMode() {
     return uciMode;
+}
+bool inXboardMode() {
+    return protocolMode && !uciMode;
+}
+// A front-end that announced protocol 2 or later with protover.
+bool speaksXboard2() {
+    return inXboardMode() && xboardProtocol >= 2;
+}
+
+// A line that no row answers. Protocol 2 sends its moves after usermove, so there a word
+// that is no move is an unknown command, in the form the front-end reads.
+int tryMove(const char* text) {
+    if (gameHistory.ply >= MaxRecordedPly)
+        return CommandDone;
+    const bool protocol2 = speaksXboard2();
+    const Move move      = parseMove(text, protocol2 ? 0 : 1, gameBoard);
+    if (move == NoMove) {
+        if (protocol2)
+            std::printf("Error (unknown command): %s\n", text);
+        return CommandDone;
+    }
+    recordPly(move);
+    return CommandMoved;
 }
 bool whiteKingAtHome() {
     return gameBoard.side == White && gameBoard.squares[E1] == King;
@@ -378,7 +391,8 @@ int setBoard() {
     char fen[4 * LineSize];
     std::snprintf(fen, sizeof fen, "%s %s %s %s", commandWords[1], commandWords[2], commandWords[3],
                   commandWords[4]);
-    setGamePosition(fen);
+    if (!setGamePosition(fen) && speaksXboard2())
+        std::printf("tellusererror Illegal position\n");
     return CommandDone;
 }
 int goToMove() {
@@ -400,6 +414,34 @@ int endGame() {
 }
 int setTimeControl() {
     setLevel(commandWords[1], commandWords[2], commandWords[3]);
+    return CommandDone;
+}
+int answerProtocolVersion() {
+    answerProtover(commandWords[1]);
+    return CommandDone;
+}
+// Answered once every earlier line is done: lines arriving during a search wait for its end.
+int answerPing() {
+    std::printf(wordCount == 2 ? "pong %s\n" : "pong\n", commandWords[1]);
+    return CommandDone;
+}
+// A front-end's move: refused in the form that makes the front-end take it back.
+int userMove() {
+    const char* text = commandWords[1];
+    if (gameHistory.ply >= MaxRecordedPly) {
+        std::printf("Illegal move (game record full): %s\n", text);
+        return CommandDone;
+    }
+    const Move move = parseMove(text, 0, gameBoard);
+    if (move == NoMove) {
+        std::printf("Illegal move: %s\n", text);
+        return CommandDone;
+    }
+    recordPly(move);
+    return CommandMoved;
+}
+int setMemorySize() {
+    setMemory(commandWords[1]);
     return CommandDone;
 }
 
@@ -440,6 +482,12 @@ constexpr Command counted(Spellings spellings, int fewest, int most, const char*
 // A command whose arguments, if any, are not counted.
 constexpr Command anyWords(Spellings spellings, int (*run)()) {
     return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run};
+}
+// A command of a protocol with its arguments, under a condition; a line of another word count
+// is passed on.
+constexpr Command protocolWord(Spellings spellings, int fewest, int most, bool (*applies)(),
+                               int (*run)()) {
+    return {spellings, Reading::Words, fewest, most, nullptr, applies, run};
 }
 // A UCI line read whole in UCI mode.
 constexpr Command uciLine(Spellings spellings, int (*run)()) {
@@ -515,6 +563,13 @@ const Command commandTable[] = {
     anyWords({"RESULT"}, endGame),
     counted({"LEVEL"}, 4, 4, "Usage : Level <Moves> <Time> <Inc>\n", setTimeControl),
     anyWords({"DRAW", "COMPUTER", "RANDOM", "RATING"}, done),
+
+    // XBoard protocol 2: the version announcement, and the features it answers with
+    protocolWord({"PROTOVER"}, 2, 2, inXboardMode, answerProtocolVersion),
+    protocolWord({"PING"}, 1, 2, speaksXboard2, answerPing),
+    protocolWord({"USERMOVE"}, 2, 2, speaksXboard2, userMove),
+    protocolWord({"MEMORY"}, 2, 2, speaksXboard2, setMemorySize),
+    protocolWord({"ACCEPTED", "REJECTED"}, 1, MaxWords, speaksXboard2, done),
 };
 
 bool isSpelledBy(const Command& row, const char* upperWord) {

@@ -66,6 +66,9 @@ void staticReport(const Board& board);
 void enterXboardMode();
 void enterUciMode();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
+// XBoard protocol 2: protover announces the features; memory sizes the table in megabytes.
+void answerProtover(const char* versionText);
+void setMemory(const char* megabytesText);
 // The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
 // line at blanks and tabs and answers its first word ("" for none); the handlers read the
 // words and answer a CommandResult.

@@ -221,6 +221,20 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
     }
 }
 
+// The engine's virtual memory in KB (0 when it cannot be read): the hash table is one block.
+long long virtualMemoryKb(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f)
+        return 0;
+    char      row[256];
+    long long kb = 0;
+    while (std::fgets(row, sizeof row, f))
+        if (std::sscanf(row, "VmSize: %lld", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb;
+}
+
 // UCI: position startpos with the moves so far, go with both clocks and increments.
 void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
     *finished = false;
@@ -353,6 +367,107 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
     suddenDeath.engineStartMs = 400;
     playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
     ASSERT_TRUE(finished);
+}
+
+// XBoard protocol 2 as xboard speaks it: the features come at once, the front-end's answers to
+// them are silent, refusals come in the forms xboard reads, pong follows the engine's move when
+// ping arrives while it thinks, memory sizes the table, and mate scores are 100000 + N.
+TEST_F(Frontend, XboardProtocol2) {
+    std::string line;
+    sendLine(engine, "xboard");
+    sendLine(engine, "name Frontend");  // answered once start-up is over
+    ASSERT_TRUE(readUntil(engine, "tellics say Hello Frontend", line, 20000)) << engine.log;
+    const long long asked = nowMillis();
+    sendLine(engine, "protover 2");
+    ASSERT_TRUE(readLine(engine, line, 2000)) << engine.log;
+    const long long answerMs = nowMillis() - asked;
+    std::printf("[xboard protocol 2] features %lld ms after protover\n", answerMs);
+    EXPECT_LT(answerMs, 100);
+    ASSERT_EQ(line.rfind("feature ", 0), 0u) << engine.log;
+    for (const char* feature : {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1",
+                                " usermove=1", " san=0", " colors=0", " time=1", " sigint=0",
+                                " reuse=1", " analyze=1", " memory=1", " variants=\"normal\""})
+        EXPECT_NE(line.find(feature), std::string::npos) << feature << " missing from " << line;
+    EXPECT_EQ(line.substr(line.size() - 7), " done=1") << "done=1 must come last";
+
+    // Each refusal in its form, nothing else said, and pong after all of them.
+    for (const char* l :
+         {"accepted setboard", "rejected san", "new", "force", "usermove e2e5", "usermove e2e4",
+          "frobnicate", "usermove e2e4", "setboard 9/8 w - -", "ping 1"})
+        sendLine(engine, l);
+    for (const char* expected :
+         {"Illegal move: e2e5", "Error (unknown command): frobnicate", "Illegal move: e2e4",
+          "tellusererror Illegal position", "pong 1"}) {
+        while (readLine(engine, line, 5000) && line.rfind("BAD FEN", 0) == 0) {
+        }
+        EXPECT_EQ(line, expected) << engine.log;
+    }
+
+    // ping while the engine thinks on its move: the move first, then pong.
+    sendLine(engine, "new");
+    sendLine(engine, "st 1");
+    sendLine(engine, "setboard r3k2r/ppp2ppp/2n1bn2/3qp3/3P4/2N1BN2/PPP1QPPP/R3K2R w KQkq - 0 1");
+    sendLine(engine, "usermove d4e5");
+    sendLine(engine, "ping 2");
+    const long long sent  = nowMillis();
+    bool            moved = false;
+    while (readLine(engine, line, 10000) && line != "pong 2")
+        moved = moved || line.rfind("move ", 0) == 0;
+    EXPECT_EQ(line, "pong 2") << engine.log;
+    EXPECT_TRUE(moved) << "pong came before the move\n" << engine.log;
+    EXPECT_GT(nowMillis() - sent, 500) << "the search was cut short by ping";
+
+    // memory: the table allocated at the next search has the size asked for.
+    long long kb[2];
+    const int megabytes[2] = {1, 256};
+    for (int i = 0; i < 2; i++) {
+        sendLine(engine, "force");
+        sendLine(engine, "memory " + std::to_string(megabytes[i]));
+        sendLine(engine, "go");
+        ASSERT_TRUE(readUntil(engine, "move ", line, 10000)) << engine.log;
+        kb[i] = virtualMemoryKb(engine.pid);
+    }
+    EXPECT_GT(kb[1] - kb[0], 200 * 1024) << kb[0] << " KB with memory 1, " << kb[1] << " with 256";
+
+    // Mate scores: mate in one for the engine, mated in one against it.
+    sendLine(engine, "memory 16");
+    sendLine(engine, "post");
+    struct Mate {
+        const char* fen;
+        const char* score;
+    };
+    for (const Mate& m : {Mate{"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "100001"},
+                          Mate{"k7/7p/1K6/8/8/8/7P/2Q5 b - - 0 1", "-100001"}}) {
+        sendLine(engine, "force");
+        sendLine(engine, std::string("setboard ") + m.fen);
+        sendLine(engine, "go");
+        bool shown = false;
+        while (readLine(engine, line, 10000) && line.rfind("move ", 0) != 0) {
+            char score[32] = "";
+            if (std::sscanf(line.c_str(), "%*d %31s", score) == 1 && std::string(score) == m.score)
+                shown = true;
+        }
+        EXPECT_EQ(line.rfind("move ", 0), 0u) << engine.log;
+        EXPECT_TRUE(shown) << "no thinking line with " << m.score << "\n" << engine.log;
+    }
+
+    // Analysis: usermove plays into the analysed game, ping is answered at once.
+    sendLine(engine, "nopost");
+    sendLine(engine, "new");
+    sendLine(engine, "force");
+    sendLine(engine, "analyze");
+    sendLine(engine, "usermove e2e4");
+    sendLine(engine, "ping 3");
+    EXPECT_TRUE(readUntil(engine, "pong 3", line, 3000)) << engine.log;
+    sendLine(engine, "exit");
+    sendLine(engine, "usermove e7e5");  // legal only after e2e4
+    sendLine(engine, "ping 4");
+    while (readLine(engine, line, 5000) && line != "pong 4")
+        EXPECT_EQ(line.find("llegal"), std::string::npos)
+            << "e2e4 was not played in the analysis: " << line;
+    EXPECT_EQ(line, "pong 4");
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
 }
 
 TEST_F(Frontend, UciGamesBothColours) {
