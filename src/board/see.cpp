@@ -5,28 +5,6 @@
 
 #include "board/board.h"
 
-namespace {
-
-// The least valuable attacker of the side, pawn, knight, bishop, rook, queen, king (the lowest
-// square within a kind); -1 if none.
-int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
-    const bool     white    = side == White;
-    const Bitboard kinds[6] = {
-        white ? board.whitePawns : board.blackPawns,
-        white ? board.whiteKnights : board.blackKnights,
-        white ? board.whiteBishops : board.blackBishops,
-        white ? board.whiteRooks : board.blackRooks,
-        white ? board.whiteQueens : board.blackQueens,
-        squareMask[white ? board.whiteKing : board.blackKing],
-    };
-    for (const Bitboard kind : kinds)
-        if (attackers & kind)
-            return __builtin_ctzll(attackers & kind);
-    return -1;
-}
-
-}  // namespace
-
 Bitboard attackersOf(const Board& board, int sq) {
     Bitboard attackers =
         (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
@@ -67,25 +45,58 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
 }
 
 int staticExchange(const Board& board, int from, int to, int promotion) {
+    // Each side's pieces by kind in the order they join the exchange: pawn, knight, bishop,
+    // rook, queen, king.
+    const Bitboard kinds[2][6] = {
+        {board.whitePawns, board.whiteKnights, board.whiteBishops, board.whiteRooks,
+         board.whiteQueens, squareMask[board.whiteKing]},
+        {board.blackPawns, board.blackKnights, board.blackBishops, board.blackRooks,
+         board.blackQueens, squareMask[board.blackKing]},
+    };
     int gain[40];
     int depth    = 0;
     gain[0]      = pieceUnits[std::abs(board.squares[to])];
     int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
 
-    Bitboard attackers = attackersOf(board, to) & ~squareMask[from];
-    attackers          = addXrayAttacker(board, attackers, from, to);
-    int side           = board.squares[from] > 0 ? Black : White;
+    // The attackers of the target; a slider's lines are looked up only when a slider of that
+    // kind stands on them.
+    const Bitboard queens   = board.whiteQueens | board.blackQueens;
+    const Bitboard straight = board.whiteRooks | board.blackRooks | queens;
+    const Bitboard diagonal = board.whiteBishops | board.blackBishops | queens;
+    Bitboard       attackers =
+        (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns);
+    attackers |= knightAttacks[to] & (board.whiteKnights | board.blackKnights);
+    attackers |= kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
+    if (rookRays[to] & straight)
+        attackers |= rookAttacksFrom(board, to) & straight;
+    if (bishopRays[to] & diagonal)
+        attackers |= bishopAttacksFrom(board, to) & diagonal;
+    attackers &= ~squareMask[from];
+
+    // A vacated square off the target's lines (a knight's) hides no slider, nor does any
+    // square when no slider stands on those lines.
+    const bool xrays = (queenRays[to] & (straight | diagonal)) != 0;
+    if (xrays && (queenRays[to] & squareMask[from]))
+        attackers = addXrayAttacker(board, attackers, from, to);
+    int side = board.squares[from] > 0 ? Black : White;
 
     for (;;) {
-        const int sq = cheapestAttacker(board, attackers, side);
+        const Bitboard* own = kinds[side];
+        int             sq  = -1;
+        for (int k = 0; k < 6; k++)
+            if (attackers & own[k]) {
+                sq = __builtin_ctzll(attackers & own[k]);
+                break;
+            }
         if (sq < 0)
             break;
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
         onTarget    = pieceUnits[std::abs(board.squares[sq])];
         attackers &= ~squareMask[sq];
-        attackers = addXrayAttacker(board, attackers, sq, to);
-        side      = opposite(side);
+        if (xrays && (queenRays[to] & squareMask[sq]))
+            attackers = addXrayAttacker(board, attackers, sq, to);
+        side = opposite(side);
     }
     for (int k = depth; k >= 1; k--)
         gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
