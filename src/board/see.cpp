@@ -17,10 +17,12 @@ Bitboard attackersOf(const Board& board, int sq) {
     return attackers;
 }
 
+namespace {
+
 // The first piece behind vacated, seen from target, joins the attackers when it is a slider
 // that moves along that line. Square numbers grow or shrink steadily along any line, so the
 // squares beyond vacated are those on its side of it.
-Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
+inline Bitboard xrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
     if (vacated == target)
         return attackers;
     Bitboard line, sliders;
@@ -44,6 +46,12 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
     return attackers | (beyond & (sliders | board.whiteQueens | board.blackQueens));
 }
 
+}  // namespace
+
+Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
+    return xrayAttacker(board, attackers, vacated, target);
+}
+
 int staticExchange(const Board& board, int from, int to, int promotion) {
     // Each side's pieces by kind in the order they join the exchange: pawn, knight, bishop,
     // rook, queen, king.
@@ -57,6 +65,15 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
     int depth    = 0;
     gain[0]      = pieceUnits[std::abs(board.squares[to])];
     int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
+    int side     = board.squares[from] > 0 ? Black : White;
+
+    // Nothing of the other side that could ever reach the target, directly or through an
+    // x-ray: the first capture stands.
+    const Bitboard* other = kinds[side];
+    if (!(((side == White ? blackPawnAttacks[to] : whitePawnAttacks[to]) & other[0]) |
+          (knightAttacks[to] & other[1]) | (kingAttacks[to] & other[5]) |
+          (rookRays[to] & (other[3] | other[4])) | (bishopRays[to] & (other[2] | other[4]))))
+        return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
 
     // The attackers of the target; a slider's lines are looked up only when a slider of that
     // kind stands on them.
@@ -77,8 +94,7 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
     // square when no slider stands on those lines.
     const bool xrays = (queenRays[to] & (straight | diagonal)) != 0;
     if (xrays && (queenRays[to] & squareMask[from]))
-        attackers = addXrayAttacker(board, attackers, from, to);
-    int side = board.squares[from] > 0 ? Black : White;
+        attackers = xrayAttacker(board, attackers, from, to);
 
     for (;;) {
         const Bitboard* own = kinds[side];
@@ -95,7 +111,7 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         onTarget    = pieceUnits[std::abs(board.squares[sq])];
         attackers &= ~squareMask[sq];
         if (xrays && (queenRays[to] & squareMask[sq]))
-            attackers = addXrayAttacker(board, attackers, sq, to);
+            attackers = xrayAttacker(board, attackers, sq, to);
         side = opposite(side);
     }
     for (int k = depth; k >= 1; k--)
