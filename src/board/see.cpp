@@ -97,6 +97,8 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         attackers = xrayAttacker(board, attackers, from, to);
 
     for (;;) {
+        if (!(attackers & (side == White ? board.whitePieces : board.blackPieces)))
+            break;
         const Bitboard* own = kinds[side];
         int             sq  = -1;
         for (int k = 0; k < 6; k++)
