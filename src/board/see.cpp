@@ -53,14 +53,6 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
 }
 
 int staticExchange(const Board& board, int from, int to, int promotion) {
-    // Each side's pieces by kind in the order they join the exchange: pawn, knight, bishop,
-    // rook, queen, king.
-    const Bitboard kinds[2][6] = {
-        {board.whitePawns, board.whiteKnights, board.whiteBishops, board.whiteRooks,
-         board.whiteQueens, squareMask[board.whiteKing]},
-        {board.blackPawns, board.blackKnights, board.blackBishops, board.blackRooks,
-         board.blackQueens, squareMask[board.blackKing]},
-    };
     int gain[40];
     int depth    = 0;
     gain[0]      = pieceUnits[std::abs(board.squares[to])];
@@ -69,10 +61,13 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
 
     // Nothing of the other side that could ever reach the target, directly or through an
     // x-ray: the first capture stands.
-    const Bitboard* other = kinds[side];
-    if (!(((side == White ? blackPawnAttacks[to] : whitePawnAttacks[to]) & other[0]) |
-          (knightAttacks[to] & other[1]) | (kingAttacks[to] & other[5]) |
-          (rookRays[to] & (other[3] | other[4])) | (bishopRays[to] & (other[2] | other[4]))))
+    const Bitboard otherQueens = pieces(board, side, Queen);
+    if (!(((side == White ? blackPawnAttacks[to] : whitePawnAttacks[to]) &
+           pieces(board, side, Pawn)) |
+          (knightAttacks[to] & pieces(board, side, Knight)) |
+          (kingAttacks[to] & squareMask[kingSquare(board, side)]) |
+          (rookRays[to] & (pieces(board, side, Rook) | otherQueens)) |
+          (bishopRays[to] & (pieces(board, side, Bishop) | otherQueens))))
         return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
 
     // The attackers of the target; a slider's lines are looked up only when a slider of that
@@ -97,17 +92,18 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         attackers = xrayAttacker(board, attackers, from, to);
 
     for (;;) {
-        if (!(attackers & (side == White ? board.whitePieces : board.blackPieces)))
+        // The least valuable attacker, the lowest square within a kind: pawn, knight, bishop,
+        // rook, queen, and last the king.
+        const Bitboard own = attackers & colourSet(board, side);
+        if (!own)
             break;
-        const Bitboard* own = kinds[side];
-        int             sq  = -1;
-        for (int k = 0; k < 6; k++)
-            if (attackers & own[k]) {
-                sq = __builtin_ctzll(attackers & own[k]);
-                break;
-            }
-        if (sq < 0)
-            break;
+        Bitboard kind;
+        if (!(kind = own & pieces(board, side, Pawn)) &&
+            !(kind = own & pieces(board, side, Knight)) &&
+            !(kind = own & pieces(board, side, Bishop)) &&
+            !(kind = own & pieces(board, side, Rook)) && !(kind = own & pieces(board, side, Queen)))
+            kind = own;
+        const int sq = __builtin_ctzll(kind);
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
         onTarget    = pieceUnits[std::abs(board.squares[sq])];
