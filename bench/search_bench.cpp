@@ -33,7 +33,10 @@ void BM_MiddleGameSearch(benchmark::State& state) {
     state.counters["nodes_per_second"] = nodes / seconds;
     state.counters["nodes"]            = nodes / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MiddleGameSearch)->DenseRange(0, MiddleGameCount - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MiddleGameSearch)
+    ->DenseRange(0, MiddleGameCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

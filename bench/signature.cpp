@@ -105,13 +105,14 @@ SignatureResult runSignature(std::FILE* report) {
     applySettings(SignatureDepth);
     SignatureResult result = {0, 1469598103934665603ull, 0.0};
     for (const char* fen : positions) {
-        const FixedDepthResult r = searchQuietly(fen);
-        const Move          best  = static_cast<Move>(r.best);
-        const std::uint64_t nodes = r.nodes;
+        const FixedDepthResult r     = searchQuietly(fen);
+        const Move             best  = static_cast<Move>(r.best);
+        const std::uint64_t    nodes = r.nodes;
         result.seconds += r.seconds;
         result.nodes += nodes;
-        for (std::uint64_t value : {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
-                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
+        for (std::uint64_t value :
+             {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
             result.checksum = (result.checksum ^ value) * 1099511628211ull;
         if (report) {
             std::fprintf(report, "%-70s %10llu  ", fen, static_cast<unsigned long long>(nodes));

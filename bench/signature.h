@@ -30,7 +30,7 @@ struct FixedDepthResult {
     double        seconds;
 };
 
-constexpr int MiddleGameCount = 8;
+constexpr int               MiddleGameCount = 8;
 extern const FixedDepthCase middleGameSet[MiddleGameCount];
 
 FixedDepthResult searchFixedDepth(const FixedDepthCase& position);

@@ -589,8 +589,8 @@ int pawnTermsFor(const Board& board) {
     Bitboard plane[TotalPlanes], borrow = 0;
     for (int i = 0; i < TotalPlanes; i++) {
         const Bitboard w = m.total[us][i], b = m.total[them][i];
-        plane[i]         = w ^ b ^ borrow;
-        borrow           = (~w & (b | borrow)) | (w & b & borrow);
+        plane[i] = w ^ b ^ borrow;
+        borrow   = (~w & (b | borrow)) | (w & b & borrow);
     }
     const Bitboard negative = borrow;
     const Bitboard upper    = plane[1] | plane[2] | plane[3] | plane[4];
@@ -599,8 +599,8 @@ int pawnTermsFor(const Board& board) {
     const Bitboard twoUp    = ~negative & ~zero & ~one;
 
     // defended_pawn * min(balance, 2): the negative balances summed plane by plane.
-    const Bitboard behind  = own & negative;
-    int            balance = 2 * bitCount(own & twoUp) + bitCount(own & one) - 32 * bitCount(behind);
+    const Bitboard behind = own & negative;
+    int balance           = 2 * bitCount(own & twoUp) + bitCount(own & one) - 32 * bitCount(behind);
     for (int i = 0; i < TotalPlanes; i++)
         balance += bitCount(plane[i] & behind) << i;
     int sum = defended_pawn * balance;

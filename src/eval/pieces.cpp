@@ -499,7 +499,8 @@ int kingSafetyFor(const Board& board, int kingSquare) {
          set &= set - 1) {
         const int      q         = firstSquare(set);
         const Bitboard attackers = attackersOf(board, q);
-        const int      x = bitCount(attackers & piecesOf(board, us)) - bitCount(attackers & piecesOf(board, them));
+        const int      x =
+            bitCount(attackers & piecesOf(board, us)) - bitCount(attackers & piecesOf(board, them));
         if (x < 0)
             h += 2 * x;
     }
@@ -582,7 +583,8 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
         const int queen = firstSquare(queens);
         // Attacked by exactly one own unit, defended by two or more.
-        if (!has(attackMaps.once[us] & ~attackMaps.twice[us], queen) || !has(attackMaps.twice[them], queen))
+        if (!has(attackMaps.once[us] & ~attackMaps.twice[us], queen) ||
+            !has(attackMaps.twice[them], queen))
             continue;
         int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
         if (hits && firstHit) {

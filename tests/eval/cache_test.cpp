@@ -21,7 +21,8 @@ struct Outcome {
     bool operator==(const Outcome& o) const {
         return score == o.score && lazyExits == o.lazyExits && stage == o.stage &&
                whiteMajors == o.whiteMajors && blackMajors == o.blackMajors &&
-               whiteMinors == o.whiteMinors && blackMinors == o.blackMinors && nextDraw == o.nextDraw;
+               whiteMinors == o.whiteMinors && blackMinors == o.blackMinors &&
+               nextDraw == o.nextDraw;
     }
 };
 
@@ -33,8 +34,14 @@ Outcome evaluateOnce(const Board& position, int lo, int hi, unsigned seed) {
     std::srand(seed);
     const long long before = evalStats.lazyExits;
     const int       score  = evaluate(board, lo, hi);
-    return {score,           evalStats.lazyExits - before, board.gameStage, board.whiteMajors,
-            board.blackMajors, board.whiteMinors,            board.blackMinors, std::rand()};
+    return {score,
+            evalStats.lazyExits - before,
+            board.gameStage,
+            board.whiteMajors,
+            board.blackMajors,
+            board.whiteMinors,
+            board.blackMinors,
+            std::rand()};
 }
 
 // The games' positions and every position one move from them: material draws, bare kings,
@@ -76,13 +83,13 @@ TEST_P(EvalCacheTest, AnswersAsAFreshEvaluationForEveryWindow) {
         Board     copy = position;
         const int base = baseEvaluation(copy) + matingMaterialScore(position);
         // Full, mating-score, above and below the estimate beyond the lazy margin, and at it.
-        const int windows[][2] = {{-32767, 32767},
-                                  {-32767, 4999},
-                                  {-4999, 32767},
-                                  {base + eval_futility + 1, base + eval_futility + 50},
-                                  {base - eval_futility - 50, base - eval_futility - 1},
-                                  {base - eval_futility, base + eval_futility},
-                                  {base - 1, base + 1}};
+        const int            windows[][2] = {{-32767, 32767},
+                                             {-32767, 4999},
+                                             {-4999, 32767},
+                                             {base + eval_futility + 1, base + eval_futility + 50},
+                                             {base - eval_futility - 50, base - eval_futility - 1},
+                                             {base - eval_futility, base + eval_futility},
+                                             {base - 1, base + 1}};
         std::vector<Outcome> fresh;
         for (const auto& w : windows) {
             invalidateEvalCache();
@@ -94,7 +101,8 @@ TEST_P(EvalCacheTest, AnswersAsAFreshEvaluationForEveryWindow) {
             EXPECT_TRUE(evaluateOnce(position, windows[i][0], windows[i][1], 11) == fresh[i]) << i;
         for (int i = 6; i >= 0; i--)
             for (int twice = 0; twice < 2; twice++)
-                EXPECT_TRUE(evaluateOnce(position, windows[i][0], windows[i][1], 11) == fresh[i]) << i;
+                EXPECT_TRUE(evaluateOnce(position, windows[i][0], windows[i][1], 11) == fresh[i])
+                    << i;
     }
 }
 

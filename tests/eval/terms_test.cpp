@@ -78,7 +78,8 @@ TEST_F(EvalTest, PawnTermsOfASideSumTheSinglePawnTerms) {
         const Board board = prepared(fen);
         for (int side = White; side <= Black; side++) {
             int sum = 0;
-            for (Bitboard set = side == White ? board.whitePawns : board.blackPawns; set; set &= set - 1)
+            for (Bitboard set = side == White ? board.whitePawns : board.blackPawns; set;
+                 set &= set - 1)
                 sum += pawnTerm(board, __builtin_ctzll(set), side);
             EXPECT_EQ(pawnTerms(board, side), sum) << fen << " side " << side;
         }
@@ -274,8 +275,8 @@ TEST_F(EvalTest, DrawRulesAnswerTheDrawScoreOfTheSearchingSide) {
 }
 
 TEST_F(EvalTest, MatingMaterialExitsLazily) {
-    Board queen           = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
-    evalStats.lazyExits   = 0;
+    Board queen         = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
+    evalStats.lazyExits = 0;
     EXPECT_EQ(evaluate(queen, -32767, 4999), 10000);
     EXPECT_EQ(evalStats.lazyExits, 1);
     EXPECT_GT(evaluate(queen, -32767, 32767), 10000);

@@ -132,12 +132,12 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
 bool playReversiblePlies(int n, std::set<std::pair<std::uint64_t, int>>& seen) {
     if (n == 0)
         return true;
-    Move list[MaxMoves];
+    Move      list[MaxMoves];
     const int count = generateLegalMoves(gameBoard, list);
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
-        if (gameBoard.squares[moveTo(m)] != Empty || std::abs(gameBoard.squares[moveFrom(m)]) == Pawn ||
-            moveIsCastling(m))
+        if (gameBoard.squares[moveTo(m)] != Empty ||
+            std::abs(gameBoard.squares[moveFrom(m)]) == Pawn || moveIsCastling(m))
             continue;
         recordPly(m);
         if (seen.insert({gameBoard.hashKey, gameBoard.side}).second) {
@@ -176,10 +176,10 @@ TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
     printSearchStatistics(0);
     const std::string out = testing::internal::GetCapturedStdout();
     tablebaseStats        = {};
-    for (const char* line : {"Cuts       : Delta 4294967301  : SEE",
-                             "Hash Stores (Size) : 2147483648  (",
-                             "Hash Probes (Hits) : 6000000000  (3000000001)\n",
-                             "EGTB Probes (Hits) : 2147483649  (2147483650)\n"})
+    for (const char* line :
+         {"Cuts       : Delta 4294967301  : SEE", "Hash Stores (Size) : 2147483648  (",
+          "Hash Probes (Hits) : 6000000000  (3000000001)\n",
+          "EGTB Probes (Hits) : 2147483649  (2147483650)\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
@@ -201,8 +201,8 @@ TEST(MiddleGameSet, SearchesGiveTheStoredCountsScoresAndMoves) {
         const char*   best;
     };
     const Stored stored[MiddleGameCount] = {
-        {5, 231262, -37, "d5e6"}, {6, 218021, 75, "f5d3"},  {6, 204426, -86, "b4b2"},
-        {7, 390670, 4, "d1d3"},   {8, 621505, 81, "e8e7"},  {12, 1640066, 90, "b4f4"},
+        {5, 231262, -37, "d5e6"}, {6, 218021, 75, "f5d3"}, {6, 204426, -86, "b4b2"},
+        {7, 390670, 4, "d1d3"},   {8, 621505, 81, "e8e7"}, {12, 1640066, 90, "b4f4"},
         {11, 660690, 25, "e4d6"}, {24, 71855, 56, "a1b2"},
     };
     for (int i = 0; i < MiddleGameCount; i++) {
