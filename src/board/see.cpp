@@ -5,28 +5,6 @@
 
 #include "board/board.h"
 
-namespace {
-
-// The least valuable attacker of the side, pawn, knight, bishop, rook, queen, king (the lowest
-// square within a kind); -1 if none.
-int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
-    const bool     white    = side == White;
-    const Bitboard kinds[6] = {
-        white ? board.whitePawns : board.blackPawns,
-        white ? board.whiteKnights : board.blackKnights,
-        white ? board.whiteBishops : board.blackBishops,
-        white ? board.whiteRooks : board.blackRooks,
-        white ? board.whiteQueens : board.blackQueens,
-        squareMask[white ? board.whiteKing : board.blackKing],
-    };
-    for (const Bitboard kind : kinds)
-        if (attackers & kind)
-            return __builtin_ctzll(attackers & kind);
-    return -1;
-}
-
-}  // namespace
-
 Bitboard attackersOf(const Board& board, int sq) {
     Bitboard attackers =
         (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
@@ -39,10 +17,12 @@ Bitboard attackersOf(const Board& board, int sq) {
     return attackers;
 }
 
+namespace {
+
 // The first piece behind vacated, seen from target, joins the attackers when it is a slider
 // that moves along that line. Square numbers grow or shrink steadily along any line, so the
 // squares beyond vacated are those on its side of it.
-Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
+inline Bitboard xrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
     if (vacated == target)
         return attackers;
     Bitboard line, sliders;
@@ -66,26 +46,71 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
     return attackers | (beyond & (sliders | board.whiteQueens | board.blackQueens));
 }
 
+}  // namespace
+
+Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
+    return xrayAttacker(board, attackers, vacated, target);
+}
+
 int staticExchange(const Board& board, int from, int to, int promotion) {
     int gain[40];
     int depth    = 0;
     gain[0]      = pieceUnits[std::abs(board.squares[to])];
     int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
+    int side     = board.squares[from] > 0 ? Black : White;
 
-    Bitboard attackers = attackersOf(board, to) & ~squareMask[from];
-    attackers          = addXrayAttacker(board, attackers, from, to);
-    int side           = board.squares[from] > 0 ? Black : White;
+    // Nothing of the other side that could ever reach the target, directly or through an
+    // x-ray: the first capture stands.
+    const Bitboard otherQueens = pieces(board, side, Queen);
+    if (!(((side == White ? blackPawnAttacks[to] : whitePawnAttacks[to]) &
+           pieces(board, side, Pawn)) |
+          (knightAttacks[to] & pieces(board, side, Knight)) |
+          (kingAttacks[to] & squareMask[kingSquare(board, side)]) |
+          (rookRays[to] & (pieces(board, side, Rook) | otherQueens)) |
+          (bishopRays[to] & (pieces(board, side, Bishop) | otherQueens))))
+        return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
+
+    // The attackers of the target; a slider's lines are looked up only when a slider of that
+    // kind stands on them.
+    const Bitboard queens   = board.whiteQueens | board.blackQueens;
+    const Bitboard straight = board.whiteRooks | board.blackRooks | queens;
+    const Bitboard diagonal = board.whiteBishops | board.blackBishops | queens;
+    Bitboard       attackers =
+        (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns);
+    attackers |= knightAttacks[to] & (board.whiteKnights | board.blackKnights);
+    attackers |= kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
+    if (rookRays[to] & straight)
+        attackers |= rookAttacksFrom(board, to) & straight;
+    if (bishopRays[to] & diagonal)
+        attackers |= bishopAttacksFrom(board, to) & diagonal;
+    attackers &= ~squareMask[from];
+
+    // A vacated square off the target's lines (a knight's) hides no slider, nor does any
+    // square when no slider stands on those lines.
+    const bool xrays = (queenRays[to] & (straight | diagonal)) != 0;
+    if (xrays && (queenRays[to] & squareMask[from]))
+        attackers = xrayAttacker(board, attackers, from, to);
 
     for (;;) {
-        const int sq = cheapestAttacker(board, attackers, side);
-        if (sq < 0)
+        // The least valuable attacker, the lowest square within a kind: pawn, knight, bishop,
+        // rook, queen, and last the king.
+        const Bitboard own = attackers & colourSet(board, side);
+        if (!own)
             break;
+        Bitboard kind;
+        if (!(kind = own & pieces(board, side, Pawn)) &&
+            !(kind = own & pieces(board, side, Knight)) &&
+            !(kind = own & pieces(board, side, Bishop)) &&
+            !(kind = own & pieces(board, side, Rook)) && !(kind = own & pieces(board, side, Queen)))
+            kind = own;
+        const int sq = __builtin_ctzll(kind);
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
         onTarget    = pieceUnits[std::abs(board.squares[sq])];
         attackers &= ~squareMask[sq];
-        attackers = addXrayAttacker(board, attackers, sq, to);
-        side      = opposite(side);
+        if (xrays && (queenRays[to] & squareMask[sq]))
+            attackers = xrayAttacker(board, attackers, sq, to);
+        side = opposite(side);
     }
     for (int k = depth; k >= 1; k--)
         gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);

@@ -73,3 +73,85 @@ TEST_F(EvalTest, XrayAttackerBehindTheVacatedSquare) {
     // Squares on no common line leave the set as it was
     EXPECT_EQ(addXrayAttacker(board, 5, squareOf("c2"), squareOf("d4")), Bitboard(5));
 }
+
+namespace {
+
+// The exchange as first written: every attacker of the target from the board, an x-ray after
+// every capture; the faster one must give the same value for every move.
+int plainExchange(const Board& board, int from, int to, int promotion) {
+    auto cheapest = [&](Bitboard attackers, int side) {
+        const bool     white    = side == White;
+        const Bitboard kinds[6] = {
+            white ? board.whitePawns : board.blackPawns,
+            white ? board.whiteKnights : board.blackKnights,
+            white ? board.whiteBishops : board.blackBishops,
+            white ? board.whiteRooks : board.blackRooks,
+            white ? board.whiteQueens : board.blackQueens,
+            squareMask[white ? board.whiteKing : board.blackKing],
+        };
+        for (const Bitboard kind : kinds)
+            if (attackers & kind)
+                return __builtin_ctzll(attackers & kind);
+        return -1;
+    };
+    int gain[40];
+    int depth    = 0;
+    gain[0]      = pieceUnits[std::abs(board.squares[to])];
+    int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
+    Bitboard attackers = attackersOf(board, to) & ~squareMask[from];
+    attackers          = addXrayAttacker(board, attackers, from, to);
+    int side           = board.squares[from] > 0 ? Black : White;
+    for (int sq; (sq = cheapest(attackers, side)) >= 0; side = opposite(side)) {
+        depth++;
+        gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
+        onTarget    = pieceUnits[std::abs(board.squares[sq])];
+        attackers &= ~squareMask[sq];
+        attackers = addXrayAttacker(board, attackers, sq, to);
+    }
+    for (int k = depth; k >= 1; k--)
+        gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
+    return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
+}
+
+}  // namespace
+
+// Random games from crowded positions: every move of either side, and every piece onto every
+// other occupied square (the evaluation asks about pieces that cannot move there).
+TEST_F(EvalTest, StaticExchangeMatchesThePlainExchange) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r1bq1r1k/b1p1npp1/p2p3p/1p6/3PP3/1B2NN2/PP3PPP/R2Q1RK1 w - -",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
+    };
+    std::srand(12345);
+    for (const char* fen : fens) {
+        Board board;
+        ASSERT_TRUE(parseFen(board, fen)) << fen;
+        for (int ply = 0; ply < 60; ply++) {
+            for (int from = 0; from < 64; from++) {
+                if (board.squares[from] == Empty)
+                    continue;
+                for (int to = 0; to < 64; to++) {
+                    if (to == from || board.squares[to] == Empty)
+                        continue;
+                    for (const int promotion :
+                         {0, static_cast<int>(Queen), static_cast<int>(Knight)}) {
+                        ASSERT_EQ(staticExchange(board, from, to, promotion),
+                                  plainExchange(board, from, to, promotion))
+                            << fen << " ply " << ply << " " << from << "-" << to << " "
+                            << promotion;
+                    }
+                }
+            }
+            Move      moves[256];
+            const int count = generateLegalMoves(board, moves);
+            if (count == 0)
+                break;
+            UndoInfo undo;
+            makeMove(board, moves[std::rand() % count], undo);
+        }
+    }
+}
