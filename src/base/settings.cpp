@@ -27,6 +27,8 @@ int      batchMode                 = 0;
 WallTime timerStart                = {0, 0};
 int      fixedDepth                = 0;
 float    fixedMoveTime             = 0.0f;
+std::int64_t nodeLimit                 = 0;
+int          uciPonderSearch           = 0;
 float    xboardMoveTime            = 0.0f;
 int      xboardDepthLimit          = 0;
 

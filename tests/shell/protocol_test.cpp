@@ -16,6 +16,14 @@ class Protocol : public ::testing::Test {
    protected:
     void SetUp() override {
         ensureEngineInitialised();
+        // The settings the UCI options change, as start-up left them.
+        static const int hash = hashSizeLog2, book = bookEnabled, white = whiteSkill,
+                         black = blackSkill;
+        hashSizeLog2           = hash;
+        bookEnabled            = book;
+        whiteSkill             = white;
+        blackSkill             = black;
+        nodeLimit = uciPonderSearch = 0;
         protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
@@ -94,7 +102,7 @@ TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
         printThinking(c.score, gameBoard);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string info = out.substr(0, out.find('\n'));
-        EXPECT_EQ(info.rfind(std::string("info depth 7 ") + c.text, 0), 0u) << info;
+        EXPECT_EQ(info.rfind(std::string("info depth 7 seldepth 7 ") + c.text, 0), 0u) << info;
         EXPECT_NE(info.find(" tbhits 0"), std::string::npos) << info;
         EXPECT_EQ(info.find(" pv"), std::string::npos) << info;
     }
@@ -259,9 +267,17 @@ TEST_F(Protocol, RefusedPositionLeavesGameAndRecordAlone) {
 
 TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
     // The console prompt is open on its line when UCI arrives: the reply starts on a new one.
-    EXPECT_EQ(run("uci"), "\nid name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
-    EXPECT_EQ(run("uci"), "id name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
+    const std::string handshake =
+        "id name Tarsier v2.4a QV\nid author Quelbrin\n"
+        "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
+        "default false\noption name OwnBook type check default true\noption name Clear Hash type "
+        "button\noption name Skill type spin default 10 min 1 max 10\n"
+        "uciok\n";
+    EXPECT_EQ(run("uci"), "\n" + handshake);
+    EXPECT_EQ(run("uci"), handshake);
+    // A spin's number is the value's first word; 128 MB is 2^17 kilobytes.
     EXPECT_EQ(run("setoption name Hash value 128 and a long tail of words past the limit"), "");
+    EXPECT_EQ(hashSizeLog2, 17);
     run("position startpos moves e2e4");
     allocTransTable();
     EXPECT_EQ(run("ucinewgame"), "");
