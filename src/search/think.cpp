@@ -295,7 +295,8 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     searchElapsed = elapsedCentis();
     if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
         ageTransTable();
-    if (!pvPrinted) {
+    // A UCI front-end gets the final count of a search that ended inside an iteration.
+    if (!pvPrinted || (uciMode && rootLegalMoves > 0)) {
         pvPrinted = 1;
         printThinking(score, root.board);
     }
