@@ -468,9 +468,19 @@ TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
 
 TEST_F(UciFrontend, InfoLinesArriveWhileSearching) {
     sendLine(engine, "setoption name OwnBook value false");
-    const UciAnswer a = go("position startpos moves e2e4", "movetime 3000", 10000);
+    // Three seconds of an infinite search, then stop.
+    sendLine(engine, "position startpos moves e2e4");
+    const long long start = nowMillis();
+    sendLine(engine, "go infinite");
+    UciAnswer a = readUciAnswer(engine, start, 3000);
+    ASSERT_TRUE(a.bestmove.empty()) << "a bestmove before stop: " << a.bestmove;
+    sendLine(engine, "stop");
+    const UciAnswer end = readUciAnswer(engine, start, 5000);
+    a.lines.insert(a.lines.end(), end.lines.begin(), end.lines.end());
+    a.bestmove = end.bestmove;
+    a.atMs     = end.atMs;
     ASSERT_FALSE(a.bestmove.empty()) << engine.log;
-    EXPECT_GE(a.atMs, 2500);
+    EXPECT_GE(a.atMs, 3000);
     long long previous = 0, lastTime = -1, lastDepthNodes = -1;
     int       progress = 0, thinking = 0;
     for (const auto& [line, at] : a.lines) {
