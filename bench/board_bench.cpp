@@ -31,11 +31,16 @@ void perftLeaves(benchmark::State& state, const char* fen) {
         benchmark::DoNotOptimize(leaves);
         total += leaves;
     }
-    state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+    state.counters["leaves/s"] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
 }
 
-void BM_PerftStart(benchmark::State& state) { perftLeaves(state, StartFen); }
-void BM_PerftKiwipete(benchmark::State& state) { perftLeaves(state, Kiwipete); }
+void BM_PerftStart(benchmark::State& state) {
+    perftLeaves(state, StartFen);
+}
+void BM_PerftKiwipete(benchmark::State& state) {
+    perftLeaves(state, Kiwipete);
+}
 
 void BM_GenerateMoves(benchmark::State& state) {
     const Board board = positionOf(Kiwipete);
@@ -44,14 +49,14 @@ void BM_GenerateMoves(benchmark::State& state) {
         Move* end = generateMoves(board, board.side, moves);
         benchmark::DoNotOptimize(end);
     }
-    state.counters["moves/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 48, benchmark::Counter::kIsRate);
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 48,
+                                                   benchmark::Counter::kIsRate);
 }
 
 void BM_MakeUnmake(benchmark::State& state) {
     Board       board = positionOf(Kiwipete);
     Move        moves[MaxMoves];
-    Move* const end   = generateMoves(board, board.side, moves);
+    Move* const end = generateMoves(board, board.side, moves);
     for (auto _ : state) {
         for (const Move* m = moves; m != end; m++) {
             if (moveIsCastling(*m))
@@ -62,8 +67,8 @@ void BM_MakeUnmake(benchmark::State& state) {
             unmakeMove(board, *m, undo);
         }
     }
-    state.counters["pairs/s"] = benchmark::Counter(static_cast<double>(state.iterations() * (end - moves)),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["pairs/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * (end - moves)), benchmark::Counter::kIsRate);
 }
 
 // The search's per-move legality step through the public entry points.
@@ -82,8 +87,8 @@ void BM_MakeCheckUnmake(benchmark::State& state) {
             unmakeMove(board, *m, undo);
         }
     }
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(state.iterations() * (end - moves)),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["moves/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * (end - moves)), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -72,10 +72,12 @@ SignatureResult runSignature(std::FILE* report) {
         close(saved);
         close(devNull);
         result.seconds += std::chrono::duration<double>(stop - start).count();
-        const std::uint64_t nodes = static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes);
+        const std::uint64_t nodes =
+            static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes);
         result.nodes += nodes;
-        for (std::uint64_t value : {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
-                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
+        for (std::uint64_t value :
+             {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
             result.checksum = (result.checksum ^ value) * 1099511628211ull;
         if (report) {
             std::fprintf(report, "%-70s %10llu  ", fen, static_cast<unsigned long long>(nodes));

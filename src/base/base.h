@@ -55,8 +55,8 @@ extern char epdTestFile[PathSize];
 extern int  epdTestSeconds;
 
 // Limits a UCI go sets for its one search; 0 where it gave none.
-extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
-extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
+extern int          fixedDepth;     // plies: the iterations stop there, and the clock is not read
+extern float        fixedMoveTime;  // seconds: the time for this move, in place of the clocks
 extern std::int64_t nodeLimit;      // nodes, quiescence included: the search stops there, no clock
 // A UCI go ponder: searched as an analysis until ponderhit turns it into the timed search of the
 // move, or stop ends it.
@@ -84,7 +84,7 @@ int  inputPending();  // 1 when a line or part of one is waiting
 // Takes what is waiting without blocking (one read at most) up to the first newline, which is
 // dropped; the rest stays for the next reader. Answers the length (0 for an empty line), -1
 // when nothing came.
-int  readPendingInput(char* text, int size);
+int readPendingInput(char* text, int size);
 // Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
 // in order. inputPending counts them; unreadInputPending, the poll's own test, counts only
 // those the running search has not looked at yet (readPendingInput serves them first): the
@@ -92,9 +92,9 @@ int  readPendingInput(char* text, int size);
 void keepInputLine(const char* text);
 int  unreadInputPending();
 int  keptLinesPending();
-bool inputExhausted();  // the input has ended and nothing, kept lines included, is left
-void waitForInput();    // blocks until a line can be read or the input has ended
-void setInputDescriptor(int fd);                        // tests: read another descriptor
+bool inputExhausted();            // the input has ended and nothing, kept lines included, is left
+void waitForInput();              // blocks until a line can be read or the input has ended
+void setInputDescriptor(int fd);  // tests: read another descriptor
 void setInputText(const char* text, std::size_t size);  // tests: read from memory
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ int         bufferStart = 0, bufferEnd = 0;
 bool        inputEnded = false;
 // A piece cut at the length limit right before its newline: that newline, when it arrives in
 // a later read, ends the cut line and is not a blank line of its own.
-bool        newlineOwed = false;
+bool newlineOwed = false;
 // Lines the search's poll read but did not act on, owed to the main loop in arrival order.
 // The first keptExamined of them were looked at by the running search; the others are waiting
 // input for it, which it looks at before anything unread (a search started by one kept line

@@ -70,10 +70,18 @@ constexpr int FenBufferSize = 128;
 constexpr int A8 = 0, B8 = 1, C8 = 2, D8 = 3, E8 = 4, F8 = 5, G8 = 6, H8 = 7;
 constexpr int A1 = 56, B1 = 57, C1 = 58, D1 = 59, E1 = 60, F1 = 61, G1 = 62, H1 = 63;
 
-constexpr int fileOf(int sq) { return sq & 7; }
-constexpr int rowOf(int sq) { return sq >> 3; }  // row 0 = rank 8
-constexpr int rankOf(int sq) { return 8 - (sq >> 3); }
-constexpr int opposite(int side) { return side ^ 1; }
+constexpr int fileOf(int sq) {
+    return sq & 7;
+}
+constexpr int rowOf(int sq) {
+    return sq >> 3;
+}  // row 0 = rank 8
+constexpr int rankOf(int sq) {
+    return 8 - (sq >> 3);
+}
+constexpr int opposite(int side) {
+    return side ^ 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -134,8 +142,8 @@ struct GameHistory {
 
 extern Board       gameBoard;  // the current game position
 extern GameHistory gameHistory;
-extern int   caseSensitiveMoves;   // set while moves from game or test files are parsed
-extern int   protocolMoveReading;  // set once a front end speaks XBoard or UCI; never cleared
+extern int         caseSensitiveMoves;   // set while moves from game or test files are parsed
+extern int         protocolMoveReading;  // set once a front end speaks XBoard or UCI; never cleared
 
 extern const int pieceUnits[7];
 extern const int promotionPiece[5];
@@ -175,8 +183,9 @@ extern int      mailboxIndex[64];
 
 // Index of the lowest set bit by fold-and-multiply; b must not be 0.
 inline int lowestBit(Bitboard b) {
-    const Bitboard      below  = (b & (~b + 1)) - 1;
-    const std::uint32_t folded = static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
+    const Bitboard      below = (b & (~b + 1)) - 1;
+    const std::uint32_t folded =
+        static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
     return bitScanTable[(folded * 0x78291ACFu) >> 26];
 }
 
@@ -187,22 +196,32 @@ inline int popCount(Bitboard b) {
     return count;
 }
 
-constexpr int  moveFrom(Move m) { return static_cast<std::uint16_t>(m) & 63; }
-constexpr int  moveTo(Move m) { return (static_cast<std::uint16_t>(m) >> 6) & 63; }
-constexpr int  movePromotion(Move m) { return (static_cast<std::uint16_t>(m) >> 12) & 7; }
-constexpr bool moveIsSpecial(Move m) { return (static_cast<std::uint16_t>(m) & 0x8000) != 0; }
+constexpr int moveFrom(Move m) {
+    return static_cast<std::uint16_t>(m) & 63;
+}
+constexpr int moveTo(Move m) {
+    return (static_cast<std::uint16_t>(m) >> 6) & 63;
+}
+constexpr int movePromotion(Move m) {
+    return (static_cast<std::uint16_t>(m) >> 12) & 7;
+}
+constexpr bool moveIsSpecial(Move m) {
+    return (static_cast<std::uint16_t>(m) & 0x8000) != 0;
+}
 constexpr bool moveIsCastling(Move m) {
     return moveIsSpecial(m) && (moveFrom(m) < 8 || moveFrom(m) > 55);
 }
-constexpr bool moveIsEnPassant(Move m) { return moveIsSpecial(m) && !moveIsCastling(m); }
+constexpr bool moveIsEnPassant(Move m) {
+    return moveIsSpecial(m) && !moveIsCastling(m);
+}
 // The piece type a move promotes to, Empty for none.
 inline int promotionType(Move m) {
     const int promotion = movePromotion(m);
     return promotion ? promotionPiece[promotion] : Empty;
 }
 constexpr Move makeMoveValue(int from, int to, int promotion = 0, bool special = false) {
-    return static_cast<Move>(static_cast<std::uint16_t>(from | (to << 6) | (promotion << 12) |
-                                                        (special ? 0x8000 : 0)));
+    return static_cast<Move>(
+        static_cast<std::uint16_t>(from | (to << 6) | (promotion << 12) | (special ? 0x8000 : 0)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,9 +19,15 @@ constexpr BoardField colourFields[2] = {&Board::whitePieces, &Board::blackPieces
 }  // namespace boardDetail
 
 // Side accessors.
-inline Bitboard pieces(const Board& b, int side, int type) { return b.*boardDetail::pieceFields[side][type]; }
-inline Bitboard colourSet(const Board& b, int side) { return b.*boardDetail::colourFields[side]; }
-inline int      kingSquare(const Board& b, int side) { return side == White ? b.whiteKing : b.blackKing; }
+inline Bitboard pieces(const Board& b, int side, int type) {
+    return b.*boardDetail::pieceFields[side][type];
+}
+inline Bitboard colourSet(const Board& b, int side) {
+    return b.*boardDetail::colourFields[side];
+}
+inline int kingSquare(const Board& b, int side) {
+    return side == White ? b.whiteKing : b.blackKing;
+}
 
 namespace boardDetail {
 
@@ -51,20 +57,38 @@ constexpr Bitboard CastlingSquares = Bitboard(1) << A1 | Bitboard(1) << E1 | Bit
 // ---------------------------------------------------------------------------------------------
 // Side-fixed access: with the side a template argument every field is a constant offset.
 
-template <int Side> constexpr int pieceCode(int type) { return Side == White ? type : -type; }
-template <int Side> constexpr int typeOfOwn(int code) { return Side == White ? code : -code; }
+template <int Side>
+constexpr int pieceCode(int type) {
+    return Side == White ? type : -type;
+}
+template <int Side>
+constexpr int typeOfOwn(int code) {
+    return Side == White ? code : -code;
+}
 
-template <int Side> inline Bitboard&     colourBits(Board& b) { return b.*colourFields[Side]; }
-template <int Side> inline Bitboard&     pieceBits(Board& b, int type) { return b.*pieceFields[Side][type]; }
-template <int Side> inline std::int32_t& kingOf(Board& b) { return Side == White ? b.whiteKing : b.blackKing; }
-template <int Side> inline std::int32_t& materialOf(Board& b) {
+template <int Side>
+inline Bitboard& colourBits(Board& b) {
+    return b.*colourFields[Side];
+}
+template <int Side>
+inline Bitboard& pieceBits(Board& b, int type) {
+    return b.*pieceFields[Side][type];
+}
+template <int Side>
+inline std::int32_t& kingOf(Board& b) {
+    return Side == White ? b.whiteKing : b.blackKing;
+}
+template <int Side>
+inline std::int32_t& materialOf(Board& b) {
     return Side == White ? b.whiteMaterial : b.blackMaterial;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keys and the undo record
 
-inline std::uint64_t squareKey(int sq, int code) { return pieceSquareKeys[sq][code + 6]; }
+inline std::uint64_t squareKey(int sq, int code) {
+    return pieceSquareKeys[sq][code + 6];
+}
 // Key change of a square whose content goes from `before` to `after`.
 inline std::uint64_t squareKeyChange(int sq, int before, int after) {
     return squareKey(sq, before) ^ squareKey(sq, after);
@@ -75,16 +99,23 @@ inline std::uint64_t packState(int epSquare, int captured, int castling) {
            (static_cast<std::uint64_t>(static_cast<std::uint8_t>(captured)) << 8) |
            (static_cast<std::uint64_t>(castling & 0xFF) << 16);
 }
-inline int unpackEp(std::uint64_t s) { return static_cast<std::int8_t>(s & 0xFF); }
-inline int unpackCaptured(std::uint64_t s) { return static_cast<std::int8_t>((s >> 8) & 0xFF); }
-inline int unpackCastling(std::uint64_t s) { return static_cast<int>((s >> 16) & 0xFF); }
+inline int unpackEp(std::uint64_t s) {
+    return static_cast<std::int8_t>(s & 0xFF);
+}
+inline int unpackCaptured(std::uint64_t s) {
+    return static_cast<std::int8_t>((s >> 8) & 0xFF);
+}
+inline int unpackCastling(std::uint64_t s) {
+    return static_cast<int>((s >> 16) & 0xFF);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Make and unmake helpers
 
 // A captured piece leaves its bitboards, colour set and its side's material; kings have
 // neither bitboard nor units, so a (never legal) king capture keeps the sums intact.
-template <int Them> inline void removeCaptured(Board& b, int sq, int code) {
+template <int Them>
+inline void removeCaptured(Board& b, int sq, int code) {
     const int type = typeOfOwn<Them>(code);
     colourBits<Them>(b) ^= squareMask[sq];
     if (type != King) {
@@ -92,7 +123,8 @@ template <int Them> inline void removeCaptured(Board& b, int sq, int code) {
         materialOf<Them>(b) -= pieceUnits[type];
     }
 }
-template <int Them> inline void restoreCaptured(Board& b, int sq, int code) {
+template <int Them>
+inline void restoreCaptured(Board& b, int sq, int code) {
     const int type = typeOfOwn<Them>(code);
     colourBits<Them>(b) ^= squareMask[sq];
     if (type != King) {
@@ -102,14 +134,16 @@ template <int Them> inline void restoreCaptured(Board& b, int sq, int code) {
 }
 
 // The pawn leaves its bitboard and the promoted piece enters its own; answers the new code.
-template <int Us> inline int promotePawn(Board& b, int from, int to, int promotion) {
+template <int Us>
+inline int promotePawn(Board& b, int from, int to, int promotion) {
     const int newType = promotionPiece[promotion];
     pieceBits<Us>(b, Pawn) ^= squareMask[from];
     pieceBits<Us>(b, newType) ^= squareMask[to];
     materialOf<Us>(b) += pieceUnits[newType] - 1;
     return pieceCode<Us>(newType);
 }
-template <int Us> inline int unpromotePawn(Board& b, int from, int to, int promotion) {
+template <int Us>
+inline int unpromotePawn(Board& b, int from, int to, int promotion) {
     const int newType = promotionPiece[promotion];
     pieceBits<Us>(b, Pawn) ^= squareMask[from];
     pieceBits<Us>(b, newType) ^= squareMask[to];
@@ -118,7 +152,8 @@ template <int Us> inline int unpromotePawn(Board& b, int from, int to, int promo
 }
 
 // The enemy pawn behind the target square; answers its code for the undo record.
-template <int Us> inline int captureEnPassant(Board& b, int to, std::uint64_t& key) {
+template <int Us>
+inline int captureEnPassant(Board& b, int to, std::uint64_t& key) {
     constexpr int Them       = opposite(Us);
     constexpr int pawn       = pieceCode<Them>(Pawn);
     const int     pawnSquare = Us == White ? to + 8 : to - 8;
@@ -130,21 +165,25 @@ template <int Us> inline int captureEnPassant(Board& b, int to, std::uint64_t& k
     key ^= squareKeyChange(pawnSquare, pawn, Empty);
     return pawn;
 }
-template <int Us> inline void uncaptureEnPassant(Board& b, int to, int captured) {
+template <int Us>
+inline void uncaptureEnPassant(Board& b, int to, int captured) {
     const int pawnSquare  = Us == White ? to + 8 : to - 8;
     b.squares[to]         = Empty;
     b.squares[pawnSquare] = static_cast<std::int8_t>(captured);
     restoreCaptured<opposite(Us)>(b, pawnSquare, captured);
 }
 
-template <int Us> struct CastleGeometry {
+template <int Us>
+struct CastleGeometry {
     int rookFrom, rookTo, rotation;
     CastleGeometry(int from, int to)
-        : rookFrom(to > from ? from + 3 : from - 4), rookTo(to > from ? from + 1 : from - 1),
+        : rookFrom(to > from ? from + 3 : from - 4),
+          rookTo(to > from ? from + 1 : from - 1),
           rotation((Us == White ? 0 : 2) + (to > from ? 0 : 1)) {}
 };
 
-template <int Us> inline void makeCastling(Board& b, int from, int to, std::uint64_t& key) {
+template <int Us>
+inline void makeCastling(Board& b, int from, int to, std::uint64_t& key) {
     constexpr int            king = pieceCode<Us>(King), rook = pieceCode<Us>(Rook);
     const CastleGeometry<Us> g(from, to);
     b.castling &= Us == White ? (BlackKingSide | BlackQueenSide) : (WhiteKingSide | WhiteQueenSide);
@@ -165,7 +204,8 @@ template <int Us> inline void makeCastling(Board& b, int from, int to, std::uint
            squareKeyChange(g.rookFrom, rook, Empty) ^ squareKeyChange(g.rookTo, Empty, rook);
 }
 
-template <int Us> inline void unmakeCastling(Board& b, int from, int to) {
+template <int Us>
+inline void unmakeCastling(Board& b, int from, int to) {
     const CastleGeometry<Us> g(from, to);
     b.squares[to]           = Empty;
     b.squares[g.rookTo]     = Empty;
@@ -188,7 +228,9 @@ template <int Us> inline void unmakeCastling(Board& b, int from, int to) {
 enum class MoveKind { Plain, Promotion, EnPassant };
 
 // Neither promotion nor special flag: the common case.
-constexpr bool moveIsPlain(Move m) { return (static_cast<std::uint16_t>(m) & 0xF000) == 0; }
+constexpr bool moveIsPlain(Move m) {
+    return (static_cast<std::uint16_t>(m) & 0xF000) == 0;
+}
 
 // Saves the undo fields and the key, clears en passant and passes the move. Board fields
 // are read into locals once, since the record may alias the board as far as the compiler
@@ -200,9 +242,10 @@ struct SavedState {
     std::uint64_t key;
     Bitboard      files, diagA1H8, diagA8H1;
 };
-template <int Us> inline SavedState saveState(Board& b, UndoInfo& undo) {
-    const SavedState saved{b.epSquare,        b.castling,        b.hashKey,
-                           b.occupiedFiles,   b.occupiedDiagA1H8, b.occupiedDiagA8H1};
+template <int Us>
+inline SavedState saveState(Board& b, UndoInfo& undo) {
+    const SavedState saved{b.epSquare,      b.castling,         b.hashKey,
+                           b.occupiedFiles, b.occupiedDiagA1H8, b.occupiedDiagA8H1};
     undo.occupiedFiles    = saved.files;
     undo.occupiedDiagA1H8 = saved.diagA1H8;
     undo.occupiedDiagA8H1 = saved.diagA8H1;
@@ -211,7 +254,8 @@ template <int Us> inline SavedState saveState(Board& b, UndoInfo& undo) {
     return saved;
 }
 
-template <int Us> inline void makeCastlingMove(Board& b, Move move, UndoInfo& undo) {
+template <int Us>
+inline void makeCastlingMove(Board& b, Move move, UndoInfo& undo) {
     const SavedState saved = saveState<Us>(b, undo);
     std::uint64_t    key   = saved.key;
     makeCastling<Us>(b, moveFrom(move), moveTo(move), key);
@@ -220,9 +264,10 @@ template <int Us> inline void makeCastlingMove(Board& b, Move move, UndoInfo& un
     undo.packedState = packState(saved.epSquare, Empty, saved.castling);
 }
 
-template <int Us, MoveKind Kind> inline void makeMoveOf(Board& b, Move move, UndoInfo& undo) {
-    constexpr int    Them  = opposite(Us);
-    const int        from  = moveFrom(move), to = moveTo(move);
+template <int Us, MoveKind Kind>
+inline void makeMoveOf(Board& b, Move move, UndoInfo& undo) {
+    constexpr int    Them = opposite(Us);
+    const int        from = moveFrom(move), to = moveTo(move);
     const SavedState saved = saveState<Us>(b, undo);
 
     // Move the piece, or replace the pawn by its promotion.
@@ -239,14 +284,16 @@ template <int Us, MoveKind Kind> inline void makeMoveOf(Board& b, Move move, Und
         } else {
             pieceBits<Us>(b, type) ^= fromTo;
             // Pawns only move forward, so a double step is the one distance.
-            if (Kind == MoveKind::Plain && type == Pawn && (Us == White ? from - to : to - from) == 16)
+            if (Kind == MoveKind::Plain && type == Pawn &&
+                (Us == White ? from - to : to - from) == 16)
                 b.epSquare = (from + to) / 2;
         }
     }
     colourBits<Us>(b) ^= fromTo;
-    b.squares[from]   = Empty;
-    b.squares[to]     = static_cast<std::int8_t>(placed);
-    std::uint64_t key = saved.key ^ squareKeyChange(from, piece, Empty) ^ squareKeyChange(to, captured, placed);
+    b.squares[from] = Empty;
+    b.squares[to]   = static_cast<std::int8_t>(placed);
+    std::uint64_t key =
+        saved.key ^ squareKeyChange(from, piece, Empty) ^ squareKeyChange(to, captured, placed);
 
     // Rotated boards: from empties, to fills.
     b.occupiedFiles    = (saved.files & filesClearMask[from]) | filesSetMask[to];
@@ -275,7 +322,8 @@ template <int Us, MoveKind Kind> inline void makeMoveOf(Board& b, Move move, Und
     undo.packedState = packState(saved.epSquare, capturedCode, saved.castling);
 }
 
-template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
+template <int Us>
+[[gnu::always_inline]] inline void makeMoveFor(Board& b, Move move, UndoInfo& undo) {
     if (moveIsPlain(move))
         makeMoveOf<Us, MoveKind::Plain>(b, move, undo);
     else if (moveIsCastling(move))
@@ -287,7 +335,8 @@ template <int Us> [[gnu::always_inline]] inline void makeMoveFor(Board& b, Move 
 }
 
 // Restores the saved fields and the side to move.
-template <int Us> inline void restoreState(Board& b, const UndoInfo& undo) {
+template <int Us>
+inline void restoreState(Board& b, const UndoInfo& undo) {
     b.epSquare         = unpackEp(undo.packedState);
     b.castling         = unpackCastling(undo.packedState);
     b.occupiedFiles    = undo.occupiedFiles;
@@ -298,7 +347,8 @@ template <int Us> inline void restoreState(Board& b, const UndoInfo& undo) {
 }
 
 // Us is the side that made the move.
-template <int Us, MoveKind Kind> inline void unmakeMoveOf(Board& b, Move move, const UndoInfo& undo) {
+template <int Us, MoveKind Kind>
+inline void unmakeMoveOf(Board& b, Move move, const UndoInfo& undo) {
     constexpr int Them = opposite(Us);
     const int     from = moveFrom(move), to = moveTo(move);
     restoreState<Us>(b, undo);
@@ -331,7 +381,8 @@ template <int Us, MoveKind Kind> inline void unmakeMoveOf(Board& b, Move move, c
     b.occupied = b.whitePieces | b.blackPieces;
 }
 
-template <int Us> inline void unmakeMoveFor(Board& b, Move move, const UndoInfo& undo) {
+template <int Us>
+inline void unmakeMoveFor(Board& b, Move move, const UndoInfo& undo) {
     if (moveIsPlain(move)) {
         unmakeMoveOf<Us, MoveKind::Plain>(b, move, undo);
     } else if (moveIsCastling(move)) {
@@ -355,7 +406,8 @@ inline int lineChecker(Bitboard line, Bitboard sliders, Bitboard queens, int sli
     return (line & queens) ? QueenCheck : NoCheck;
 }
 
-template <int Side> inline int inCheckFor(const Board& b) {
+template <int Side>
+inline int inCheckFor(const Board& b) {
     constexpr int Them = opposite(Side);
     if (kingAttacks[b.whiteKing] & squareMask[b.blackKing])
         return AdjacentKings;
@@ -380,7 +432,8 @@ template <int Side> inline int inCheckFor(const Board& b) {
         if (const int checker = lineChecker(fileAttacksFrom(b, king), rooks, queens, RookCheck))
             return checker;
     if ((bishops | queens) & diagA1H8Mask[king])
-        if (const int checker = lineChecker(diagA1H8AttacksFrom(b, king), bishops, queens, BishopCheck))
+        if (const int checker =
+                lineChecker(diagA1H8AttacksFrom(b, king), bishops, queens, BishopCheck))
             return checker;
     if ((bishops | queens) & diagA8H1Mask[king])
         return lineChecker(diagA8H1AttacksFrom(b, king), bishops, queens, BishopCheck);
@@ -408,7 +461,8 @@ template <int Side> inline int inCheckFor(const Board& b) {
 }
 
 [[gnu::always_inline]] inline int inCheck(const Board& board, int side) {
-    return side == White ? boardDetail::inCheckFor<White>(board) : boardDetail::inCheckFor<Black>(board);
+    return side == White ? boardDetail::inCheckFor<White>(board)
+                         : boardDetail::inCheckFor<Black>(board);
 }
 
 inline void makeNullMove(Board& board, UndoInfo& undo) {

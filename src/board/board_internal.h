@@ -6,8 +6,12 @@
 
 using namespace boardDetail;
 
-constexpr int sideOfPiece(int code) { return code > 0 ? White : Black; }
-constexpr int typeOfPiece(int code) { return code < 0 ? -code : code; }
+constexpr int sideOfPiece(int code) {
+    return code > 0 ? White : Black;
+}
+constexpr int typeOfPiece(int code) {
+    return code < 0 ? -code : code;
+}
 
 // Rebuilds every bitboard, the rotated boards, king squares, material and key from `squares`.
 void rebuildFromSquares(Board& board);

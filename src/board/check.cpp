@@ -34,27 +34,28 @@ int givesCheck(const Board& board, Move move) {
     // Direct check by the piece now on the target square.
     const Bitboard kingMask = squareMask[king];
     switch (typeOfPiece(board.squares[to])) {
-    case Pawn:
-        if ((mover == White ? whitePawnAttacks[to] : blackPawnAttacks[to]) & kingMask)
-            return PawnCheck;
-        break;
-    case Rook:
-        if (rookAttacksFrom(board, to) & kingMask)
-            return RookCheck;
-        break;
-    case Knight:
-        if (knightAttacks[to] & kingMask)
-            return KnightCheck;
-        break;
-    case Bishop:
-        if (bishopAttacksFrom(board, to) & kingMask)
-            return BishopCheck;
-        break;
-    case Queen:
-        if (queenAttacksFrom(board, to) & kingMask)
-            return QueenCheck;
-        break;
-    default: break;
+        case Pawn:
+            if ((mover == White ? whitePawnAttacks[to] : blackPawnAttacks[to]) & kingMask)
+                return PawnCheck;
+            break;
+        case Rook:
+            if (rookAttacksFrom(board, to) & kingMask)
+                return RookCheck;
+            break;
+        case Knight:
+            if (knightAttacks[to] & kingMask)
+                return KnightCheck;
+            break;
+        case Bishop:
+            if (bishopAttacksFrom(board, to) & kingMask)
+                return BishopCheck;
+            break;
+        case Queen:
+            if (queenAttacksFrom(board, to) & kingMask)
+                return QueenCheck;
+            break;
+        default:
+            break;
     }
 
     // Discovered check through the square just left.
@@ -63,13 +64,14 @@ int givesCheck(const Board& board, Move move) {
     const Bitboard rooks = pieces(board, mover, Rook), queens = pieces(board, mover, Queen);
     const Bitboard bishops = pieces(board, mover, Bishop);
     if ((rookRays[king] & squareMask[from]) && ((rooks | queens) & rookRays[king])) {
-        const Bitboard line =
-            rowOf(king) != rowOf(from) ? fileAttacksFrom(board, king) : rankAttacksFrom(board, king);
+        const Bitboard line = rowOf(king) != rowOf(from) ? fileAttacksFrom(board, king)
+                                                         : rankAttacksFrom(board, king);
         return lineChecker(line, rooks, queens, RookCheck);
     }
     if ((bishops | queens) & bishopRays[king]) {
         if ((bishops | queens) & diagA1H8Mask[king])
-            if (const int checker = lineChecker(diagA1H8AttacksFrom(board, king), bishops, queens, BishopCheck))
+            if (const int checker =
+                    lineChecker(diagA1H8AttacksFrom(board, king), bishops, queens, BishopCheck))
                 return checker;
         if ((bishops | queens) & diagA8H1Mask[king])
             return lineChecker(diagA8H1AttacksFrom(board, king), bishops, queens, BishopCheck);

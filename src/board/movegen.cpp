@@ -4,17 +4,31 @@
 
 namespace {
 
-template <int Us> constexpr int      forwardStep() { return Us == White ? -8 : 8; }
-template <int Us> constexpr int      lastRow() { return Us == White ? 0 : 7; }
-template <int Us> constexpr int      doubleStepRow() { return Us == White ? 6 : 1; }
-template <int Us> constexpr Bitboard shiftForward(Bitboard b) { return Us == White ? b >> 8 : b << 8; }
+template <int Us>
+constexpr int forwardStep() {
+    return Us == White ? -8 : 8;
+}
+template <int Us>
+constexpr int lastRow() {
+    return Us == White ? 0 : 7;
+}
+template <int Us>
+constexpr int doubleStepRow() {
+    return Us == White ? 6 : 1;
+}
+template <int Us>
+constexpr Bitboard shiftForward(Bitboard b) {
+    return Us == White ? b >> 8 : b << 8;
+}
 
 // Squares from which a pawn of Us attacks a given square.
-template <int Us> inline Bitboard pawnSourcesOf(int sq) {
+template <int Us>
+inline Bitboard pawnSourcesOf(int sq) {
     return Us == White ? blackPawnAttacks[sq] : whitePawnAttacks[sq];
 }
 
-template <int Us> inline Bitboard pawnAttackSet(Bitboard pawns) {
+template <int Us>
+inline Bitboard pawnAttackSet(Bitboard pawns) {
     const Bitboard notFileA = ~fileMask[0], notFileH = ~fileMask[7];
     return Us == White ? ((pawns & notFileA) >> 9) | ((pawns & notFileH) >> 7)
                        : ((pawns & notFileA) << 7) | ((pawns & notFileH) << 9);
@@ -41,7 +55,8 @@ inline Move* addMoves(int from, Bitboard targets, Move* list) {
     return list;
 }
 
-template <int Us> Move* addQuietPromotions(const Board& b, Move* list) {
+template <int Us>
+Move* addQuietPromotions(const Board& b, Move* list) {
     Bitboard targets = shiftForward<Us>(pieces(b, Us, Pawn)) & ~b.occupied & rowMask[lastRow<Us>()];
     while (targets) {
         const int to = popLowest(targets);
@@ -51,7 +66,8 @@ template <int Us> Move* addQuietPromotions(const Board& b, Move* list) {
 }
 
 // By target square; for each target the pawn on the lower file first.
-template <int Us> Move* addPawnCaptures(const Board& b, Move* list) {
+template <int Us>
+Move* addPawnCaptures(const Board& b, Move* list) {
     const Bitboard pawns   = pieces(b, Us, Pawn);
     Bitboard       targets = pawnAttackSet<Us>(pawns) & colourSet(b, opposite(Us));
     if (b.epSquare >= 0)
@@ -72,7 +88,8 @@ template <int Us> Move* addPawnCaptures(const Board& b, Move* list) {
 }
 
 // Single and double steps together, by target square.
-template <int Us> Move* addPawnPushes(const Board& b, Move* list, Bitboard allowed) {
+template <int Us>
+Move* addPawnPushes(const Board& b, Move* list, Bitboard allowed) {
     const Bitboard pawns  = pieces(b, Us, Pawn);
     const Bitboard empty  = ~b.occupied;
     const Bitboard single = shiftForward<Us>(pawns) & empty & ~rowMask[lastRow<Us>()];
@@ -90,7 +107,8 @@ template <int Us> Move* addPawnPushes(const Board& b, Move* list, Bitboard allow
 }
 
 // Knights, rooks, bishops and queens, in that order, onto `targets`.
-template <int Us> Move* addPieceMoves(const Board& b, Move* list, Bitboard targets) {
+template <int Us>
+Move* addPieceMoves(const Board& b, Move* list, Bitboard targets) {
     for (Bitboard set = pieces(b, Us, Knight); set;) {
         const int from = popLowest(set);
         list           = addMoves(from, knightAttacks[from] & targets, list);
@@ -112,13 +130,15 @@ template <int Us> Move* addPieceMoves(const Board& b, Move* list, Bitboard targe
 
 // Castling needs the right, the rook at home and the squares between empty; attacked squares
 // are left to castlingIsLegal.
-template <int Us> Move* addCastling(const Board& b, Move* list) {
+template <int Us>
+Move* addCastling(const Board& b, Move* list) {
     constexpr int rookCode  = Us == White ? Rook : -Rook;
     constexpr int king      = Us == White ? E1 : E8;
     constexpr int kingSide  = Us == White ? WhiteKingSide : BlackKingSide;
     constexpr int queenSide = Us == White ? WhiteQueenSide : BlackQueenSide;
     const auto&   s         = b.squares;
-    if ((b.castling & kingSide) && s[king + 3] == rookCode && s[king + 1] == Empty && s[king + 2] == Empty)
+    if ((b.castling & kingSide) && s[king + 3] == rookCode && s[king + 1] == Empty &&
+        s[king + 2] == Empty)
         *list++ = makeMoveValue(king, king + 2, 0, true);
     if ((b.castling & queenSide) && s[king - 4] == rookCode && s[king - 3] == Empty &&
         s[king - 2] == Empty && s[king - 1] == Empty)
@@ -126,7 +146,8 @@ template <int Us> Move* addCastling(const Board& b, Move* list) {
     return list;
 }
 
-template <int Us> Move* generateAll(const Board& b, Move* list) {
+template <int Us>
+Move* generateAll(const Board& b, Move* list) {
     const Bitboard notOwn = ~colourSet(b, Us);
     const int      king   = kingSquare(b, Us);
     list                  = addQuietPromotions<Us>(b, list);
@@ -137,7 +158,8 @@ template <int Us> Move* generateAll(const Board& b, Move* list) {
     return addCastling<Us>(b, list);
 }
 
-template <int Us> Move* generateCapturesFor(const Board& b, Move* list) {
+template <int Us>
+Move* generateCapturesFor(const Board& b, Move* list) {
     const Bitboard enemy = colourSet(b, opposite(Us));
     const int      king  = kingSquare(b, Us);
     list                 = addPawnCaptures<Us>(b, list);
@@ -145,7 +167,8 @@ template <int Us> Move* generateCapturesFor(const Board& b, Move* list) {
     return addPieceMoves<Us>(b, list, enemy);
 }
 
-template <int Us> Move* generateInterpositionsFor(const Board& b, int king, Move* list) {
+template <int Us>
+Move* generateInterpositionsFor(const Board& b, int king, Move* list) {
     const Bitboard targets = queenRays[king] & ~b.occupied;
     // Only with the king on the promotion row can a promoting push block a check.
     if (rowOf(king) == lastRow<Us>())

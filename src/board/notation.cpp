@@ -13,21 +13,38 @@ constexpr int Any          = INT_MIN;
 constexpr int NoSuchSquare = -1000;  // a square text that names no square matches nothing
 constexpr int MaxMoveText  = 4096;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isFileLetter(char c) { return c >= 'A' && c <= 'H'; }
-bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
-bool isLetter(char c) { return static_cast<unsigned char>(c) > '<' && static_cast<unsigned char>(c) < 0x80; }
-bool isPieceLetter(char c) { return pieceFromLetter(c) != Empty; }
-int  promotionCode(char c) {
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool isFileLetter(char c) {
+    return c >= 'A' && c <= 'H';
+}
+bool isRankDigit(char c) {
+    return c >= '1' && c <= '8';
+}
+bool isLetter(char c) {
+    return static_cast<unsigned char>(c) > '<' && static_cast<unsigned char>(c) < 0x80;
+}
+bool isPieceLetter(char c) {
+    return pieceFromLetter(c) != Empty;
+}
+int promotionCode(char c) {
     switch (c) {
-    case 'Q': return PromoteQueen;
-    case 'R': return PromoteRook;
-    case 'N': return PromoteKnight;
-    case 'B': return PromoteBishop;
-    default: return 0;
+        case 'Q':
+            return PromoteQueen;
+        case 'R':
+            return PromoteRook;
+        case 'N':
+            return PromoteKnight;
+        case 'B':
+            return PromoteBishop;
+        default:
+            return 0;
     }
 }
-int promotionOrAny(char c) { return promotionCode(c) != 0 ? promotionCode(c) : Any; }
+int promotionOrAny(char c) {
+    return promotionCode(c) != 0 ? promotionCode(c) : Any;
+}
 int squareOf(char file, char rank) {
     return isFileLetter(file) && isRankDigit(rank) ? squareFromText(file, rank) : NoSuchSquare;
 }
@@ -83,89 +100,92 @@ void readOrigin(MoveConstraints& c, const char* s, const char* original, BForm f
 // Returns false when the text is malformed for its length (rejected without a message).
 bool readConstraints(MoveConstraints& c, const char* s, int length, const char* original) {
     switch (length) {
-    case 2:
-        if (!isFileLetter(s[0]) || !isRankDigit(s[1]))
-            return false;
-        c.piece    = Pawn;
-        c.to       = squareOf(s[0], s[1]);
-        c.fromFile = s[0] - 'A';
-        return true;
-    case 3:
-        if (isRankDigit(s[2])) {
-            if (!isPieceLetter(s[0]) || !isFileLetter(s[1]))
+        case 2:
+            if (!isFileLetter(s[0]) || !isRankDigit(s[1]))
                 return false;
-            c.piece = pieceFromLetter(s[0]);
-            c.to    = squareOf(s[1], s[2]);
+            c.piece    = Pawn;
+            c.to       = squareOf(s[0], s[1]);
+            c.fromFile = s[0] - 'A';
             return true;
-        }
-        if (!isFileLetter(s[0]) || !isRankDigit(s[1]) || promotionCode(s[2]) == 0)
-            return false;
-        c.piece     = Pawn;
-        c.to        = squareOf(s[0], s[1]);
-        c.fromFile  = s[0] - 'A';
-        c.promotion = promotionCode(s[2]);
-        return true;
-    case 4:
-        if (s[1] == 'X') {
-            c.to = squareOf(s[2], s[3]);
-            if (!isPieceLetter(s[0])) {
-                c.piece    = Pawn;
-                c.fromFile = s[0] - 'A';
-            } else if (s[0] == 'B') {
-                readLeadingB(c, original, BForm::Capture, Any);
-            } else {
+        case 3:
+            if (isRankDigit(s[2])) {
+                if (!isPieceLetter(s[0]) || !isFileLetter(s[1]))
+                    return false;
                 c.piece = pieceFromLetter(s[0]);
+                c.to    = squareOf(s[1], s[2]);
+                return true;
             }
-            return true;
-        }
-        if (s[2] == '=') {
-            if (!isFileLetter(s[0]) || !isRankDigit(s[1]) || promotionCode(s[3]) == 0)
+            if (!isFileLetter(s[0]) || !isRankDigit(s[1]) || promotionCode(s[2]) == 0)
                 return false;
             c.piece     = Pawn;
             c.to        = squareOf(s[0], s[1]);
             c.fromFile  = s[0] - 'A';
-            c.promotion = promotionCode(s[3]);
+            c.promotion = promotionCode(s[2]);
             return true;
-        }
-        c.to = squareOf(s[2], s[3]);
-        readOrigin(c, s, original, BForm::FromRow);
-        return true;
-    case 5:
-        if (s[2] == 'X') {
-            c.to = squareOf(s[3], s[4]);
-            readOrigin(c, s, original, BForm::CaptureFromRow);
-        } else if (s[1] == 'X') {
-            c.piece     = Pawn;
-            c.fromFile  = s[0] - 'A';
-            c.to        = squareOf(s[2], s[3]);
-            c.promotion = promotionOrAny(s[4]);
-        } else {
-            c.piece     = Pawn;
-            c.from      = squareOf(s[0], s[1]);
-            c.to        = squareOf(s[2], s[3]);
-            c.promotion = promotionOrAny(s[4]);
-        }
-        return true;
-    case 6:
-        if (s[1] == 'X') {
-            c.piece     = Pawn;
-            c.fromFile  = s[0] - 'A';
-            c.to        = squareOf(s[2], s[3]);
-            c.promotion = promotionOrAny(s[5]);
-        } else if (s[2] == 'X') {
-            c.piece     = Pawn;
-            c.from      = squareOf(s[0], s[1]);
-            c.to        = squareOf(s[3], s[4]);
-            c.promotion = promotionOrAny(s[5]);
-        } else {
-            c.impossible = true;
-        }
-        return true;
-    default: return false;
+        case 4:
+            if (s[1] == 'X') {
+                c.to = squareOf(s[2], s[3]);
+                if (!isPieceLetter(s[0])) {
+                    c.piece    = Pawn;
+                    c.fromFile = s[0] - 'A';
+                } else if (s[0] == 'B') {
+                    readLeadingB(c, original, BForm::Capture, Any);
+                } else {
+                    c.piece = pieceFromLetter(s[0]);
+                }
+                return true;
+            }
+            if (s[2] == '=') {
+                if (!isFileLetter(s[0]) || !isRankDigit(s[1]) || promotionCode(s[3]) == 0)
+                    return false;
+                c.piece     = Pawn;
+                c.to        = squareOf(s[0], s[1]);
+                c.fromFile  = s[0] - 'A';
+                c.promotion = promotionCode(s[3]);
+                return true;
+            }
+            c.to = squareOf(s[2], s[3]);
+            readOrigin(c, s, original, BForm::FromRow);
+            return true;
+        case 5:
+            if (s[2] == 'X') {
+                c.to = squareOf(s[3], s[4]);
+                readOrigin(c, s, original, BForm::CaptureFromRow);
+            } else if (s[1] == 'X') {
+                c.piece     = Pawn;
+                c.fromFile  = s[0] - 'A';
+                c.to        = squareOf(s[2], s[3]);
+                c.promotion = promotionOrAny(s[4]);
+            } else {
+                c.piece     = Pawn;
+                c.from      = squareOf(s[0], s[1]);
+                c.to        = squareOf(s[2], s[3]);
+                c.promotion = promotionOrAny(s[4]);
+            }
+            return true;
+        case 6:
+            if (s[1] == 'X') {
+                c.piece     = Pawn;
+                c.fromFile  = s[0] - 'A';
+                c.to        = squareOf(s[2], s[3]);
+                c.promotion = promotionOrAny(s[5]);
+            } else if (s[2] == 'X') {
+                c.piece     = Pawn;
+                c.from      = squareOf(s[0], s[1]);
+                c.to        = squareOf(s[3], s[4]);
+                c.promotion = promotionOrAny(s[5]);
+            } else {
+                c.impossible = true;
+            }
+            return true;
+        default:
+            return false;
     }
 }
 
-bool fits(int constraint, int value) { return constraint == Any || constraint == value; }
+bool fits(int constraint, int value) {
+    return constraint == Any || constraint == value;
+}
 
 // With both readings of a leading B open: the bishop, the b-file pawn, or (given a from row)
 // any piece leaving the b-file square of that row.
@@ -178,7 +198,8 @@ bool matchesBothBReadings(const MoveConstraints& c, const Board& board, Move mov
         if (c.fromRow == Any || fileOf(from) == 1)
             return true;
         // A from row on another file only tells apart two bishops of one file.
-        Bitboard others = pieces(board, board.side, Bishop) & ~squareMask[from] & fileMask[fileOf(from)];
+        Bitboard others =
+            pieces(board, board.side, Bishop) & ~squareMask[from] & fileMask[fileOf(from)];
         for (; others; others &= others - 1) {
             const int sq = lowestBit(others);
             const int dr = rowOf(sq) - rowOf(to), df = fileOf(sq) - fileOf(to);
@@ -188,7 +209,8 @@ bool matchesBothBReadings(const MoveConstraints& c, const Board& board, Move mov
     }
     if (type == Pawn && fileOf(from) == 1 && promotion == 0 && rowFits)
         return true;
-    return c.fromRow != Any && fileOf(from) == 1 && rowOf(from) == c.fromRow && fits(c.promotion, promotion);
+    return c.fromRow != Any && fileOf(from) == 1 && rowOf(from) == c.fromRow &&
+           fits(c.promotion, promotion);
 }
 
 bool matches(const MoveConstraints& c, const Board& board, Move move, int type) {
@@ -198,7 +220,8 @@ bool matches(const MoveConstraints& c, const Board& board, Move move, int type) 
         return matchesBothBReadings(c, board, move, type);
     const int from = moveFrom(move);
     return fits(c.piece, type) && fits(c.from, from) && fits(c.to, moveTo(move)) &&
-           fits(c.fromFile, fileOf(from)) && fits(c.fromRow, rowOf(from)) && fits(c.promotion, movePromotion(move));
+           fits(c.fromFile, fileOf(from)) && fits(c.fromRow, rowOf(from)) &&
+           fits(c.promotion, movePromotion(move));
 }
 
 void sayIllegal(int verbose) {
@@ -228,7 +251,9 @@ Move castlingNamed(const char* s, const Board& board) {
 
 }  // namespace
 
-int squareFromText(char file, char rank) { return (upper(file) - 'A') + 8 * ('8' - rank); }
+int squareFromText(char file, char rank) {
+    return (upper(file) - 'A') + 8 * ('8' - rank);
+}
 
 Move parseMove(const char* text, int verbose, Board board) {
     if (gameHistory.ply >= MaxRecordedPly)
@@ -315,7 +340,8 @@ void moveToText(Move move, int pad, std::FILE* stream) {
         else
             std::fputs(pad ? "O-O-O " : "O-O-O", stream);
     } else {
-        std::fprintf(stream, "%c%d%c%d", 'a' + fileOf(from), rankOf(from), 'a' + fileOf(to), rankOf(to));
+        std::fprintf(stream, "%c%d%c%d", 'a' + fileOf(from), rankOf(from), 'a' + fileOf(to),
+                     rankOf(to));
         if (movePromotion(move))
             std::fputc(" qrnb"[movePromotion(move)], stream);
         if (pad)
@@ -349,10 +375,18 @@ char* moveToSan(char* buffer, Move move, Board& board) {
                 // Pins are disregarded: every piece of the type that reaches the target counts.
                 Bitboard reach = 0;
                 switch (type) {
-                case Rook: reach = rookAttacksFrom(board, to); break;
-                case Knight: reach = knightAttacks[to]; break;
-                case Bishop: reach = bishopAttacksFrom(board, to); break;
-                default: reach = queenAttacksFrom(board, to); break;
+                    case Rook:
+                        reach = rookAttacksFrom(board, to);
+                        break;
+                    case Knight:
+                        reach = knightAttacks[to];
+                        break;
+                    case Bishop:
+                        reach = bishopAttacksFrom(board, to);
+                        break;
+                    default:
+                        reach = queenAttacksFrom(board, to);
+                        break;
                 }
                 const Bitboard rivals = same & reach;
                 if (popCount(rivals) > 1) {

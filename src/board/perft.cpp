@@ -3,7 +3,8 @@
 
 namespace {
 
-template <int Us> std::uint64_t perftFor(Board& board, int depth, int ply) {
+template <int Us>
+std::uint64_t perftFor(Board& board, int depth, int ply) {
     Move          moves[MaxMoves];
     Move* const   end   = generateMoves(board, Us, moves);
     std::uint64_t count = 0;

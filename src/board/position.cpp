@@ -12,25 +12,40 @@ namespace {
 
 const char pieceLetters[] = "kqbnrp.PRNBQK";  // index code + 6
 
-char letterOfPiece(int code) { return pieceLetters[code + 6]; }
+char letterOfPiece(int code) {
+    return pieceLetters[code + 6];
+}
 
 }  // namespace
 
 int pieceFromLetter(char letter) {
     switch (letter) {
-    case 'P': return Pawn;
-    case 'R': return Rook;
-    case 'N': return Knight;
-    case 'B': return Bishop;
-    case 'Q': return Queen;
-    case 'K': return King;
-    case 'p': return -Pawn;
-    case 'r': return -Rook;
-    case 'n': return -Knight;
-    case 'b': return -Bishop;
-    case 'q': return -Queen;
-    case 'k': return -King;
-    default: return Empty;
+        case 'P':
+            return Pawn;
+        case 'R':
+            return Rook;
+        case 'N':
+            return Knight;
+        case 'B':
+            return Bishop;
+        case 'Q':
+            return Queen;
+        case 'K':
+            return King;
+        case 'p':
+            return -Pawn;
+        case 'r':
+            return -Rook;
+        case 'n':
+            return -Knight;
+        case 'b':
+            return -Bishop;
+        case 'q':
+            return -Queen;
+        case 'k':
+            return -King;
+        default:
+            return Empty;
     }
 }
 
@@ -102,7 +117,9 @@ void reportFen(const char* message) {
     std::fflush(stderr);
 }
 
-bool isPlacementDigit(unsigned char c) { return c >= '1' && c <= '8'; }
+bool isPlacementDigit(unsigned char c) {
+    return c >= '1' && c <= '8';
+}
 
 // Returns the index just past the placement field, or -1 after reporting the error.
 int readPlacement(Board& board, const unsigned char* text, int& whiteKings, int& blackKings) {
@@ -119,7 +136,7 @@ int readPlacement(Board& board, const unsigned char* text, int& whiteKings, int&
             if (isPlacementDigit(c)) {
                 file += c - '0';
             } else if (c > '<' && c < 0x80) {
-                const int code = pieceFromLetter(static_cast<char>(c));
+                const int code                = pieceFromLetter(static_cast<char>(c));
                 board.squares[8 * row + file] = static_cast<std::int8_t>(code);
                 if (code == King)
                     whiteKings++;
@@ -191,9 +208,13 @@ bool readEnPassant(Board& board, const unsigned char* text) {
 
 // Rights whose king or rook has left its home square cannot be used and are dropped.
 int usableCastling(const Board& board, int castling) {
-    struct Right { int bit, king, rook, code; };
-    const Right rights[4] = {{WhiteKingSide, E1, H1, 1}, {WhiteQueenSide, E1, A1, 1},
-                             {BlackKingSide, E8, H8, -1}, {BlackQueenSide, E8, A8, -1}};
+    struct Right {
+        int bit, king, rook, code;
+    };
+    const Right rights[4] = {{WhiteKingSide, E1, H1, 1},
+                             {WhiteQueenSide, E1, A1, 1},
+                             {BlackKingSide, E8, H8, -1},
+                             {BlackQueenSide, E8, A8, -1}};
     for (const Right& r : rights)
         if (board.squares[r.king] != King * r.code || board.squares[r.rook] != Rook * r.code)
             castling &= ~r.bit;
@@ -203,8 +224,8 @@ int usableCastling(const Board& board, int castling) {
 }  // namespace
 
 bool parseFen(Board& board, const char* fen) {
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(fen);
-    Board scratch = board;
+    const unsigned char* text    = reinterpret_cast<const unsigned char*>(fen);
+    Board                scratch = board;
     for (std::int8_t& code : scratch.squares)
         code = Empty;
 
@@ -237,15 +258,24 @@ bool parseFen(Board& board, const char* fen) {
         text += 2;
         for (; *text != '\0' && *text != ' '; text++) {
             switch (*text) {
-            case 'K': scratch.castling |= WhiteKingSide; break;
-            case 'Q': scratch.castling |= WhiteQueenSide; break;
-            case 'k': scratch.castling |= BlackKingSide; break;
-            case 'q': scratch.castling |= BlackQueenSide; break;
-            case '-': break;
-            default:
-                std::fprintf(stderr, "BAD FEN - strange castling permission \"%c\"!\n", *text);
-                std::fflush(stderr);
-                return false;
+                case 'K':
+                    scratch.castling |= WhiteKingSide;
+                    break;
+                case 'Q':
+                    scratch.castling |= WhiteQueenSide;
+                    break;
+                case 'k':
+                    scratch.castling |= BlackKingSide;
+                    break;
+                case 'q':
+                    scratch.castling |= BlackQueenSide;
+                    break;
+                case '-':
+                    break;
+                default:
+                    std::fprintf(stderr, "BAD FEN - strange castling permission \"%c\"!\n", *text);
+                    std::fflush(stderr);
+                    return false;
             }
         }
         if (*text == ' ' && !readEnPassant(scratch, text + 1))
@@ -262,7 +292,8 @@ bool parseFen(Board& board, const char* fen) {
         return false;
     }
     for (int f = 0; f < 8; f++) {
-        if (typeOfPiece(scratch.squares[f]) == Pawn || typeOfPiece(scratch.squares[56 + f]) == Pawn) {
+        if (typeOfPiece(scratch.squares[f]) == Pawn ||
+            typeOfPiece(scratch.squares[56 + f]) == Pawn) {
             reportFen("BAD FEN - pawn on first or last rank!\n");
             return false;
         }
@@ -324,7 +355,7 @@ void boardToFen(const Board& board, char* buffer) {
 }
 
 void printBoard(const Board& board) {
-    char text[1 + 8 * 17 + 2];
+    char  text[1 + 8 * 17 + 2];
     char* out = text;
     *out++    = '\n';
     for (int row = 0; row < 8; row++) {
@@ -368,13 +399,14 @@ bool isBoardConsistent(const Board& board) {
     rebuildFromSquares(fresh);
     return fresh.occupied == board.occupied && fresh.occupiedFiles == board.occupiedFiles &&
            fresh.occupiedDiagA1H8 == board.occupiedDiagA1H8 &&
-           fresh.occupiedDiagA8H1 == board.occupiedDiagA8H1 && fresh.whitePieces == board.whitePieces &&
-           fresh.blackPieces == board.blackPieces && fresh.whitePawns == board.whitePawns &&
-           fresh.blackPawns == board.blackPawns && fresh.whiteRooks == board.whiteRooks &&
-           fresh.blackRooks == board.blackRooks && fresh.whiteKnights == board.whiteKnights &&
-           fresh.blackKnights == board.blackKnights && fresh.whiteBishops == board.whiteBishops &&
-           fresh.blackBishops == board.blackBishops && fresh.whiteQueens == board.whiteQueens &&
-           fresh.blackQueens == board.blackQueens && fresh.whiteKing == board.whiteKing &&
-           fresh.blackKing == board.blackKing && fresh.whiteMaterial == board.whiteMaterial &&
+           fresh.occupiedDiagA8H1 == board.occupiedDiagA8H1 &&
+           fresh.whitePieces == board.whitePieces && fresh.blackPieces == board.blackPieces &&
+           fresh.whitePawns == board.whitePawns && fresh.blackPawns == board.blackPawns &&
+           fresh.whiteRooks == board.whiteRooks && fresh.blackRooks == board.blackRooks &&
+           fresh.whiteKnights == board.whiteKnights && fresh.blackKnights == board.blackKnights &&
+           fresh.whiteBishops == board.whiteBishops && fresh.blackBishops == board.blackBishops &&
+           fresh.whiteQueens == board.whiteQueens && fresh.blackQueens == board.blackQueens &&
+           fresh.whiteKing == board.whiteKing && fresh.blackKing == board.blackKing &&
+           fresh.whiteMaterial == board.whiteMaterial &&
            fresh.blackMaterial == board.blackMaterial && fresh.hashKey == board.hashKey;
 }

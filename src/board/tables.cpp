@@ -48,7 +48,9 @@ struct Isaac64 {
 
 Isaac64 isaac;
 
-std::uint64_t isaacIndirect(std::uint64_t x) { return isaac.memory[(x >> 3) & (IsaacSize - 1)]; }
+std::uint64_t isaacIndirect(std::uint64_t x) {
+    return isaac.memory[(x >> 3) & (IsaacSize - 1)];
+}
 
 void isaacGenerate() {
     std::uint64_t a = isaac.a;
@@ -61,14 +63,22 @@ void isaacGenerate() {
         for (int i = 0; i < IsaacSize / 2; i++) {
             std::uint64_t mix;
             switch (i & 3) {
-            case 0: mix = ~(a ^ (a << 21)); break;
-            case 1: mix = a ^ (a >> 5); break;
-            case 2: mix = a ^ (a << 12); break;
-            default: mix = a ^ (a >> 33); break;
+                case 0:
+                    mix = ~(a ^ (a << 21));
+                    break;
+                case 1:
+                    mix = a ^ (a >> 5);
+                    break;
+                case 2:
+                    mix = a ^ (a << 12);
+                    break;
+                default:
+                    mix = a ^ (a >> 33);
+                    break;
             }
-            const std::uint64_t x = isaac.memory[base + i];
-            a                     = mix + isaac.memory[other + i];
-            const std::uint64_t y = isaacIndirect(x) + a + b;
+            const std::uint64_t x  = isaac.memory[base + i];
+            a                      = mix + isaac.memory[other + i];
+            const std::uint64_t y  = isaacIndirect(x) + a + b;
             isaac.memory[base + i] = y;
             b                      = isaacIndirect(y >> IsaacSizeLog2) + x;
             isaac.results[r++]     = b;
@@ -79,14 +89,30 @@ void isaacGenerate() {
 }
 
 void isaacMix(std::uint64_t (&v)[8]) {
-    v[0] -= v[4]; v[5] ^= v[7] >> 9;  v[7] += v[0];
-    v[1] -= v[5]; v[6] ^= v[0] << 9;  v[0] += v[1];
-    v[2] -= v[6]; v[7] ^= v[1] >> 23; v[1] += v[2];
-    v[3] -= v[7]; v[0] ^= v[2] << 15; v[2] += v[3];
-    v[4] -= v[0]; v[1] ^= v[3] >> 14; v[3] += v[4];
-    v[5] -= v[1]; v[2] ^= v[4] << 20; v[4] += v[5];
-    v[6] -= v[2]; v[3] ^= v[5] >> 17; v[5] += v[6];
-    v[7] -= v[3]; v[4] ^= v[6] << 14; v[6] += v[7];
+    v[0] -= v[4];
+    v[5] ^= v[7] >> 9;
+    v[7] += v[0];
+    v[1] -= v[5];
+    v[6] ^= v[0] << 9;
+    v[0] += v[1];
+    v[2] -= v[6];
+    v[7] ^= v[1] >> 23;
+    v[1] += v[2];
+    v[3] -= v[7];
+    v[0] ^= v[2] << 15;
+    v[2] += v[3];
+    v[4] -= v[0];
+    v[1] ^= v[3] >> 14;
+    v[3] += v[4];
+    v[5] -= v[1];
+    v[2] ^= v[4] << 20;
+    v[4] += v[5];
+    v[6] -= v[2];
+    v[3] ^= v[5] >> 17;
+    v[5] += v[6];
+    v[7] -= v[3];
+    v[4] ^= v[6] << 14;
+    v[6] += v[7];
 }
 
 void isaacInit() {
@@ -139,7 +165,9 @@ unsigned lineAttacks(int pos, unsigned occupancy, int length) {
     return reached;
 }
 
-int diagonalLength(int diagonal) { return diagonal < 8 ? diagonal + 1 : 15 - diagonal; }
+int diagonalLength(int diagonal) {
+    return diagonal < 8 ? diagonal + 1 : 15 - diagonal;
+}
 
 void initRotationMaps() {
     for (int r = 0; r < 8; r++)
@@ -192,7 +220,7 @@ void initMasks() {
     for (int sq = 0; sq < 64; sq++) {
         const int row = rowOf(sq), f = fileOf(sq);
         diagA1H8Mask[sq] = diagA8H1Mask[sq] = 0;
-        const int lowerLeft = sq + 7 * std::min(7 - row, f);
+        const int lowerLeft                 = sq + 7 * std::min(7 - row, f);
         for (int i = 0; i < diagA1H8Length[sq]; i++)
             diagA1H8Mask[sq] |= squareMask[lowerLeft - 7 * i];
         const int upperLeft = sq - 9 * std::min(f, row);
@@ -208,7 +236,8 @@ void initMasks() {
         diagA1H8LengthMask[sq] = (1 << diagA1H8Length[sq]) - 1;
         diagA8H1LengthMask[sq] = (1 << diagA8H1Length[sq]) - 1;
     }
-    const int castleSquares[4][4] = {{E1, F1, G1, H1}, {E1, D1, C1, A1}, {E8, F8, G8, H8}, {E8, D8, C8, A8}};
+    const int castleSquares[4][4] = {
+        {E1, F1, G1, H1}, {E1, D1, C1, A1}, {E8, F8, G8, H8}, {E8, D8, C8, A8}};
     for (int c = 0; c < 4; c++) {
         Bitboard masks[3] = {0, 0, 0};
         for (int sq : castleSquares[c]) {
@@ -250,8 +279,10 @@ Bitboard stepAttacks(int sq, const int (*steps)[2], int count) {
 }
 
 void initStepAttacks() {
-    const int kingSteps[8][2]   = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    const int knightSteps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+    const int kingSteps[8][2]   = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+                                   {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+    const int knightSteps[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2},
+                                   {1, -2},  {1, 2},  {2, -1},  {2, 1}};
     const int whitePawn[2][2]   = {{-1, -1}, {-1, 1}};
     const int blackPawn[2][2]   = {{1, -1}, {1, 1}};
     for (int sq = 0; sq < 64; sq++) {
@@ -272,7 +303,7 @@ void initSliderAttacks() {
         const int posA1H8   = diagA1H8Index[sq] - diagA1H8Start[sq];
         const int posA8H1   = diagA8H1Index[sq] - diagA8H1Start[sq];
         for (unsigned occupancy = 0; occupancy < 256; occupancy++) {
-            Bitboard rank = 0, file = 0, a1h8 = 0, a8h1 = 0;
+            Bitboard       rank = 0, file = 0, a1h8 = 0, a8h1 = 0;
             const unsigned byRank = lineAttacks(f, occupancy, 8);
             const unsigned byFile = lineAttacks(7 - row, occupancy, 8);
             const unsigned byA1H8 = lineAttacks(posA1H8, occupancy, diagA1H8Length[sq]);
@@ -300,8 +331,9 @@ void initSliderAttacks() {
 
 void initBitOperations() {
     for (int i = 0; i < 64; i++) {
-        const Bitboard      below  = (1ull << i) - 1;
-        const std::uint32_t folded = static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
+        const Bitboard      below = (1ull << i) - 1;
+        const std::uint32_t folded =
+            static_cast<std::uint32_t>(below) ^ static_cast<std::uint32_t>(below >> 32);
         bitScanTable[(folded * 0x78291ACFu) >> 26] = i;
     }
     for (int i = 0; i < 256; i++)
@@ -330,6 +362,12 @@ Bitboard rotate(Bitboard b, const int* map) {
 }
 }  // namespace
 
-Bitboard rotateFiles(Bitboard b) { return rotate(b, rot90Map); }
-Bitboard rotateDiagA1H8(Bitboard b) { return rotate(b, diagA1H8Map); }
-Bitboard rotateDiagA8H1(Bitboard b) { return rotate(b, diagA8H1Map); }
+Bitboard rotateFiles(Bitboard b) {
+    return rotate(b, rot90Map);
+}
+Bitboard rotateDiagA1H8(Bitboard b) {
+    return rotate(b, diagA1H8Map);
+}
+Bitboard rotateDiagA8H1(Bitboard b) {
+    return rotate(b, diagA8H1Map);
+}

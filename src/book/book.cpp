@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
 #include "base/base.h"
+#include "eval/eval.h"
 
 char        bookFile[4096] = "book.dat";
 OpeningBook openingBook    = {nullptr, 0, 0, nullptr, 0};

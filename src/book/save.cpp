@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "book/book.h"
 #include "base/base.h"
+#include "book/book.h"
 
 namespace {
 

@@ -225,5 +225,5 @@ int evaluateForSide(Board& board, int bound);
 int baseEvaluation(Board& board);
 // The attack maps of the position that the terms read; the base pass builds them when a
 // king-safety term needs them, the full evaluation otherwise.
-void     buildAttackCounts(const Board& board);
-void     checkWinningChances(Board& board);
+void buildAttackCounts(const Board& board);
+void checkWinningChances(Board& board);

@@ -148,7 +148,8 @@ Move coordinateMove(const char* token, const Board& board) {
     Move      list[MaxMoves];
     const int count = generateLegalMoves(copy, list);
     for (int i = 0; i < count; i++)
-        if (moveFrom(list[i]) == from && moveTo(list[i]) == to && movePromotion(list[i]) == promotion)
+        if (moveFrom(list[i]) == from && moveTo(list[i]) == to &&
+            movePromotion(list[i]) == promotion)
             return list[i];
     return NoMove;
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/files_internal.h"
 #include "base/base.h"
+#include "files/files_internal.h"
 
 namespace {
 

@@ -213,7 +213,9 @@ void printSearchStatistics(int score) {
     else
         std::printf("\nSearch Time : %.2f Seconds\n", elapsed / 100.0);
     const double nodes = nodesSearched();
-    const float  qui   = nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes) : 0.0f;
+    const float  qui =
+        nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes)
+                   : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
     std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(evalStats.evaluations));
     auto field = [](const char* label, std::int64_t value, int width) {
@@ -240,10 +242,13 @@ void printSearchStatistics(int score) {
     const long long probes = use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
     const long long hits   = use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
     std::printf("Hash Probes (Hits) : %lld  (%lld)\n", probes, hits);
-    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n", static_cast<long long>(tablebaseStats.probes),
+    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n",
+                static_cast<long long>(tablebaseStats.probes),
                 static_cast<long long>(tablebaseStats.hits));
     if (s.cutoffs >= 1)
-        std::printf("Move Ordering      : %.1f%%\n", 100.0 * static_cast<double>(s.firstMoveCutoffs) / static_cast<double>(s.cutoffs));
+        std::printf(
+            "Move Ordering      : %.1f%%\n",
+            100.0 * static_cast<double>(s.firstMoveCutoffs) / static_cast<double>(s.cutoffs));
     else
         std::printf("Move Ordering      : N/A\n");
     std::printf("Best Move = ");

@@ -39,8 +39,9 @@ int pollInput() {
         return InterruptStop;  // the line stays for the main loop
     char text[LineSize];
     if (readPendingInput(text, LineSize) < 0)
-        return (analyzeMode || searchUntilInput) && inputExhausted() ? InterruptStop : InterruptNone;
-    char upper[LineSize];
+        return (analyzeMode || searchUntilInput) && inputExhausted() ? InterruptStop
+                                                                     : InterruptNone;
+    char        upper[LineSize];
     std::size_t i = 0;
     for (; text[i]; i++)
         upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));

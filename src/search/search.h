@@ -20,7 +20,7 @@ constexpr int OnePly = 8;  // depth is counted in eighths of a ply
 
 // Per-ply tables (killers, capture flags, the line's keys) have room for this many plies; a
 // line that reaches the end evaluates there instead of searching deeper.
-constexpr int MaxSearchPly = 200;
+constexpr int MaxSearchPly   = 200;
 constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the per-ply tables allow
 // Keys of the game positions before the root plus those of the line being searched.
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
@@ -144,7 +144,8 @@ void         allocTransTable();
 void         freeTransTable();
 std::int64_t largestPrimeAtMost(std::int64_t x);
 HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
-void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat, int ply);
+void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
+               int ply);
 void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
 void ageTransTable();
 // The slot of a key: its upper half modulo the entry count, which always fits in 32 bits.
@@ -155,18 +156,24 @@ inline std::uint32_t slotIndex(std::uint64_t key) {
     // back); a division costs as much as the rest of a node's bookkeeping.
     const std::uint64_t fraction = transTable.slotMultiplier * upper;
     return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) *
-                                       static_cast<std::uint32_t>(transTable.entryCount)) >> 64);
+                                       static_cast<std::uint32_t>(transTable.entryCount)) >>
+                                      64);
 #else
     return upper % static_cast<std::uint32_t>(transTable.entryCount);
 #endif
 }
 // Asks for the slot of a position about to be probed, so the memory read overlaps other work.
 inline void prefetchSlot(const Board& board) {
-    const HashEntry* entries = board.side == White ? transTable.whiteEntries : transTable.blackEntries;
+    const HashEntry* entries =
+        board.side == White ? transTable.whiteEntries : transTable.blackEntries;
     __builtin_prefetch(entries + slotIndex(board.hashKey));
 }
-inline int boundOf(const HashEntry& e) { return e.flags >> 6; }
-inline int ageOf(const HashEntry& e) { return e.flags & 63; }
+inline int boundOf(const HashEntry& e) {
+    return e.flags >> 6;
+}
+inline int ageOf(const HashEntry& e) {
+    return e.flags & 63;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Search driver, pondering and analysis
@@ -229,12 +236,12 @@ void resetSearchProgress();  // at the start of every search
 int        uciSearchCentis();
 extern int ponderedCentis;       // the part of a UCI search that was pondered before its ponderhit
 void       startPonderedMove();  // the ponderhit: the analysis becomes the timed search of the move
-void buildPrincipalVariation(const Board& board);
-void printSearchStatistics(int score);
+void       buildPrincipalVariation(const Board& board);
+void       printSearchStatistics(int score);
 // The move in UCI coordinates (castling as the king's move, promotion in lower case, "0000"
 // for no move); answers the end of the text written.
 char* uciMoveText(char* out, Move move);
-void padNumber(long long x, int width);
+void  padNumber(long long x, int width);
 
 // The driver's announcements, each in the form of the interface in use: the book move (UCI
 // bestmove, XBoard move, the console's move with its weight), the root's static value and its

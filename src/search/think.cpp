@@ -302,8 +302,8 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     }
 
     int resigned = 0;
-    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 && engineClock < opponentClock &&
-        rootStaticEval < 10 * currentSkill - 200)
+    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 &&
+        engineClock < opponentClock && rootStaticEval < 10 * currentSkill - 200)
         resigned = considerResign(score);
     buildPrincipalVariation(root.board);
     if (!protocolMode)

@@ -42,7 +42,8 @@ void retarget(int v) {
     }
     float t = base;
     if (v < lastScore && !batchMode) {
-        float x = std::min(5.0f, static_cast<float>(lastScore - v) / static_cast<float>(loss_scale));
+        float x =
+            std::min(5.0f, static_cast<float>(lastScore - v) / static_cast<float>(loss_scale));
         if (v > 0)
             x = x * 0.6f;
         const double f = std::pow(base_incr / 10.0, static_cast<double>(x));
@@ -72,9 +73,9 @@ void allocateMoveTime() {
     }
     const int   T = engineClock, O = opponentClock, L = levelMoves;
     const float I = levelIncrement;
-    const int P = gameHistory.ply;
-    const int M = gameBoard.whiteMaterial + gameBoard.blackMaterial;
-    float     h;
+    const int   P = gameHistory.ply;
+    const int   M = gameBoard.whiteMaterial + gameBoard.blackMaterial;
+    float       h;
     if (L > 0) {
         h = static_cast<float>(L - ((P / 2) % L) + 1);
         if (h > 1.0f)
@@ -118,7 +119,7 @@ void allocateMoveTime() {
 }
 
 int checkTime(int ply, int score) {
-    const int   centis  = elapsedCentis();
+    const int    centis  = elapsedCentis();
     const double elapsed = centis / 100.0;
     if (ply == 0)
         retarget(score);

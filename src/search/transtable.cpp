@@ -33,8 +33,8 @@ bool allocateArrays(std::int64_t count) {
     auto*             block = static_cast<HashEntry*>(std::calloc(2 * n, sizeof(HashEntry)));
     if (!block)
         return false;
-    transTable.whiteEntries = block;
-    transTable.blackEntries = block + n;
+    transTable.whiteEntries   = block;
+    transTable.blackEntries   = block + n;
     transTable.entryCount     = count;
     transTable.slotMultiplier = ~std::uint64_t(0) / static_cast<std::uint64_t>(count) + 1;
     return true;
@@ -99,7 +99,8 @@ HashEntry* probeHash(const Board& board) {
     return &e;
 }
 
-void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat, int ply) {
+void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
+               int ply) {
     HashEntry& e = slotOf(board);
     searchStats.hashProbes++;
     if (holds(e, board)) {
@@ -133,7 +134,8 @@ void storeQuiescenceEntry(const Board& board, int score, Move move, int ply) {
 }
 
 void ageTransTable() {
-    // One pass over the block holding both arrays; an age of 63 stays, the bound type never changes.
+    // One pass over the block holding both arrays; an age of 63 stays, the bound type never
+    // changes.
     HashEntry* const   entries = transTable.whiteEntries;
     const std::int64_t count   = 2 * transTable.entryCount;
     for (std::int64_t i = 0; i < count; i++) {

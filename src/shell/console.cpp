@@ -14,8 +14,8 @@ namespace {
 bool thinkAndReport(int& result, int before) {
     if (think() == NoMove)
         clockRunning = 0;
-    fixedDepth    = 0;  // a UCI go's limits last for its one search
-    fixedMoveTime = 0.0f;
+    fixedDepth      = 0;  // a UCI go's limits last for its one search
+    fixedMoveTime   = 0.0f;
     nodeLimit       = 0;
     uciPonderSearch = 0;
     if (searchInterrupt == InterruptMoveNow && !protocolMode && !analyzeMode) {
@@ -103,9 +103,9 @@ void runMainLoop() {
                 if (computerPlays[gameBoard.side] && clockRunning) {
                     if (result == CommandAuto) {
                         step = AutoPlay;
-                    } else if (!forceMode && ((result == CommandDone && keptLinesPending()) ||
-                                              (thoughtAlready && !protocolMode && inputPending()) ||
-                                              movedNow)) {
+                    } else if (!forceMode &&
+                               ((result == CommandDone && keptLinesPending()) ||
+                                (thoughtAlready && !protocolMode && inputPending()) || movedNow)) {
                         // Lines due before the engine thinks again come first, as they may
                         // change whether and what it thinks about: those read during the last
                         // search, and in the console, which searches again and again, any line
@@ -134,7 +134,8 @@ void runMainLoop() {
                 autoPlaying     = 1;
                 think();
                 autoPlaying = 0;
-                // A move that could not be played (a full record) ends the run as the game's end does.
+                // A move that could not be played (a full record) ends the run as the game's end
+                // does.
                 if (checkGameEnd() > 0 || gameHistory.ply == plies) {
                     result = CommandDone;
                     step   = Prompt;

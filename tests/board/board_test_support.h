@@ -1,10 +1,10 @@
 // Helpers for the board tests: positions from FEN and the legal moves of a position.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "board/board.h"
 #include "support/test_support.h"

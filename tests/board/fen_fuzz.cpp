@@ -1,13 +1,13 @@
 // Fuzzes the FEN reader: any bytes are either accepted into a sound position or refused with
 // the position left exactly as it was.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "board/board.h"
 #include "support/test_support.h"

@@ -10,7 +10,9 @@ namespace {
 // The fields that carry position information, everything before the evaluation work area.
 constexpr std::size_t PositionBytes = offsetof(Board, gameStage);
 
-int sq(const char* name) { return squareFromText(name[0], name[1]); }
+int sq(const char* name) {
+    return squareFromText(name[0], name[1]);
+}
 
 // Every generated move of the position (castling only when legal), made and unmade, two plies
 // deep: the board must come back byte for byte and the key must match a full recomputation.
@@ -212,16 +214,17 @@ TEST(Check, CastlingIsLegalTestsTheKingsPath) {
         Move        move;
         int         legal;
     };
-    const Move queenSide = makeMoveValue(E1, C1, 0, true), kingSide = makeMoveValue(E1, G1, 0, true);
-    const Case cases[] = {
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},
-        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},  // only b1 attacked
-        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
-        {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
-        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 1},
-        {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
-        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
-        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},  // in check
+    const Move queenSide = makeMoveValue(E1, C1, 0, true),
+               kingSide  = makeMoveValue(E1, G1, 0, true);
+    const Case cases[]   = {
+          {"4k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},
+          {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},  // only b1 attacked
+          {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
+          {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
+          {"4k3/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 1},
+          {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
+          {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
+          {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},  // in check
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -245,7 +248,7 @@ TEST(Check, GivesCheckFindsDirectAndDiscoveredChecks) {
         {"4k3/8/8/8/8/2N5/8/4K3 w - -", "c3d5", NoCheck},
         {"4k3/8/8/8/8/8/2N5/4K3 w - -", "c2d4", NoCheck},
         {"4k3/8/8/5N2/8/8/8/4K3 w - -", "f5d6", KnightCheck},
-        {"4k3/8/8/8/8/8/4N3/4R1K1 w - -", "e2c3", RookCheck},   // discovered along the file
+        {"4k3/8/8/8/8/8/4N3/4R1K1 w - -", "e2c3", RookCheck},  // discovered along the file
         {"4k3/8/8/8/8/8/5N2/3K2B1 w - -", "f2d3", NoCheck},
         {"4k3/8/8/8/8/1B6/8/3K4 w - -", "b3a4", BishopCheck},
         {"7k/8/5N2/8/3B4/8/8/3K4 w - -", "f6d5", BishopCheck},  // discovered along the diagonal

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Board board{};
     resetBoard(board);
     parseFen(board, positions[data[0] % 8]);
-    const int mode     = (data[0] >> 3) % 3;
+    const int mode      = (data[0] >> 3) % 3;
     protocolMoveReading = mode == 1;
     caseSensitiveMoves  = mode == 2;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

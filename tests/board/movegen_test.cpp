@@ -64,9 +64,15 @@ TEST(MoveGeneration, EmitsInTheFixedOrder) {
         Move  moves[MaxMoves];
         Move* end = nullptr;
         switch (c.generator) {
-        case All: end = generateMoves(board, board.side, moves); break;
-        case Captures: end = generateCaptures(board, board.side, moves); break;
-        case Evasions: end = generateEvasions(board, board.side, moves, c.checker); break;
+            case All:
+                end = generateMoves(board, board.side, moves);
+                break;
+            case Captures:
+                end = generateCaptures(board, board.side, moves);
+                break;
+            case Evasions:
+                end = generateEvasions(board, board.side, moves, c.checker);
+                break;
         }
         EXPECT_EQ(listed(moves, end), c.moves);
     }
@@ -75,7 +81,8 @@ TEST(MoveGeneration, EmitsInTheFixedOrder) {
 TEST(MoveGeneration, InterpositionsIncludePromotionsOnlyFromTheBackRank) {
     Board board = boardFromFen("r3K3/1P6/8/8/8/8/8/7k w - -");
     Move  moves[MaxMoves];
-    EXPECT_EQ(listed(moves, generateInterpositions(board, White, E8, moves)), "b7b8q b7b8r b7b8n b7b8b");
+    EXPECT_EQ(listed(moves, generateInterpositions(board, White, E8, moves)),
+              "b7b8q b7b8r b7b8n b7b8b");
     board = boardFromFen("7k/1P6/8/8/8/8/8/r3K3 w - -");
     EXPECT_EQ(listed(moves, generateInterpositions(board, White, E1, moves)), "");
 }
@@ -89,8 +96,8 @@ TEST(MoveGeneration, AnySideButWhiteOrBlackGeneratesNothing) {
 
 // The largest outputs fit the buffer.
 TEST(MoveGeneration, CrowdedPositionsFitTheBuffer) {
-    Board board = boardFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
-    Move  moves[MaxMoves];
+    Board      board = boardFromFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - -");
+    Move       moves[MaxMoves];
     const long generated = generateMoves(board, White, moves) - moves;
     EXPECT_GE(generated, 218);
     EXPECT_LT(generated, MaxMoves);

@@ -59,7 +59,8 @@ const ParseCase parseCases[] = {
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "N3d2", Console, "f3d2", ""},
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - -", "Nfxd2", Console, "f3d2", ""},
     // Promotions: without a letter all four match.
-    {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8", Console, "none", "Error - Ambiguous Move!\nError - Ambiguous Move!\nError - Ambiguous Move!\n"},
+    {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8", Console, "none",
+     "Error - Ambiguous Move!\nError - Ambiguous Move!\nError - Ambiguous Move!\n"},
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8Q", Console, "e7e8q", ""},
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e8=Q", Console, "e7e8q", ""},
     {"8/4P3/8/8/8/8/k7/4K3 w - -", "e7e8q", Console, "e7e8q", ""},
@@ -123,7 +124,7 @@ TEST(ParseMove, ReadsEveryForm) {
     clearGameHistory();
     for (const ParseCase& c : parseCases) {
         SCOPED_TRACE(std::string(c.fen) + " \"" + c.text + "\" mode " + std::to_string(c.mode));
-        const Board board = boardFromFen(c.fen);
+        const Board board   = boardFromFen(c.fen);
         protocolMoveReading = c.mode == Protocol;
         caseSensitiveMoves  = c.mode == GameFile;
         testing::internal::CaptureStdout();
@@ -185,8 +186,8 @@ TEST(MoveToSan, WritesAlgebraicNotation) {
     clearGameHistory();
     for (const SanCase& c : sanCases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-        Board       board = boardFromFen(c.fen);
-        const Move  move  = parseMove(c.move, 0, board);
+        Board      board = boardFromFen(c.fen);
+        const Move move  = parseMove(c.move, 0, board);
         ASSERT_NE(move, NoMove);
         const Board before = board;
         char        text[16];
@@ -254,14 +255,14 @@ TEST(MoveToText, WritesCoordinates) {
 
 TEST(MoveMatchesText, ComparesInTheGamePosition) {
     clearGameHistory();
-    gameBoard = boardFromFen("r3k2r/8/8/8/8/2p5/1P1B4/R3K2R w KQkq -");
+    gameBoard         = boardFromFen("r3k2r/8/8/8/8/2p5/1P1B4/R3K2R w KQkq -");
     const Move castle = makeMoveValue(E1, G1, 0, true);
     EXPECT_EQ(moveMatchesText(castle, "O-O"), 1);
     EXPECT_EQ(moveMatchesText(castle, "0-0"), 1);
     EXPECT_EQ(moveMatchesText(castle, "O-O+"), 1);
     EXPECT_EQ(moveMatchesText(castle, "O-O-O"), 0);
     EXPECT_EQ(moveMatchesText(makeMoveValue(E1, C1, 0, true), "O-O-O"), 1);
-    const Move pawnTakes = makeMoveValue(squareFromText('b', '2'), squareFromText('c', '3'));
+    const Move pawnTakes   = makeMoveValue(squareFromText('b', '2'), squareFromText('c', '3'));
     const Move bishopTakes = makeMoveValue(squareFromText('d', '2'), squareFromText('c', '3'));
     EXPECT_EQ(moveMatchesText(pawnTakes, "bxc3"), 1);
     EXPECT_EQ(moveMatchesText(bishopTakes, "Bxc3"), 1);

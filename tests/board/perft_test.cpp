@@ -91,7 +91,7 @@ struct SuiteEntry {
 };
 
 SuiteEntry readSuiteLine(const std::string& line) {
-    SuiteEntry       entry;
+    SuiteEntry        entry;
     const std::size_t semicolon = line.find(';');
     entry.fen                   = line.substr(0, semicolon);
     while (!entry.fen.empty() && entry.fen.back() == ' ')
@@ -100,8 +100,8 @@ SuiteEntry readSuiteLine(const std::string& line) {
         std::size_t d = line.find_first_not_of(' ', pos + 1);
         if (d == std::string::npos || line[d] != 'D')
             continue;
-        char*      end   = nullptr;
-        const long depth = std::strtol(line.c_str() + d + 1, &end, 10);
+        char*                    end   = nullptr;
+        const long               depth = std::strtol(line.c_str() + d + 1, &end, 10);
         const unsigned long long count = std::strtoull(end, nullptr, 10);
         entry.counts.push_back({static_cast<int>(depth), count});
     }
@@ -143,7 +143,8 @@ void runSuite(const std::string& path, std::size_t expectedPositions) {
         EXPECT_EQ(quietPerft(board, depth), nodes) << "depth " << depth;
     }
     EXPECT_EQ(positions, expectedPositions);
-    std::printf("%zu positions read, %zu counted; the others list only deep counts\n", positions, counted);
+    std::printf("%zu positions read, %zu counted; the others list only deep counts\n", positions,
+                counted);
 }
 
 TEST(PerftSuite, PerftsuiteEpd) {

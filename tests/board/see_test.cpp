@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "eval/eval_fixture.h"
 #include "board/board.h"
+#include "eval/eval_fixture.h"
 
 namespace {
 

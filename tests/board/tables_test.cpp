@@ -14,10 +14,12 @@ Bitboard squaresOf(std::initializer_list<int> squares) {
     return set;
 }
 
-int sq(const char* name) { return squareFromText(name[0], name[1]); }
+int sq(const char* name) {
+    return squareFromText(name[0], name[1]);
+}
 
 class Tables : public testing::Test {
-protected:
+   protected:
     void SetUp() override { ensureEngineInitialised(); }
 };
 
@@ -46,14 +48,16 @@ TEST_F(Tables, RotatedMapsStartAndEndAsLaidOut) {
     EXPECT_EQ(diagA8H1Length[A8], 8);
     EXPECT_EQ(diagA1H8Length[sq("d4")], 8);
     EXPECT_EQ(diagA8H1Length[sq("d4")], 7);
-    EXPECT_EQ(rotateFiles(boardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").occupied),
-              0xC3C3C3C3C3C3C3C3ull);
+    EXPECT_EQ(
+        rotateFiles(boardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -").occupied),
+        0xC3C3C3C3C3C3C3C3ull);
 }
 
 TEST_F(Tables, SliderLookupsStopAtTheFirstBlocker) {
     Board board = boardFromFen("4k3/4p3/8/8/4R3/8/4P3/R2NK3 w - -");
     EXPECT_EQ(rankAttacksFrom(board, A1), squaresOf({B1, C1, D1}));
-    EXPECT_EQ(fileAttacksFrom(board, sq("e4")), squaresOf({sq("e2"), sq("e3"), sq("e5"), sq("e6"), sq("e7")}));
+    EXPECT_EQ(fileAttacksFrom(board, sq("e4")),
+              squaresOf({sq("e2"), sq("e3"), sq("e5"), sq("e6"), sq("e7")}));
     Board empty = boardFromFen("4k3/8/8/8/8/8/8/R3K3 w - -");
     EXPECT_EQ(rankAttacksFrom(empty, A1), squaresOf({B1, C1, D1, E1}));
     EXPECT_EQ(rankAttacks[A1][1], squaresOf({B1, C1, D1, E1, F1, G1, H1}));

@@ -90,8 +90,8 @@ void probeKeys() {
         for (int probe = 0; probe < 4; probe++) {
             int        percent = -1;
             const Move move    = probeBook(board, percent);
-            if (move != NoMove &&
-                (!isLegalMove(board, normaliseBookMove(board, move)) || percent < 0 || percent > 100))
+            if (move != NoMove && (!isLegalMove(board, normaliseBookMove(board, move)) ||
+                                   percent < 0 || percent > 100))
                 std::abort();
         }
         Move        list[MaxMoves];

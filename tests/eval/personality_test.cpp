@@ -1,6 +1,5 @@
 // The personality table, the file reader with its messages, and the skill levels.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +18,7 @@ std::string personalityPath() {
 }
 
 std::string writeFile(const std::string& path, const std::string& content) {
-    std::FILE*        file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(content.data(), 1, content.size(), file);
     std::fclose(file);
     return path;

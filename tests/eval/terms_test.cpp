@@ -236,8 +236,8 @@ TEST_F(EvalTest, DrawRulesAnswerTheDrawScoreOfTheSearchingSide) {
 }
 
 TEST_F(EvalTest, MatingMaterialExitsLazily) {
-    Board queen           = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
-    evalStats.lazyExits   = 0;
+    Board queen         = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
+    evalStats.lazyExits = 0;
     EXPECT_EQ(evaluate(queen, -32767, 4999), 10000);
     EXPECT_EQ(evalStats.lazyExits, 1);
     EXPECT_GT(evaluate(queen, -32767, 32767), 10000);

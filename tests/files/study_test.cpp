@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "book/book_test_support.h"
 #include "base/base.h"
+#include "book/book_test_support.h"
 #include "files/files.h"
 #include "search/search.h"
 

@@ -16,8 +16,9 @@ namespace {
 TEST(LargestPrime, EntryCountsOfTheTableSizes) {
     const struct {
         std::int64_t x, prime;
-    } rows[] = {{0, 3},      {4, 3},      {5, 5},         {9, 7},          {21, 19},
-                {42, 41},    {21845, 21841}, {349525, 349519}, {22369621, 22369601}};
+    } rows[] = {{0, 3},         {4, 3},           {5, 5},
+                {9, 7},         {21, 19},         {42, 41},
+                {21845, 21841}, {349525, 349519}, {22369621, 22369601}};
     for (const auto& r : rows)
         EXPECT_EQ(largestPrimeAtMost(r.x), r.prime) << r.x;
 }
@@ -40,18 +41,20 @@ TEST_F(SearchTest, SlotIsTheKeysUpperHalfModuloTheEntryCount) {
         allocTransTable();
         const std::uint32_t count = static_cast<std::uint32_t>(transTable.entryCount);
         std::uint64_t       key   = 0x9E3779B97F4A7C15ull;
-        for (int i = 0; i < 100000; i++, key = key * 6364136223846793005ull + 1442695040888963407ull)
+        for (int i = 0; i < 100000;
+             i++, key = key * 6364136223846793005ull + 1442695040888963407ull)
             ASSERT_EQ(slotIndex(key), static_cast<std::uint32_t>(key >> 32) % count) << key;
-        for (std::uint64_t upper : {std::uint64_t(0), std::uint64_t(count) - 1, std::uint64_t(count), std::uint64_t(0xFFFFFFFF)})
+        for (std::uint64_t upper : {std::uint64_t(0), std::uint64_t(count) - 1,
+                                    std::uint64_t(count), std::uint64_t(0xFFFFFFFF)})
             ASSERT_EQ(slotIndex(upper << 32), static_cast<std::uint32_t>(upper % count));
     }
     freeTransTable();
 }
 
 class TableRules : public SearchTest {
-protected:
+   protected:
     Board a, b;  // two positions sharing one slot
-    void SetUp() override {
+    void  SetUp() override {
         SearchTest::SetUp();
         hashSizeLog2 = 0;  // 19 slots
         allocTransTable();
@@ -147,7 +150,7 @@ TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
 // Move ordering
 
 class OrderingKeys : public SearchTest {
-protected:
+   protected:
     long long keyOf(const char* moveText) {
         Move          moves[MaxMoves];
         MoveListEntry list[MaxMoves];
@@ -171,13 +174,13 @@ protected:
 
 TEST_F(OrderingKeys, FullSkill) {
     currentSkill = 10;
-    EXPECT_EQ(keyOf("cxb5"), 10000 + 100);     // pawn takes an undefended pawn: +1
-    EXPECT_EQ(keyOf("Nxf6+"), 10000 + 300);    // undefended knight
-    EXPECT_EQ(keyOf("Nxd6"), 100 * -1);  // cxd6 Qxd6: 1 - 3 + 1
-    EXPECT_EQ(keyOf("Qxd6"), 100 * -7);  // cxd6 Nxd6: 1 - 9 + 1
+    EXPECT_EQ(keyOf("cxb5"), 10000 + 100);   // pawn takes an undefended pawn: +1
+    EXPECT_EQ(keyOf("Nxf6+"), 10000 + 300);  // undefended knight
+    EXPECT_EQ(keyOf("Nxd6"), 100 * -1);      // cxd6 Qxd6: 1 - 3 + 1
+    EXPECT_EQ(keyOf("Qxd6"), 100 * -7);      // cxd6 Nxd6: 1 - 9 + 1
     EXPECT_EQ(keyOf("Kh2"), -5000);
-    killer1[1] = parseMove("Kh2", 0, gameBoard);
-    killer2[1] = parseMove("Qxd6", 0, gameBoard);
+    killer1[1]    = parseMove("Kh2", 0, gameBoard);
+    killer2[1]    = parseMove("Qxd6", 0, gameBoard);
     mateKiller[1] = parseMove("Kf2", 0, gameBoard);
     EXPECT_EQ(keyOf("Kh2"), 2000);
     EXPECT_EQ(keyOf("Qxd6"), -700 + 1000);  // a losing capture gets the killer bonus too
@@ -189,7 +192,7 @@ TEST_F(OrderingKeys, FullSkill) {
 }
 
 TEST_F(OrderingKeys, SkillsBelowFullStrength) {
-    killer1[1] = parseMove("Kh2", 0, gameBoard);
+    killer1[1]           = parseMove("Kh2", 0, gameBoard);
     historyTable[G1][F1] = 100000;  // far beyond the noise: added anywhere, it shows
     std::srand(1);
     currentSkill = 5;  // killers and noise; no history
@@ -327,7 +330,7 @@ TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
     EXPECT_EQ(childDepth(40, 8, 6), 40);
     EXPECT_EQ(childDepth(40, 8, 7), 36);
     EXPECT_EQ(childDepth(40, -7, 7), 29);  // toward zero
-    iterationDepth = 6;  // beyond ply 6 + max(6, 4) = 12
+    iterationDepth = 6;                    // beyond ply 6 + max(6, 4) = 12
     EXPECT_EQ(childDepth(40, 8, 12), 40);
     EXPECT_EQ(childDepth(40, 8, 13), 36);
 }
@@ -336,7 +339,7 @@ TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
 // Time control
 
 class TimeRules : public SearchTest {
-protected:
+   protected:
     void SetUp() override {
         SearchTest::SetUp();
         protocolMode = 1;
@@ -346,7 +349,7 @@ protected:
         min_left     = 30;
     }
     void TearDown() override {
-        protocolMode = 0;
+        protocolMode    = 0;
         gameHistory.ply = 0;
         SearchTest::TearDown();
     }
@@ -366,7 +369,8 @@ TEST_F(TimeRules, MovesToGo) {
     setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");  // 78 units
     gameHistory.ply = 30;
     allocateMoveTime();
-    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100), 1e-4);  // one more for the clock, one less for material
+    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100),
+                1e-4);  // one more for the clock, one less for material
 }
 
 TEST_F(TimeRules, SuddenDeathPanicAndIncrement) {
@@ -387,7 +391,7 @@ TEST_F(TimeRules, SuddenDeathPanicAndIncrement) {
 
 TEST_F(TimeRules, QuiescenceStoreFlags) {
     ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));
-    levelMoves = 0;
+    levelMoves      = 0;
     gameHistory.ply = 0;
     engineClock = opponentClock = 10 * 50 * 100;  // 50 moves left at 10 s each
     allocateMoveTime();
@@ -441,11 +445,11 @@ TEST_F(TimeRules, LowClockSpendsItsShareAndTheIncrement) {
         float expected;   // seconds for the move
         int   panic;
     } cases[] = {
-        {700, 0.0f, 0.1f, 1},                   // panic: a tenth of a second
-        {200, 0.0f, 2.0f / 49, 1},              // under 3 seconds: the clock's share, not a tenth
-        {5, 0.0f, 0.0f, 1},                     // inside the reserve: the first iteration only
-        {100, 0.01f, 1.0f / 49 + 0.01f, 0},     // under a second with an increment: used
-        {3, 0.01f, 0.005f, 0},                  // inside the reserve: half the increment
+        {700, 0.0f, 0.1f, 1},                // panic: a tenth of a second
+        {200, 0.0f, 2.0f / 49, 1},           // under 3 seconds: the clock's share, not a tenth
+        {5, 0.0f, 0.0f, 1},                  // inside the reserve: the first iteration only
+        {100, 0.01f, 1.0f / 49 + 0.01f, 0},  // under a second with an increment: used
+        {3, 0.01f, 0.005f, 0},               // inside the reserve: half the increment
         {30000, 5.0f, 300.0f / 49 + 5.0f, 0},
     };
     for (const auto& c : cases) {
@@ -497,11 +501,11 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
     Board board;
     resetBoard(board);
     std::memset(repetitionKeys, 0, sizeof repetitionKeys);
-    rootRepIndex                = 2;
-    repetitionKeys[1]           = board.hashKey;  // a game position before the root
-    EXPECT_FALSE(isRepetition(board, 1, 3));      // fewer than 4 reversible plies
-    EXPECT_TRUE(isRepetition(board, 3, 4));       // index 1, 4 plies back
-    EXPECT_FALSE(isRepetition(board, 2, 4));      // odd distance: not compared
+    rootRepIndex      = 2;
+    repetitionKeys[1] = board.hashKey;        // a game position before the root
+    EXPECT_FALSE(isRepetition(board, 1, 3));  // fewer than 4 reversible plies
+    EXPECT_TRUE(isRepetition(board, 3, 4));   // index 1, 4 plies back
+    EXPECT_FALSE(isRepetition(board, 2, 4));  // odd distance: not compared
     EXPECT_EQ(repetitionKeys[rootRepIndex + 2], board.hashKey);
     // Index 1 is 6 plies back from ply 5: outside a window of 4, inside one of 6.
     std::memset(repetitionKeys, 0, sizeof repetitionKeys);
@@ -545,8 +549,10 @@ TEST_F(SearchTest, ThinkingLineColumns) {
 }
 
 TEST(PadNumber, RightAlignsInWidthPlusOne) {
-    for (const auto& [x, width, expected] :
-         {std::tuple{5LL, 2, "  "}, {45678LL, 10, "      "}, {-25LL, 5, "   "}, {123456LL, 3, ""}}) {
+    for (const auto& [x, width, expected] : {std::tuple{5LL, 2, "  "},
+                                             {45678LL, 10, "      "},
+                                             {-25LL, 5, "   "},
+                                             {123456LL, 3, ""}}) {
         ::testing::internal::CaptureStdout();
         padNumber(x, width);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected) << x;

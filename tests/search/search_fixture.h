@@ -3,11 +3,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include <gtest/gtest.h>
 
 #include "shell/shell.h"
 
@@ -22,17 +21,17 @@ inline void initialiseSearchEngine() {
     }
     setInputText("", 0);
     protocolMode = uciMode = analyzeMode = batchMode = autoPlaying = pondering = 0;
-    postEnabled = 1;
+    postEnabled                                                                = 1;
     bookEnabled = tablebasesEnabled = 0;
     whiteSkill = blackSkill = currentSkill = 10;
-    hashSizeLog2 = 14;
+    hashSizeLog2                           = 14;
     levelMoves = levelIncrement = 0;
     engineClock = opponentClock = 30000;
-    searchTime  = 0;
-    defaultDepth = 5;
-    searchUntilInput = 0;
-    xboardMoveTime   = 0;
-    xboardDepthLimit = 0;
+    searchTime                  = 0;
+    defaultDepth                = 5;
+    searchUntilInput            = 0;
+    xboardMoveTime              = 0;
+    xboardDepthLimit            = 0;
 }
 
 // Runs the driver on the game position with standard output discarded.
@@ -49,7 +48,7 @@ inline Move quietThink() {
 }
 
 class SearchTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         initialiseSearchEngine();
         freeTransTable();

@@ -132,12 +132,12 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
 bool playReversiblePlies(int n, std::set<std::pair<std::uint64_t, int>>& seen) {
     if (n == 0)
         return true;
-    Move list[MaxMoves];
+    Move      list[MaxMoves];
     const int count = generateLegalMoves(gameBoard, list);
     for (int i = 0; i < count; i++) {
         const Move m = list[i];
-        if (gameBoard.squares[moveTo(m)] != Empty || std::abs(gameBoard.squares[moveFrom(m)]) == Pawn ||
-            moveIsCastling(m))
+        if (gameBoard.squares[moveTo(m)] != Empty ||
+            std::abs(gameBoard.squares[moveFrom(m)]) == Pawn || moveIsCastling(m))
             continue;
         recordPly(m);
         if (seen.insert({gameBoard.hashKey, gameBoard.side}).second) {
@@ -176,10 +176,10 @@ TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
     printSearchStatistics(0);
     const std::string out = testing::internal::GetCapturedStdout();
     tablebaseStats        = {};
-    for (const char* line : {"Cuts       : Delta 4294967301  : SEE",
-                             "Hash Stores (Size) : 2147483648  (",
-                             "Hash Probes (Hits) : 6000000000  (3000000001)\n",
-                             "EGTB Probes (Hits) : 2147483649  (2147483650)\n"})
+    for (const char* line :
+         {"Cuts       : Delta 4294967301  : SEE", "Hash Stores (Size) : 2147483648  (",
+          "Hash Probes (Hits) : 6000000000  (3000000001)\n",
+          "EGTB Probes (Hits) : 2147483649  (2147483650)\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 

@@ -2,6 +2,7 @@
 // user's replies are typed between them. Every engine move must be legal in the game the test
 // keeps on its own board, and the engine's position must be that game's at the end.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,15 +13,13 @@
 #include <random>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "board/board_test_support.h"
 #include "shell/shell.h"
 
 namespace {
 
 class EngineProcess {
-public:
+   public:
     EngineProcess() {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0)
@@ -73,7 +72,8 @@ public:
     }
     std::string untilPrompt(int timeoutSeconds = 30) {
         std::string got;
-        const auto  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        const auto  deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (got.size() >= 2 && got.compare(got.size() - 2, 2, "> ") == 0) {
                 const std::size_t open = got.rfind('[');
@@ -110,13 +110,14 @@ public:
         return got;
     }
 
-private:
-    pid_t pid_ = -1;
+   private:
+    pid_t pid_      = -1;
     int   toEngine_ = -1, fromEngine_ = -1;
 };
 
 bool gameOver(const std::string& text) {
-    return text.find("Checkmate!") != std::string::npos || text.find("Draw by") != std::string::npos ||
+    return text.find("Checkmate!") != std::string::npos ||
+           text.find("Draw by") != std::string::npos ||
            text.find("You May Claim Draw") != std::string::npos;
 }
 
@@ -125,7 +126,8 @@ std::string playedMove(const std::string& text) {
     const std::size_t book = text.find("  <Book ");
     if (book != std::string::npos) {
         const std::size_t start = text.rfind('\n', book);
-        std::string       move  = text.substr(start == std::string::npos ? 0 : start + 1, book - start - 1);
+        std::string       move =
+            text.substr(start == std::string::npos ? 0 : start + 1, book - start - 1);
         while (!move.empty() && move.back() == ' ')
             move.pop_back();
         return move;
@@ -138,7 +140,7 @@ std::string playedMove(const std::string& text) {
 }
 
 class ConsoleGame : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         loadPersonalityDefaults();
         initTables();

@@ -11,6 +11,7 @@
 // clock-dependent figures can be masked; a line beginning "<?>" may be missing.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +23,6 @@
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/test_support.h"
 
@@ -54,11 +53,11 @@ std::vector<std::string> listDir(const std::string& dir) {
 void copyFiles(const std::string& from, const std::string& to) {
     for (const std::string& name : listDir(from)) {
         const std::string source = from + "/" + name;
-        struct stat info;
+        struct stat       info;
         if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
         const std::string text = readTextFile(source);
-        FILE* out = std::fopen((to + "/" + name).c_str(), "wb");
+        FILE*             out  = std::fopen((to + "/" + name).c_str(), "wb");
         ASSERT_NE(out, nullptr);
         std::fwrite(text.data(), 1, text.size(), out);
         std::fclose(out);
@@ -73,7 +72,7 @@ struct RunResult {
 RunResult runEngine(const std::string& workDir, const std::string& input,
                     const std::vector<std::string>& args) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
-    const pid_t       pid     = fork();
+    const pid_t       pid = fork();
     if (pid == 0) {
         if (chdir(workDir.c_str()) != 0)
             _exit(126);
@@ -103,7 +102,7 @@ RunResult runEngine(const std::string& workDir, const std::string& input,
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::string::size_type start = 0;
+    std::string::size_type   start = 0;
     while (start <= text.size()) {
         const auto end = text.find('\n', start);
         if (end == std::string::npos) {

@@ -27,17 +27,67 @@ const char* const setupFens[] = {
 };
 
 const char* const plainWords[] = {
-    "white",  "black", "undo",   "redo",         "new",     "fen",       "board", "hint",
-    "go",     "force", "xboard", "uci",          "isready", "result",    "comp",  "analyze",
-    "exit",   "0-0",   "O-O-O",  "e1g1",         "e8c8",    "skill",     "",      "auto 3",
-    "hash 3", "sd 4",  "st 2",   "level 40 5 0", "name x",  "moves 1 9", "hard", "?",
-    "stop",   ".",     "undo",   "new",          "quit",    "auto 1",    "setboard 7k/8/8/8/8/8/8/K6Q w - -",
+    "white",
+    "black",
+    "undo",
+    "redo",
+    "new",
+    "fen",
+    "board",
+    "hint",
+    "go",
+    "force",
+    "xboard",
+    "uci",
+    "isready",
+    "result",
+    "comp",
+    "analyze",
+    "exit",
+    "0-0",
+    "O-O-O",
+    "e1g1",
+    "e8c8",
+    "skill",
+    "",
+    "auto 3",
+    "hash 3",
+    "sd 4",
+    "st 2",
+    "level 40 5 0",
+    "name x",
+    "moves 1 9",
+    "hard",
+    "?",
+    "stop",
+    ".",
+    "undo",
+    "new",
+    "quit",
+    "auto 1",
+    "setboard 7k/8/8/8/8/8/8/K6Q w - -",
     // Protocol lines, well formed and not.
-    "remove", "time 100", "otim", "level 0 0:10 0.1", "level 0 1 nan", "ucinewgame",
-    "setoption name Hash value 1 x x x x x x x x x", "position startpos moves e2e4 e7e5 g1f3",
-    "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8d8", "position fen 8/8 w",
-    "position startpos moves e2e5", "position", "go wtime 100 btime 100 winc 10 binc 10",
-    "go depth", "go movestogo 99999999999", "go foo", "post", "?", ".", "hard", "easy",
+    "remove",
+    "time 100",
+    "otim",
+    "level 0 0:10 0.1",
+    "level 0 1 nan",
+    "ucinewgame",
+    "setoption name Hash value 1 x x x x x x x x x",
+    "position startpos moves e2e4 e7e5 g1f3",
+    "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8d8",
+    "position fen 8/8 w",
+    "position startpos moves e2e5",
+    "position",
+    "go wtime 100 btime 100 winc 10 binc 10",
+    "go depth",
+    "go movestogo 99999999999",
+    "go foo",
+    "post",
+    "?",
+    ".",
+    "hard",
+    "easy",
 };
 
 void appendMoveText(std::string& out, Move move) {
@@ -163,8 +213,8 @@ void checkGame() {
 void resetEngine() {
     protocolMode = uciMode = protocolMoveReading = 0;
     forceMode = clockRunning = analyzeMode = ponderEnabled = autoPlaying = 0;
-    fixedDepth    = 0;
-    fixedMoveTime = 0.0f;
+    fixedDepth                                                           = 0;
+    fixedMoveTime                                                        = 0.0f;
     computerPlays[White] = computerPlays[Black] = 0;
     resetBoard(gameBoard);
     clearGameHistory();
@@ -173,11 +223,11 @@ void resetEngine() {
 // Whatever the script set, a search here stops after two plies: no clock, or one so short that
 // nothing past the minimum depth is searched.
 void limitBudget() {
-    defaultDepth   = 2;
-    searchTime     = 0;
-    engineClock    = opponentClock = 100;
-    levelMoves     = 1000;
-    levelIncrement = 0;
+    defaultDepth = 2;
+    searchTime   = 0;
+    engineClock = opponentClock = 100;
+    levelMoves                  = 1000;
+    levelIncrement              = 0;
     if (fixedDepth > 2)
         fixedDepth = 2;
     if (fixedMoveTime > 0.01f)
@@ -212,7 +262,8 @@ void afterCommand(int result) {
             }
             return;
         }
-        if (result != CommandThink && !(computerPlays[gameBoard.side] && clockRunning && !forceMode))
+        if (result != CommandThink &&
+            !(computerPlays[gameBoard.side] && clockRunning && !forceMode))
             break;
         search();
         if (searchInterrupt == InterruptStop)

@@ -3,12 +3,12 @@
 // random legal moves for the other side. Every move the engine sends must be legal in the
 // front-end's position and come within the engine's clock, and the engine must end when told.
 // Games are short (a few seconds each); the long matches against other engines are a script.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/frontend.h"
 #include "support/test_support.h"
@@ -41,9 +41,9 @@ struct Clocks {
 
 class Frontend : public ::testing::Test {
    public:
-    Engine      engine;
-    Game        game;
-    std::string dir;
+    Engine       engine;
+    Game         game;
+    std::string  dir;
     std::mt19937 rng{12345};
 
     void SetUp() override {
@@ -57,7 +57,8 @@ class Frontend : public ::testing::Test {
         removeWorkDir(dir);
     }
     void report(const std::string& what) {
-        ADD_FAILURE() << what << "\nposition moves: " << movesText(game) << "\n--- dialogue tail ---\n"
+        ADD_FAILURE() << what << "\nposition moves: " << movesText(game)
+                      << "\n--- dialogue tail ---\n"
                       << engine.log.substr(engine.log.size() > 4000 ? engine.log.size() - 4000 : 0);
     }
     Move randomMove() {
@@ -69,7 +70,8 @@ class Frontend : public ::testing::Test {
     bool awaitMove(const std::string& prefix, std::string& text, long long timeoutMs) {
         const long long deadline = nowMillis() + timeoutMs;
         std::string     line;
-        while (nowMillis() < deadline && readLine(engine, line, static_cast<int>(std::max(1LL, deadline - nowMillis())))) {
+        while (nowMillis() < deadline &&
+               readLine(engine, line, static_cast<int>(std::max(1LL, deadline - nowMillis())))) {
             if (line.rfind("Error", 0) == 0 || line.rfind("Illegal", 0) == 0) {
                 report("engine refused a legal line: " + line);
                 return false;
@@ -119,13 +121,13 @@ struct XboardEvents {
 // 0 for the whole game) with an increment, or with fixedMove the front-end's st: baseMs for every
 // move, and no clock sent.
 struct XboardControl {
-    std::string command        = "level 40 0:10 0";
-    long long   baseMs         = 10000;
+    std::string command         = "level 40 0:10 0";
+    long long   baseMs          = 10000;
     int         movesPerControl = 40;
-    long long   incrementMs    = 0;
-    bool        fixedMove      = false;
-    std::size_t plyCap         = PlyCap;
-    long long   engineStartMs  = -1;  // the engine's clock at the start, if not baseMs
+    long long   incrementMs     = 0;
+    bool        fixedMove       = false;
+    std::size_t plyCap          = PlyCap;
+    long long   engineStartMs   = -1;  // the engine's clock at the start, if not baseMs
 };
 
 // A fixed time a move may be overrun by this much: the pipes and the scheduler of a busy machine.
@@ -158,8 +160,9 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
             result = "1/2-1/2", reason = "adjudicated";
         if (!result.empty()) {
             sendLine(f.engine, "result " + result + " {" + reason + "}");
-            std::printf("[xboard game] engine %s: %s {%s} after %zu plies\n", engineWhite ? "White" : "Black",
-                        result.c_str(), reason.c_str(), f.game.moves.size());
+            std::printf("[xboard game] engine %s: %s {%s} after %zu plies\n",
+                        engineWhite ? "White" : "Black", result.c_str(), reason.c_str(),
+                        f.game.moves.size());
             *finished = true;
             return;
         }
@@ -172,11 +175,13 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
             if (!f.awaitMove("move ", text, c.engineMs + 3000))
                 return;
             if (text == "resign") {
-                sendLine(f.engine, "result " + std::string(engineWhite ? "0-1" : "1-0") + " {resigns}");
+                sendLine(f.engine,
+                         "result " + std::string(engineWhite ? "0-1" : "1-0") + " {resigns}");
                 *finished = true;
                 return;
             }
-            if (!f.acceptEngineMove(text, true) || !f.spendTime(c, nowMillis() - start, tc.incrementMs))
+            if (!f.acceptEngineMove(text, true) ||
+                !f.spendTime(c, nowMillis() - start, tc.incrementMs))
                 return;
             if (tc.movesPerControl > 0 && ++engineMoves % tc.movesPerControl == 0)
                 c.engineMs += tc.baseMs;  // the next control
@@ -227,12 +232,13 @@ void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
     if (!readUntil(f.engine, "readyok", line, 5000))
         return f.report("no readyok after ucinewgame");
     for (;;) {
-        std::string reason;
+        std::string       reason;
         const std::string result = gameResult(f.game, reason);
         if (!result.empty() || f.game.moves.size() >= PlyCap) {
-            std::printf("[uci game] engine %s: %s {%s} after %zu plies\n", engineWhite ? "White" : "Black",
-                        result.empty() ? "1/2-1/2" : result.c_str(), result.empty() ? "adjudicated" : reason.c_str(),
-                        f.game.moves.size());
+            std::printf("[uci game] engine %s: %s {%s} after %zu plies\n",
+                        engineWhite ? "White" : "Black",
+                        result.empty() ? "1/2-1/2" : result.c_str(),
+                        result.empty() ? "adjudicated" : reason.c_str(), f.game.moves.size());
             *finished = true;
             return;
         }
@@ -241,7 +247,8 @@ void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
             playMove(f.game, f.randomMove());
             continue;
         }
-        sendLine(f.engine, "position startpos" + std::string(ply ? " moves " + movesText(f.game) : ""));
+        sendLine(f.engine,
+                 "position startpos" + std::string(ply ? " moves " + movesText(f.game) : ""));
         const long long start = nowMillis();
         std::string     text;
         if (ply == stopAt || ply == stopAt + 1) {
@@ -251,13 +258,15 @@ void playUciGame(Frontend& f, bool engineWhite, int stopAt, bool* finished) {
             sendLine(f.engine, "isready");
             if (!readUntil(f.engine, "readyok", line, 5000))
                 return f.report("isready not answered during a search");
-            if (f.engine.log.find("bestmove", f.engine.log.rfind("> go infinite")) != std::string::npos)
+            if (f.engine.log.find("bestmove", f.engine.log.rfind("> go infinite")) !=
+                std::string::npos)
                 return f.report("bestmove before stop");
             sendLine(f.engine, "stop");
             if (!f.awaitMove("bestmove ", text, 5000))
                 return;
         } else {
-            const long long w = engineWhite ? c.engineMs : c.opponentMs, b = engineWhite ? c.opponentMs : c.engineMs;
+            const long long w = engineWhite ? c.engineMs : c.opponentMs,
+                            b = engineWhite ? c.opponentMs : c.engineMs;
             sendLine(f.engine, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) +
                                    " winc 100 binc 100");
             if (!f.awaitMove("bestmove ", text, c.engineMs + 3000))
@@ -301,7 +310,8 @@ TEST_F(Frontend, XboardGamesAsBlackAndAsWhite) {
     ASSERT_TRUE(readUntil(engine, "Initiating Pondering", line, 5000)) << engine.log;
     usleep(100000);
     sendLine(engine, "quit");
-    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
+    EXPECT_EQ(waitForExit(engine, 5000), 0)
+        << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
 // Short clocks: the move comes within the front-end's fixed time for it (st), and the clock
@@ -362,7 +372,8 @@ TEST_F(Frontend, UciGamesBothColours) {
     sendLine(engine, "go wtime 60000 btime 60000");
     usleep(50000);
     sendLine(engine, "quit");
-    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
+    EXPECT_EQ(waitForExit(engine, 5000), 0)
+        << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
 // What a UCI search sends up to its bestmove, each line with the milliseconds since the go.

@@ -80,7 +80,7 @@ TEST_F(Protocol, UciMoveTextIsCoordinatesWithTheKingsCastlingMove) {
                  {makeMoveValue(E1 - 8, E1 - 24), "e2e4"},
                  {NoMove, "0000"}};
     for (const auto& c : cases) {
-        char text[8];
+        char        text[8];
         const char* end = uciMoveText(text, c.move);
         EXPECT_STREQ(text, c.text);
         EXPECT_EQ(end, text + std::strlen(c.text));
@@ -95,14 +95,17 @@ TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
     const struct {
         int         score;
         const char* text;
-    } cases[] = {{-25, "score cp -25 "},        {MateValue, "score mate 1 "},
-                 {MateValue - 2, "score mate 2 "}, {-(MateValue - 1), "score mate -1 "},
-                 {-(MateValue - 3), "score mate -2 "}, {-10000, "score cp -10000 "}};
+    } cases[] = {{-25, "score cp -25 "},
+                 {MateValue, "score mate 1 "},
+                 {MateValue - 2, "score mate 2 "},
+                 {-(MateValue - 1), "score mate -1 "},
+                 {-(MateValue - 3), "score mate -2 "},
+                 {-10000, "score cp -10000 "}};
     for (const auto& c : cases) {
         pvPrinted = 0;
         testing::internal::CaptureStdout();
         printThinking(c.score, gameBoard);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out  = testing::internal::GetCapturedStdout();
         const std::string info = out.substr(0, out.find('\n'));
         EXPECT_EQ(info.rfind(std::string("info depth 7 seldepth 7 ") + c.text, 0), 0u) << info;
         EXPECT_NE(info.find(" tbhits 0"), std::string::npos) << info;
@@ -261,8 +264,9 @@ TEST_F(Protocol, RefusedPositionLeavesGameAndRecordAlone) {
     run("position startpos moves d2d4 d7d5");
     const std::string before = fen();
     testing::internal::CaptureStderr();
-    for (const char* line : {"position startpos moves e2e4 e7e5 e4e5", "position fen 8/8/8/8/8/8/8/8 w - -",
-                             "position fen", "position startpos moves e2e4 zz", "position"}) {
+    for (const char* line :
+         {"position startpos moves e2e4 e7e5 e4e5", "position fen 8/8/8/8/8/8/8/8 w - -",
+          "position fen", "position startpos moves e2e4 zz", "position"}) {
         testing::internal::CaptureStdout();
         executeCommand(line);
         const std::string out = testing::internal::GetCapturedStdout();
@@ -323,9 +327,9 @@ TEST_F(Protocol, LevelKeepsFractionsOfASecond) {
         const char* line;
         int         moves;
         float       increment;
-    } cases[] = {{"level 40 5 0", 40, 0.0f},     {"level 0 0:10 0.1", 0, 0.1f},
-                 {"level 0 2 12", 0, 12.0f},     {"level 0 1 -3", 0, 0.0f},
-                 {"level 0 1 nan", 0, 0.0f},     {"level 0 1 1e30", 0, 0.0f}};
+    } cases[] = {{"level 40 5 0", 40, 0.0f}, {"level 0 0:10 0.1", 0, 0.1f},
+                 {"level 0 2 12", 0, 12.0f}, {"level 0 1 -3", 0, 0.0f},
+                 {"level 0 1 nan", 0, 0.0f}, {"level 0 1 1e30", 0, 0.0f}};
     for (const auto& c : cases) {
         run(c.line);
         EXPECT_EQ(levelMoves, c.moves) << c.line;
@@ -414,8 +418,8 @@ TEST_F(Protocol, PollStopsForQuitAndXboardNewAndKeepsThem) {
         const char* text;
         int         code;
         const char* kept;
-    } cases[] = {{"quit\n", InterruptStop, "quit"},    {"new\n", InterruptStop, "new"},
-                 {"force\n", InterruptStop, nullptr},  {"?\n", InterruptMoveNow, nullptr},
+    } cases[] = {{"quit\n", InterruptStop, "quit"},         {"new\n", InterruptStop, "new"},
+                 {"force\n", InterruptStop, nullptr},       {"?\n", InterruptMoveNow, nullptr},
                  {"time 100\n", InterruptNone, "time 100"}, {"\n", InterruptNone, ""},
                  {"question\n", InterruptStop, nullptr}};
     for (const auto& c : cases) {
@@ -460,8 +464,8 @@ TEST_F(Protocol, FrontEndCoordinatesReadBackAsTheSameMove) {
         resetBoard(gameBoard);
         clearGameHistory();
         for (int ply = 0; ply < 200; ply++) {
-            Move        list[MaxMoves];
-            const Move* end = generateMoves(gameBoard, gameBoard.side, list);
+            Move              list[MaxMoves];
+            const Move*       end = generateMoves(gameBoard, gameBoard.side, list);
             std::vector<Move> legal;
             for (const Move* m = list; m != end; m++) {
                 Board    trial = gameBoard;

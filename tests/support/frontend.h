@@ -27,7 +27,7 @@ namespace frontend {
 // The engine process
 
 struct Engine {
-    pid_t       pid = -1;
+    pid_t       pid      = -1;
     int         toEngine = -1, fromEngine = -1;
     std::string pending;  // read but not yet split into lines
     std::string log;      // everything said both ways, for failure reports
@@ -113,7 +113,7 @@ inline bool readLine(Engine& e, std::string& line, int timeoutMs) {
         const long long left = deadline - nowMillis();
         if (left <= 0)
             return false;
-        pollfd p = {e.fromEngine, POLLIN, 0};
+        pollfd    p     = {e.fromEngine, POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -209,9 +209,9 @@ inline void newGame(Game& g, const char* fen = nullptr) {
 }
 
 inline std::vector<Move> legalMoves(const Board& board) {
-    Board       b = board;
-    Move        list[MaxMoves];
-    const Move* end = generateMoves(b, b.side, list);
+    Board             b = board;
+    Move              list[MaxMoves];
+    const Move*       end = generateMoves(b, b.side, list);
     std::vector<Move> legal;
     for (const Move* m = list; m != end; m++) {
         if (moveIsCastling(*m) && !castlingIsLegal(b, *m))
@@ -311,8 +311,9 @@ inline std::string gameResult(const Game& g, std::string& reason) {
         return "1/2-1/2";
     }
     // Only the positions since the last capture or pawn move can repeat.
-    const std::size_t last = g.keys.size() - 1, window = static_cast<std::size_t>(g.halfmoves.back());
-    int               seen = 0;
+    const std::size_t last   = g.keys.size() - 1,
+                      window = static_cast<std::size_t>(g.halfmoves.back());
+    int seen                 = 0;
     for (std::size_t k = 0; k <= window && k <= last; k++)
         if (g.keys[last - k] == g.keys[last])
             seen++;
@@ -335,8 +336,8 @@ inline std::string makeWorkDir(const std::string& dataDir) {
         std::FILE* in = std::fopen((dataDir + "/" + name).c_str(), "rb");
         if (!in)
             continue;
-        std::FILE* out = std::fopen((dir + "/" + name).c_str(), "wb");
-        char       buffer[4096];
+        std::FILE*  out = std::fopen((dir + "/" + name).c_str(), "wb");
+        char        buffer[4096];
         std::size_t n;
         while (out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
             std::fwrite(buffer, 1, n, out);

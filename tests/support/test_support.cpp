@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <fstream>
 #include <sstream>
 
@@ -21,14 +20,14 @@ void ensureEngineInitialised() {
 
 std::string sharedDataDir() {
     const std::string dir = std::string(TARSIER_SOURCE_DIR) + "/../shared/data";
-    struct stat info;
+    struct stat       info;
     if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return dir;
     return "";
 }
 
 std::string readTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream      in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -36,8 +35,8 @@ std::string readTextFile(const std::string& path) {
 
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::istringstream in(readTextFile(path));
-    std::string line;
+    std::istringstream       in(readTextFile(path));
+    std::string              line;
     while (std::getline(in, line)) {
         std::string clean;
         for (char c : line)
@@ -56,7 +55,7 @@ NonRegularFiles::NonRegularFiles(const std::string& name) {
     for (const char* kind : {"folder", "null", "fifo", "zero"}) {
         const std::string dir = root + "/" + kind, path = dir + "/" + name;
         const std::string what(kind);
-        const bool made = mkdir(dir.c_str(), 0755) == 0 &&
+        const bool        made = mkdir(dir.c_str(), 0755) == 0 &&
                           (what == "folder" ? mkdir(path.c_str(), 0755) == 0
                            : what == "fifo" ? mkfifo(path.c_str(), 0644) == 0
                                             : symlink(what == "null" ? "/dev/null" : "/dev/zero",

@@ -10,14 +10,14 @@ void ensureEngineInitialised();
 // The public EPD/PGN data beside the project's folder, or "" when it is absent.
 std::string sharedDataDir();
 
-std::string readTextFile(const std::string& path);
+std::string              readTextFile(const std::string& path);
 std::vector<std::string> readLines(const std::string& path);  // CR and NUL stripped
 
 // Skips the current test visibly when the shared data folder is missing.
-#define REQUIRE_SHARED_DATA(dir)                                                      \
-    const std::string dir = sharedDataDir();                                           \
-    if (dir.empty())                                                                   \
-        GTEST_SKIP() << "shared test data not found beside the project; test skipped"
+#define REQUIRE_SHARED_DATA(dir)             \
+    const std::string dir = sharedDataDir(); \
+    if (dir.empty())                         \
+    GTEST_SKIP() << "shared test data not found beside the project; test skipped"
 
 // One file name as a folder, as links to two devices and as a FIFO without a writer, each in a
 // subfolder of a new scratch folder (removed again with this). Readers must refuse each at once
