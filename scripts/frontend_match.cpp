@@ -6,7 +6,13 @@
 //   frontend_match --games N --base SECONDS --inc SECONDS
 //                  --first  PROTOCOL WORKDIR COMMAND [ARGS...] --
 //                  --second PROTOCOL WORKDIR COMMAND [ARGS...] --
-//                  [--option2 NAME=VALUE]...   (UCI options for the second engine)
+//                  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]...   (UCI options)
+//                  [--ponder]
+//
+// With --ponder every UCI engine whose option list sets Ponder=true ponders: after its
+// "bestmove X ponder Y" it is sent the position after Y and "go ponder" while the opponent
+// thinks, then "ponderhit" when the opponent plays Y (its clock runs from then on) or "stop"
+// otherwise (the bestmove of the stopped search is read and dropped before the real go).
 //
 // PROTOCOL is xboard or uci. The first engine is the one under test; colours alternate,
 // the first engine playing White in game 1.
@@ -28,7 +34,20 @@ struct Player {
     Engine                   engine;
     bool                     running = false;
     int                      wins = 0, draws = 0, losses = 0, illegal = 0, timeLosses = 0, crashes = 0;
+    bool                     ponders = false;  // sent go ponder after its moves
+    std::string              pondering;        // the move it ponders on, "" when it does not
+    int                      ponderHits = 0, ponderMisses = 0, desyncs = 0;
 };
+
+// Ends a ponder search with stop and drops its bestmove; false when none comes.
+bool stopPondering(Player& p) {
+    if (p.pondering.empty())
+        return true;
+    p.pondering.clear();
+    sendLine(p.engine, "stop");
+    std::string line;
+    return readUntil(p.engine, "bestmove", line, 5000);
+}
 
 bool isXboard(const Player& p) { return p.protocol == "xboard"; }
 
@@ -73,6 +92,12 @@ bool alive(Player& p) {
     return waitpid(p.engine.pid, &status, WNOHANG) == 0;
 }
 
+// The clocks and increments of a UCI go.
+std::string uciClocks(const long long clock[2], long long incMs) {
+    return "wtime " + std::to_string(clock[White]) + " btime " + std::to_string(clock[Black]) +
+           " winc " + std::to_string(incMs) + " binc " + std::to_string(incMs);
+}
+
 std::string timeWord(long long ms) { return std::to_string(ms / 10 > 0 ? ms / 10 : 0); }
 
 struct Outcome {
@@ -80,6 +105,15 @@ struct Outcome {
     int         loser = -1;  // 0 White, 1 Black, for faults
     std::string fault;       // "illegal", "time", "crash" for the loser
 };
+
+// A bestmove line's ponder move, "" without one.
+std::string ponderMoveOf(const std::string& line) {
+    const std::size_t at = line.find(" ponder ");
+    if (at == std::string::npos)
+        return "";
+    const std::string rest = line.substr(at + 8);
+    return rest.substr(0, rest.find(' '));
+}
 
 // Plays one game; players[0] has White.
 Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FILE* log) {
@@ -151,10 +185,23 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
                     break;
             }
         } else {
-            sendLine(p.engine, "position startpos" + std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
-            const long long w = clock[White], b = clock[Black];
-            sendLine(p.engine, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
-                                   std::to_string(incMs) + " binc " + std::to_string(incMs));
+            bool searching = false;
+            if (!p.pondering.empty() && last != NoMove && coordinateText(last) == p.pondering) {
+                p.pondering.clear();
+                p.ponderHits++;
+                sendLine(p.engine, "ponderhit");
+                searching = true;
+            } else if (!p.pondering.empty()) {
+                p.ponderMisses++;
+                if (!stopPondering(p))
+                    p.desyncs++;
+            }
+            if (!searching) {
+                sendLine(p.engine,
+                         "position startpos" +
+                             std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
+                sendLine(p.engine, "go " + uciClocks(clock, incMs));
+            }
             if (readUntil(p.engine, "bestmove ", line, static_cast<int>(clock[side] + 5000))) {
                 text = line.substr(9);
                 text = text.substr(0, text.find(' '));
@@ -187,11 +234,24 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
         }
         playMove(game, m);
         last = m;
+        // The engine ponders on its predicted reply while the opponent thinks.
+        std::string ongoing;
+        if (!isXboard(p) && p.ponders && gameResult(game, ongoing).empty()) {
+            const std::string predicted = ponderMoveOf(line);
+            if (!predicted.empty() && findMove(game.board, predicted, false) != NoMove) {
+                p.pondering = predicted;
+                sendLine(p.engine, "position startpos moves " + movesText(game) + " " + predicted);
+                sendLine(p.engine, "go ponder " + uciClocks(clock, incMs));
+            }
+        }
         // The XBoard engine that is not to move learns the move when its turn comes.
     }
 }
 
 void tell(Player* players[2], const Outcome& o) {
+    for (int s = 0; s < 2; s++)
+        if (!stopPondering(*players[s]))
+            players[s]->desyncs++;
     for (int s = 0; s < 2; s++)
         if (isXboard(*players[s]) && alive(*players[s])) {
             sendLine(players[s]->engine, "result " + o.result + " {" + o.reason + "}");
@@ -219,6 +279,7 @@ int main(int argc, char** argv) {
     double    base   = 10, inc = 0.1;
     Player    first, second;
     std::string logPath;
+    bool        ponder = false;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--games" && i + 1 < argc)
@@ -235,6 +296,10 @@ int main(int argc, char** argv) {
             continue;
         else if (a == "--option2" && i + 1 < argc)
             second.options.push_back(argv[++i]);
+        else if (a == "--option1" && i + 1 < argc)
+            first.options.push_back(argv[++i]);
+        else if (a == "--ponder")
+            ponder = true;
         else {
             std::fprintf(stderr, "frontend_match: bad argument %s\n", a.c_str());
             return 2;
@@ -247,6 +312,9 @@ int main(int argc, char** argv) {
     std::FILE* log = logPath.empty() ? stdout : std::fopen(logPath.c_str(), "w");
     if (!log)
         log = stdout;
+    for (Player* p : {&first, &second})
+        for (const std::string& o : p->options)
+            p->ponders = p->ponders || (ponder && o == "Ponder=true");
     first.errPath  = first.workDir + "/engine.err";
     second.errPath = second.workDir + "/engine.err";
     const long long baseMs = static_cast<long long>(base * 1000), incMs = static_cast<long long>(inc * 1000);
@@ -289,6 +357,10 @@ int main(int argc, char** argv) {
                 p->crashes++;
             }
         }
+    for (Player* p : {&first, &second})
+        if (p->ponders)
+            std::fprintf(log, "%s pondered: %d ponderhits, %d stopped, %d without their bestmove\n",
+                         p->name.c_str(), p->ponderHits, p->ponderMisses, p->desyncs);
     std::fprintf(log,
                  "%s against %s, %d games: +%d =%d -%d (score %.1f/%d); illegal moves %d, losses on "
                  "time %d, crashes or hangs %d; opponent: illegal %d, time %d, crashes %d\n",
@@ -297,5 +369,5 @@ int main(int argc, char** argv) {
                  second.illegal, second.timeLosses, second.crashes);
     if (log != stdout)
         std::fclose(log);
-    return first.illegal + first.timeLosses + first.crashes == 0 ? 0 : 1;
+    return first.illegal + first.timeLosses + first.crashes + first.desyncs == 0 ? 0 : 1;
 }

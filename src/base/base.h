@@ -58,8 +58,12 @@ extern char epdTestFile[PathSize];
 extern int  epdTestSeconds;
 
 // Limits a UCI go sets for its one search; 0 where it gave none.
-extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
-extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
+extern int          fixedDepth;     // plies: the iterations stop there, and the clock is not read
+extern float        fixedMoveTime;  // seconds: the time for this move, in place of the clocks
+extern std::int64_t nodeLimit;      // nodes, quiescence included: the search stops there, no clock
+// A UCI go ponder: searched as an analysis until ponderhit turns it into the timed search of the
+// move, or stop ends it.
+extern int uciPonderSearch;
 
 // XBoard's st and sd, kept from one search to the next; 0 where none was given. The fixed time
 // replaces the clocks until a level sets them again; the depth bounds every game search.

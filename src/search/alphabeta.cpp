@@ -194,8 +194,15 @@ inline int searchChild(Board& board, int alpha, int beta, int newDepth, int ply,
 // the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
 // the search must stop, with searchAborted set.
 inline bool clockOrInputStops(int ply, int value) {
+    // A node limit is tested after every move, so that it stops close to its count.
+    if (nodeLimit > 0 && searchStats.nodes + searchStats.quiescenceNodes >= nodeLimit) {
+        searchAborted = 1;
+        return true;
+    }
     if (searchStats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
+    if (uciMode)
+        reportSearchProgress();
     if (iterationDepth > defaultDepth && !analyzeMode) {
         searchAborted = checkTime(ply, value);
         if (searchAborted)
@@ -263,6 +270,8 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     // Step 1. Entry. The per-ply tables end at their last ply: the line is resolved statically.
     searchStats.nodes++;
     lastBestMove = NoMove;
+    if (ply > searchStats.selectiveDepth)
+        searchStats.selectiveDepth = ply;
     if (ply >= MaxSearchPly)
         return quiesce(board, alpha, beta, ply, reversiblePlies, checker);
     captureAtPly[ply + 1] = 0;
@@ -464,6 +473,8 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
 int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker) {
     // Step 1. Entry
     searchStats.quiescenceNodes++;
+    if (ply > searchStats.selectiveDepth)
+        searchStats.selectiveDepth = ply;
 
     // Step 2. Draws: the fifty-move rule and bare material; no repetition test here
     if (reversiblePlies >= 100 || bareMaterial(board))

@@ -1,6 +1,7 @@
 // What the search prints: thinking lines in the console, XBoard and UCI forms, the principal
 // variation read from the table, the console statistics report, and the driver's announcements
 // in the form of the interface in use.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,32 @@ constexpr int MaxPvKeys  = 200;
 
 double nodesSearched() {
     return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+}
+
+int progressShownAt = 0;  // uciSearchCentis of the last UCI info line
+
+// The last UCI thinking line's depth, score and node count: the same line is not sent twice
+// (the completed iteration repeats its last new best move when nothing was searched after it).
+struct ShownLine {
+    int          depth;
+    int          score;
+    std::int64_t nodes;
+};
+ShownLine lastShown = {0, 0, -1};
+
+// Nodes, speed, time and table use: the tail every UCI info line shares.
+void printUciCounters(int centis) {
+    const double    nodes = nodesSearched();
+    const long long ms    = 10LL * centis;
+    const double    nps   = ms > 0 ? nodes * 1000.0 / static_cast<double>(ms) : 0.0;
+    // Permille of the slots in use, from a sample at the start of both arrays.
+    int                used = 0, sampled = 0;
+    const std::int64_t count = transTable.entryCount < 500 ? transTable.entryCount : 500;
+    for (std::int64_t i = 0; i < count; i++, sampled += 2)
+        used += (transTable.whiteEntries[i].depth > 0) + (transTable.blackEntries[i].depth > 0);
+    std::printf(" nodes %.0f nps %.0f time %lld hashfull %d", nodes, nps, ms,
+                sampled ? 1000 * used / sampled : 0);
+    progressShownAt = centis;
 }
 
 enum class MoveForm { San, Uci };
@@ -103,19 +130,33 @@ void printThinking(int score, const Board& board) {
         return;
     pvPrinted = 1;
     if (uciMode) {
-        // The standard info line: mate scores in moves, negative when the engine is mated.
+        // The standard info line: mate scores in moves, negative when the engine is mated; a
+        // score outside the window is a bound.
+        const ShownLine line = {iterationDepth, score,
+                                searchStats.nodes + searchStats.quiescenceNodes};
+        if (line.depth == lastShown.depth && line.score == lastShown.score &&
+            line.nodes == lastShown.nodes)
+            return;
+        lastShown = line;
         char variation[PvTextSize];
         walkVariation(board, variation, MoveForm::Uci);
+        std::printf("info depth %d seldepth %d", iterationDepth,
+                    std::max(searchStats.selectiveDepth, iterationDepth));
         if (score > MateThreshold || score < -MateThreshold) {
             const int moves = (Infinity - std::abs(score) + 1) / 2;
-            std::printf("info depth %d score mate %d", iterationDepth, score > 0 ? moves : -moves);
+            std::printf(" score mate %d", score > 0 ? moves : -moves);
         } else {
-            std::printf("info depth %d score cp %d", iterationDepth, score);
+            std::printf(" score cp %d", score);
         }
-        std::printf(" time %lld nodes %.0f tbhits %lld%s%s\n", 10LL * elapsed,
-                    static_cast<double>(searchStats.nodes),
-                    static_cast<long long>(tablebaseStats.hits), variation[0] ? " pv " : "",
-                    variation);
+        if (score >= rootBeta)
+            std::printf(" lowerbound");
+        else if (score <= rootAlpha)
+            std::printf(" upperbound");
+        printUciCounters(uciSearchCentis());
+        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(tablebaseStats.hits),
+                    variation[0] ? " pv " : "", variation);
+        std::fflush(stdout);
+        return;
     } else {
         padNumber(iterationDepth, 2);
         std::printf("%d ", iterationDepth);
@@ -146,6 +187,25 @@ void printThinking(int score, const Board& board) {
     std::printf("%.0f   ", nodes);
     buildPrincipalVariation(board);
     std::printf("%s\n", pvText);
+}
+
+void reportSearchProgress() {
+    const int centis = uciSearchCentis();
+    if (centis < progressShownAt + 100)
+        return;
+    std::printf("info");
+    printUciCounters(centis);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+int uciSearchCentis() {
+    return elapsedCentis() + ponderedCentis;
+}
+
+void resetSearchProgress() {
+    progressShownAt = 0;
+    lastShown       = {0, 0, -1};
 }
 
 void printSearchStatistics(int score) {
@@ -220,12 +280,14 @@ void announceBookMove(Move move, int percent) {
 }
 
 void announceRootPosition(int staticEval, int legalMoves) {
-    std::printf("Current Position = %.2f\n", staticEval / 100.0);
+    std::printf("%sCurrent Position = %.2f\n", uciMode ? "info string " : "", staticEval / 100.0);
     if (!protocolMode)
         std::printf("Number of Possible Moves = %d\n\n", legalMoves);
 }
 
 void announceNoLegalMove(int checker) {
+    if (uciMode)
+        std::printf("info string ");
     std::printf(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
 }
 
@@ -233,10 +295,22 @@ void announceResignation() {
     std::printf(protocolMode ? "resign\n" : "I Resign!\n");
 }
 
-void announceUciBestMove(Move move) {
+void announceUciBestMove(Move move, const Board& board) {
     char text[8];
     uciMoveText(text, move);
-    std::printf("bestmove %s\n", text);
+    std::printf("bestmove %s", text);
+    if (move != NoMove && isLegalMove(board, move)) {
+        Board    after = board;
+        UndoInfo undo;
+        makeMove(after, move, undo);
+        const HashEntry* e = probeHash(after);
+        if (e && e->move != NoMove && isLegalMove(after, e->move)) {
+            uciMoveText(text, e->move);
+            std::printf(" ponder %s", text);
+        }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 void announceXboardMove(Move move) {

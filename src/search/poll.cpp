@@ -68,6 +68,14 @@ int pollInput() {
     // A front-end asks whether the engine is alive without wanting the search disturbed.
     if (uciMode && firstWordIs(upper, "ISREADY")) {
         std::printf("readyok\n");
+        std::fflush(stdout);
+        return InterruptNone;
+    }
+    // The opponent played the predicted move: the search goes on as the timed search of the
+    // move. One that came after the ponder search is dropped.
+    if (uciMode && firstWordIs(upper, "PONDERHIT")) {
+        if (uciPonderSearch)
+            startPonderedMove();
         return InterruptNone;
     }
     // A new game wanted while the engine thinks about its own move: no move is sent, and the

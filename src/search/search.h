@@ -71,6 +71,7 @@ struct MoveListEntry {
 struct SearchStats {
     std::int64_t nodes;
     std::int64_t quiescenceNodes;
+    int          selectiveDepth;  // the deepest ply reached, quiescence included
     std::int64_t cutoffs;
     std::int64_t firstMoveCutoffs;
     std::int64_t hashProbes;
@@ -228,8 +229,15 @@ void adjustTimeTarget(int score);
 // Output
 
 void printThinking(int score, const Board& board);
-void buildPrincipalVariation(const Board& board);
-void printSearchStatistics(int score);
+// UCI: about once a second during a search, the info line of nodes, speed, time and table use.
+void reportSearchProgress();
+void resetSearchProgress();  // at the start of every search
+// UCI: the time since the search began; a ponderhit restarts the move's clock, not this.
+int        uciSearchCentis();
+extern int ponderedCentis;       // the part of a UCI search that was pondered before its ponderhit
+void       startPonderedMove();  // the ponderhit: the analysis becomes the timed search of the move
+void       buildPrincipalVariation(const Board& board);
+void       printSearchStatistics(int score);
 // The move in UCI coordinates (castling as the king's move, promotion in lower case, "0000"
 // for no move); answers the end of the text written.
 char* uciMoveText(char* out, Move move);
@@ -243,7 +251,8 @@ void announceBookMove(Move move, int percent);
 void announceRootPosition(int staticEval, int legalMoves);
 void announceNoLegalMove(int checker);
 void announceResignation();
-void announceUciBestMove(Move move);
+// With the reply the table holds for the position after the move, when it is legal there.
+void announceUciBestMove(Move move, const Board& board);
 void announceXboardMove(Move move);
 void announceMissingRootEntry();
 void announceNoBestMove();  // on standard error

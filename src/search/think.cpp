@@ -22,6 +22,7 @@ int easyOtherGain  = 0;
 int mateFound      = 0;
 int searchElapsed  = 0;
 int pvPrinted      = 0;
+int ponderedCentis = 0;
 
 namespace {
 
@@ -114,6 +115,8 @@ bool prepareRoot(Root& root) {
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
     pvPrinted = mateFound = easyMove = 0;
+    ponderedCentis                   = 0;
+    resetSearchProgress();
 
     rootStaticEval = evaluate(root.board, -Infinity, Infinity);
     if (root.board.side == Black)
@@ -129,7 +132,7 @@ bool prepareRoot(Root& root) {
         announceNoLegalMove(root.checker);
         if (!analyzeMode) {
             if (uciMode && !pondering)
-                announceUciBestMove(NoMove);  // every go is answered
+                announceUciBestMove(NoMove, root.board);  // every go is answered
             return false;
         }
     }
@@ -153,6 +156,8 @@ bool deepenFurther(int score, int d) {
         goOn = false;
     } else if (fixedDepth > 0) {
         goOn = d < fixedDepth;
+    } else if (nodeLimit > 0) {
+        goOn = true;  // the node count stops it
     } else if (d + 1 <= defaultDepth) {
         goOn = true;
     } else if (searchTime == 0) {
@@ -244,8 +249,11 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             best      = move;
         }
         lastBestMove = best;
-        if (!searchAborted)
+        if (!searchAborted) {
             completedDepth = iterationDepth;
+            if (uciMode)
+                printThinking(score, root.board);  // a front-end shows every completed depth
+        }
 
         if (!deepenFurther(score, iterationDepth))
             break;
@@ -262,7 +270,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
 
 // In analysis the driver waits for the command that ends it.
 int waitForCommand(int interrupt) {
-    while (interrupt == InterruptNone) {
+    while (interrupt == InterruptNone && analyzeMode) {  // a ponderhit ends the wait
         waitForInput();
         interrupt = searchInterrupt = pollInput();
     }
@@ -287,7 +295,8 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     searchElapsed = elapsedCentis();
     if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
         ageTransTable();
-    if (!pvPrinted) {
+    // A UCI front-end gets the final count of a search that ended inside an iteration.
+    if (!pvPrinted || (uciMode && rootLegalMoves > 0)) {
         pvPrinted = 1;
         printThinking(score, root.board);
     }
@@ -315,7 +324,7 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
         k = waitForCommand(k);
     if (uciMode) {
         if (!pondering)
-            announceUciBestMove(best);
+            announceUciBestMove(best, root.board);
     } else if (!pondering && (protocolMode || autoPlaying) && !resigned && !analyzeMode &&
                k != InterruptStop && best != NoMove) {
         if (gameHistory.ply < MaxRecordedPly && protocolMode)
@@ -374,6 +383,14 @@ Move think() {
         score = iterate(root, best, completedDepth);
 
     return finish(root, best, score, completedDepth);
+}
+
+void startPonderedMove() {
+    uciPonderSearch = 0;
+    analyzeMode     = 0;
+    ponderedCentis += elapsedCentis();
+    startTimer();
+    allocateMoveTime();
 }
 
 void ponder() {

@@ -91,7 +91,7 @@ void allocateMoveTime() {
     // Panic skips the input checks, so it is for a game clock that runs out only: a search
     // that only input ends (analysis, pondering) would never stop.
     const float fixed      = fixedTime();
-    const bool  clockBound = !analyzeMode && fixedDepth == 0 && fixed <= 0.0f;
+    const bool  clockBound = !analyzeMode && fixedDepth == 0 && nodeLimit == 0 && fixed <= 0.0f;
     if (clockBound && T < 800 && L == 0 && I == 0) {
         t         = std::min(t, 0.1f);  // a clock under 3 seconds gets its share, not more
         panicMode = 1;
@@ -127,7 +127,7 @@ int checkTime(int ply, int score) {
         storeQuiescenceCuts = 0;
     if (4 * searchStats.hashStores > transTable.entryCount)
         storeQuiescenceResults = 0;
-    if (fixedDepth > 0)
+    if (fixedDepth > 0 || nodeLimit > 0)
         return 0;
     // Under a clock the target never exceeds what the clock can give (allocateMoveTime, retarget).
     return elapsed >= timeTarget ? 1 : 0;

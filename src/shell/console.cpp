@@ -14,8 +14,10 @@ namespace {
 bool thinkAndReport(int& result, int before) {
     if (think() == NoMove)
         clockRunning = 0;
-    fixedDepth    = 0;  // a UCI go's limits last for its one search
-    fixedMoveTime = 0.0f;
+    fixedDepth      = 0;  // a UCI go's limits last for its one search
+    fixedMoveTime   = 0.0f;
+    nodeLimit       = 0;
+    uciPonderSearch = 0;
     if (searchInterrupt == InterruptMoveNow && !protocolMode && !analyzeMode) {
         // The console plays no move, so the move asked for is the one the search reported.
         searchInterrupt = InterruptNone;

@@ -58,7 +58,7 @@ bool isNumber(const char* text) {
     return *text == '\0';
 }
 
-// The parameters of go; NODES and MATE are read but set no limit of this engine.
+// The parameters of go; MATE N is searched to the depth of a mate in N.
 enum GoLimit { WTime, BTime, WInc, BInc, MovesToGo, MoveTime, Depth, Nodes, Mate, GoLimits };
 struct GoParameter {
     const char* name;
@@ -84,6 +84,13 @@ const GoParameter* goParameterNamed(const char* word) {
             return &parameter;
     return nullptr;
 }
+
+constexpr int MegabyteLog2 = 10;  // the HASH size is 2^n kilobytes
+constexpr int MaxHashLog2  = 20;
+
+// Whether the front-end lets the engine ponder; it sends go ponder itself, so this changes no
+// search of the engine.
+bool uciPonderOption = false;
 
 }  // namespace
 
@@ -151,14 +158,16 @@ int startUciSearch() {
         int  value;
         bool given;
     } limits[GoLimits] = {};
-    bool infinite = false, anyClock = false;
+    bool infinite = false, anyClock = false, ponderSearch = false;
     for (std::size_t i = 1; i < w.size(); i++) {
         if (sameWord(w[i], "INFINITE")) {
             infinite = true;
             continue;
         }
-        if (sameWord(w[i], "PONDER"))
-            continue;  // no ponder option is announced: searched as a normal move
+        if (sameWord(w[i], "PONDER")) {
+            ponderSearch = true;
+            continue;
+        }
         if (sameWord(w[i], "SEARCHMOVES")) {
             while (i + 1 < w.size() && parseMove(w[i + 1], 0, gameBoard) != NoMove)
                 i++;  // not restricted: the search looks at every move
@@ -198,8 +207,14 @@ int startUciSearch() {
     }
     if (limits[Depth].given)
         fixedDepth = limits[Depth].value < MaxSearchPly ? limits[Depth].value : MaxSearchPly;
-    if (infinite)
-        analyzeMode = 1;  // searches until stop
+    if (limits[Mate].given && !limits[Depth].given)
+        fixedDepth =
+            limits[Mate].value < MaxSearchPly / 2 ? 2 * limits[Mate].value - 1 : MaxSearchPly;
+    if (limits[Nodes].given)
+        nodeLimit = limits[Nodes].value;
+    if (infinite || ponderSearch)
+        analyzeMode = 1;  // searches until stop (or, pondering, ponderhit)
+    uciPonderSearch = ponderSearch;
     return CommandThink;
 }
 
@@ -216,9 +231,17 @@ void enterUciMode() {
     std::signal(SIGINT, SIG_IGN);
     forceMode            = 1;
     computerPlays[White] = computerPlays[Black] = 0;
-    postEnabled                                 = 0;
+    postEnabled                                 = 1;  // a front-end shows the search as it goes
     std::printf("id name Tarsier v2.4a QV\n");
     std::printf("id author Quelbrin\n");
+    // The defaults are the settings in force (the configuration file's).
+    std::printf("option name Hash type spin default %d min 1 max %d\n",
+                hashSizeLog2 >= MegabyteLog2 ? 1 << (hashSizeLog2 - MegabyteLog2) : 1,
+                1 << (MaxHashLog2 - MegabyteLog2));
+    std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
+    std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
+    std::printf("option name Clear Hash type button\n");
+    std::printf("option name Skill type spin default %d min 1 max 10\n", whiteSkill);
     std::printf("uciok\n");
 }
 
@@ -235,6 +258,46 @@ int startUciGame() {
     return CommandDone;
 }
 
+// setoption name NAME [value VALUE]: the name and the value may hold blanks. An unknown name
+// or a value out of range is reported as an info string and changes nothing.
 int acceptUciOption() {
-    return CommandDone;  // no options: accepted and ignored
+    const std::vector<char*>& w              = uciLine().words;
+    char                      name[LineSize] = "", value[LineSize] = "";
+    char*                     into = nullptr;
+    for (std::size_t i = 1; i < w.size(); i++) {
+        if (into != value && sameWord(w[i], "NAME")) {
+            into = name;
+            continue;
+        }
+        if (into == name && sameWord(w[i], "VALUE")) {
+            into = value;
+            continue;
+        }
+        if (into)
+            std::snprintf(into + std::strlen(into), LineSize - std::strlen(into), "%s%s",
+                          into[0] ? " " : "", w[i]);
+    }
+    const bool yes = sameWord(value, "TRUE"), no = sameWord(value, "FALSE");
+    // A spin's number is the value's first word.
+    const int number = std::isdigit(static_cast<unsigned char>(value[0])) ? readNumber(value) : 0;
+    if (sameWord(name, "HASH") && number >= 1) {
+        // The largest table the HASH rule allows within the megabytes given.
+        int n = MegabyteLog2;
+        while (n < MaxHashLog2 && (1LL << (n + 1 - MegabyteLog2)) <= number)
+            n++;
+        hashSizeLog2 = n;
+        freeTransTable();
+    } else if (sameWord(name, "CLEAR HASH")) {
+        freeTransTable();
+    } else if (sameWord(name, "OWNBOOK") && (yes || no)) {
+        bookEnabled = yes;
+    } else if (sameWord(name, "PONDER") && (yes || no)) {
+        uciPonderOption = yes;
+    } else if (sameWord(name, "SKILL") && number >= 1 && number <= 10) {
+        whiteSkill = blackSkill = number;
+    } else {
+        std::printf("info string Unknown option or value: %s%s%s\n", name, value[0] ? " = " : "",
+                    value);
+    }
+    return CommandDone;
 }

@@ -493,4 +493,219 @@ TEST_F(Frontend, UciGamesBothColours) {
         << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
+// What a UCI search sends up to its bestmove, each line with the milliseconds since the go.
+struct UciAnswer {
+    std::vector<std::pair<std::string, long long>> lines;
+    std::string                                    bestmove;  // the whole line, "" on timeout
+    long long                                      atMs = -1;
+};
+
+UciAnswer readUciAnswer(Engine& e, long long start, int timeoutMs) {
+    UciAnswer       a;
+    std::string     line;
+    const long long deadline = nowMillis() + timeoutMs;
+    while (readLine(e, line, static_cast<int>(std::max(1LL, deadline - nowMillis())))) {
+        if (line.rfind("bestmove ", 0) == 0) {
+            a.bestmove = line;
+            a.atMs     = nowMillis() - start;
+            break;
+        }
+        a.lines.emplace_back(line, nowMillis() - start);
+    }
+    return a;
+}
+
+// The number after the word in a line; -1 when it is missing.
+long long fieldOf(const std::string& line, const std::string& word) {
+    const auto at = line.find(" " + word + " ");
+    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + word.size() + 2);
+}
+
+// The last info line that carries a node count.
+long long lastNodes(const UciAnswer& a) {
+    long long nodes = -1;
+    for (const auto& l : a.lines)
+        if (l.first.rfind("info", 0) == 0 && fieldOf(l.first, "nodes") >= 0)
+            nodes = fieldOf(l.first, "nodes");
+    return nodes;
+}
+
+class UciFrontend : public Frontend {
+   public:
+    void SetUp() override {
+        Frontend::SetUp();
+        // Started again with the shipped opening book beside it.
+        killEngine(engine);
+        std::FILE* in =
+            std::fopen((std::string(TARSIER_SOURCE_DIR) + "/data/book.dat").c_str(), "rb");
+        std::FILE* out = std::fopen((dir + "/book.dat").c_str(), "wb");
+        ASSERT_TRUE(in && out);
+        char        buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            std::fwrite(buffer, 1, n, out);
+        std::fclose(in);
+        std::fclose(out);
+        ASSERT_TRUE(startEngine(engine, {TARSIER_BINARY}, dir, dir + "/engine.err"));
+        sendLine(engine, "uci");
+        std::string line;
+        while (readLine(engine, line, 5000) && line != "uciok")
+            if (line.rfind("option name ", 0) == 0)
+                options.push_back(line);
+        ASSERT_EQ(line, "uciok");
+    }
+    void ready() {
+        sendLine(engine, "isready");
+        std::string line;
+        while (readLine(engine, line, 5000) && line != "readyok")
+            if (line.rfind("bestmove", 0) == 0)
+                report("a bestmove no go asked for: " + line);
+        ASSERT_EQ(line, "readyok");
+    }
+    UciAnswer go(const std::string& position, const std::string& parameters,
+                 int timeoutMs = 20000) {
+        sendLine(engine, position);
+        sendLine(engine, "go " + parameters);
+        return readUciAnswer(engine, nowMillis(), timeoutMs);
+    }
+    std::vector<std::string> options;
+};
+
+TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
+    const std::vector<std::string> expected = {
+        "option name Hash type spin default 16 min 1 max 1024",
+        "option name Ponder type check default false",
+        "option name OwnBook type check default true", "option name Clear Hash type button",
+        "option name Skill type spin default 10 min 1 max 10"};
+    EXPECT_EQ(options, expected);
+    // The shipped book knows the start position: a book move comes at once, announced.
+    UciAnswer a = go("position startpos", "depth 3");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    ASSERT_FALSE(a.lines.empty());
+    EXPECT_EQ(a.lines.back().first.rfind("info string <Book", 0), 0u) << engine.log;
+    sendLine(engine, "setoption name OwnBook value false");
+    a = go("position startpos", "depth 3");
+    for (const auto& l : a.lines)
+        EXPECT_EQ(l.first.find("Book"), std::string::npos) << l.first;
+    EXPECT_EQ(fieldOf(a.lines.back().first, "depth"), 3) << engine.log;
+    sendLine(engine, "setoption name Nonsense value 3");
+    std::string line;
+    ASSERT_TRUE(readLine(engine, line, 5000));
+    EXPECT_EQ(line, "info string Unknown option or value: Nonsense = 3");
+}
+
+TEST_F(UciFrontend, InfoLinesArriveWhileSearching) {
+    sendLine(engine, "setoption name OwnBook value false");
+    // Three seconds of an infinite search, then stop.
+    sendLine(engine, "position startpos moves e2e4");
+    const long long start = nowMillis();
+    sendLine(engine, "go infinite");
+    UciAnswer a = readUciAnswer(engine, start, 3000);
+    ASSERT_TRUE(a.bestmove.empty()) << "a bestmove before stop: " << a.bestmove;
+    sendLine(engine, "stop");
+    const UciAnswer end = readUciAnswer(engine, start, 5000);
+    a.lines.insert(a.lines.end(), end.lines.begin(), end.lines.end());
+    a.bestmove = end.bestmove;
+    a.atMs     = end.atMs;
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    EXPECT_GE(a.atMs, 3000);
+    long long previous = 0, lastTime = -1, lastDepthNodes = -1;
+    int       progress = 0, thinking = 0;
+    for (const auto& [line, at] : a.lines) {
+        if (line.rfind("info string", 0) == 0)
+            continue;
+        ASSERT_EQ(line.rfind("info ", 0), 0u) << "a console line in UCI mode: " << line;
+        // No silence longer than the progress line's second and a margin.
+        EXPECT_LE(at - previous, 1600) << line;
+        previous             = at;
+        const long long time = fieldOf(line, "time"), nodes = fieldOf(line, "nodes");
+        EXPECT_GE(time, lastTime) << line;
+        lastTime = time;
+        EXPECT_GE(nodes, 0) << line;
+        EXPECT_GE(fieldOf(line, "nps"), 0) << line;
+        EXPECT_GE(fieldOf(line, "hashfull"), 0) << line;
+        if (line.rfind("info depth ", 0) == 0) {
+            thinking++;
+            EXPECT_GE(fieldOf(line, "seldepth"), fieldOf(line, "depth")) << line;
+            EXPECT_NE(line.find(" score "), std::string::npos) << line;
+            lastDepthNodes = nodes;
+        } else {
+            progress++;
+            EXPECT_EQ(line.rfind("info nodes ", 0), 0u) << line;
+        }
+    }
+    std::printf("[uci info] %d thinking lines, %d progress lines in %lld ms\n", thinking, progress,
+                a.atMs);
+    EXPECT_GE(thinking, 5);
+    EXPECT_EQ(lastNodes(a), lastDepthNodes) << "the search's last line carries its final count";
+    EXPECT_LE(a.atMs - previous, 1600);
+    // The predicted reply is legal after the move.
+    Game g;
+    newGame(g);
+    playMove(g, findMove(g.board, "e2e4", false));
+    const auto ponderAt = a.bestmove.find(" ponder ");
+    ASSERT_NE(ponderAt, std::string::npos) << a.bestmove;
+    const Move best = findMove(g.board, a.bestmove.substr(9, ponderAt - 9), false);
+    ASSERT_NE(best, NoMove) << a.bestmove;
+    playMove(g, best);
+    EXPECT_NE(findMove(g.board, a.bestmove.substr(ponderAt + 8), false), NoMove) << a.bestmove;
+}
+
+TEST_F(UciFrontend, PonderhitAndStopEachGetOneBestmove) {
+    sendLine(engine, "setoption name Ponder value true");
+    sendLine(engine, "setoption name OwnBook value false");
+    ready();
+    const std::string predicted = "position startpos moves e2e4 e7e5";
+    // Pondering sends no move, however long; ponderhit makes it the timed search of the move.
+    for (const char* end : {"ponderhit", "stop"}) {
+        sendLine(engine, predicted);
+        const long long start = nowMillis();
+        sendLine(engine, "go ponder wtime 4000 btime 4000 winc 0 binc 0");
+        UciAnswer a = readUciAnswer(engine, start, 1500);
+        EXPECT_TRUE(a.bestmove.empty()) << "a bestmove while pondering: " << a.bestmove;
+        sendLine(engine, end);
+        const long long sent = nowMillis();
+        a                    = readUciAnswer(engine, sent, 5000);
+        ASSERT_FALSE(a.bestmove.empty()) << end << "\n" << engine.log;
+        if (std::string(end) == "stop")
+            EXPECT_LE(a.atMs, 500) << "stop answers at once";
+        else
+            EXPECT_LE(a.atMs, 2500) << "a 4-second clock gives the move less than that";
+        ready();  // exactly one bestmove
+    }
+    // A ponder search that ends on its own (a mate found) waits for the ponderhit.
+    sendLine(engine, "position fen k7/ppP5/8/8/8/8/8/7K w - - 0 1");
+    sendLine(engine, "go ponder wtime 4000 btime 4000");
+    UciAnswer a = readUciAnswer(engine, nowMillis(), 800);
+    EXPECT_TRUE(a.bestmove.empty()) << a.bestmove;
+    sendLine(engine, "ponderhit");
+    a = readUciAnswer(engine, nowMillis(), 5000);
+    EXPECT_EQ(a.bestmove, "bestmove c7c8q");
+    ready();
+    // A ponderhit that comes after the search is passed over.
+    sendLine(engine, "ponderhit");
+    ready();
+}
+
+TEST_F(UciFrontend, GoNodesStopsAtTheCountAndRepeats) {
+    sendLine(engine, "setoption name OwnBook value false");
+    const std::string position = "position startpos moves d2d4 g8f6 c2c4";
+    long long         nodes[2] = {0, 0};
+    std::string       moves[2];
+    for (int i = 0; i < 2; i++) {
+        sendLine(engine, "ucinewgame");
+        const UciAnswer a = go(position, "nodes 30000");
+        ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+        nodes[i] = lastNodes(a);
+        moves[i] = a.bestmove;
+    }
+    EXPECT_GE(nodes[0], 30000);
+    EXPECT_LE(nodes[0], 31000) << "stopped within a move of the count";
+    EXPECT_EQ(nodes[0], nodes[1]);
+    EXPECT_EQ(moves[0], moves[1]);
+    // go mate 1 is a search to one ply's depth: the mate is found.
+    const UciAnswer a = go("position fen k7/ppP5/8/8/8/8/8/7K w - - 0 1", "mate 1");
+    EXPECT_EQ(a.bestmove, "bestmove c7c8q");
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // lines during a search, and the time control the protocols lead to.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ class Protocol : public ::testing::Test {
    protected:
     void SetUp() override {
         ensureEngineInitialised();
+        // The settings the UCI options change, as start-up left them.
+        static const int hash = hashSizeLog2, book = bookEnabled, white = whiteSkill,
+                         black = blackSkill;
+        hashSizeLog2           = hash;
+        bookEnabled            = book;
+        whiteSkill             = white;
+        blackSkill             = black;
+        nodeLimit = uciPonderSearch = 0;
         protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
@@ -97,7 +107,7 @@ TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
         printThinking(c.score, gameBoard);
         const std::string out  = testing::internal::GetCapturedStdout();
         const std::string info = out.substr(0, out.find('\n'));
-        EXPECT_EQ(info.rfind(std::string("info depth 7 ") + c.text, 0), 0u) << info;
+        EXPECT_EQ(info.rfind(std::string("info depth 7 seldepth 7 ") + c.text, 0), 0u) << info;
         EXPECT_NE(info.find(" tbhits 0"), std::string::npos) << info;
         EXPECT_EQ(info.find(" pv"), std::string::npos) << info;
     }
@@ -133,7 +143,23 @@ TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
 
     run("go infinite", CommandThink);
     EXPECT_EQ(analyzeMode, 1);
+    EXPECT_EQ(uciPonderSearch, 0);
     analyzeMode = 0;
+
+    // go ponder searches until ponderhit or stop; nodes is a node limit; mate N the depth of a
+    // mate in N moves, unless a depth is given too.
+    run("go ponder wtime 1000 btime 1000", CommandThink);
+    EXPECT_EQ(analyzeMode, 1);
+    EXPECT_EQ(uciPonderSearch, 1);
+    analyzeMode = uciPonderSearch = 0;
+    run("go nodes 123456", CommandThink);
+    EXPECT_EQ(nodeLimit, 123456);
+    nodeLimit = 0;
+    run("go mate 3", CommandThink);
+    EXPECT_EQ(fixedDepth, 5);
+    run("go mate 3 depth 2", CommandThink);
+    EXPECT_EQ(fixedDepth, 2);
+    fixedDepth = 0;
 
     // Plain go: one search with the settings as they are.
     engineClock = 4321;
@@ -263,9 +289,17 @@ TEST_F(Protocol, RefusedPositionLeavesGameAndRecordAlone) {
 
 TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
     // The console prompt is open on its line when UCI arrives: the reply starts on a new one.
-    EXPECT_EQ(run("uci"), "\nid name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
-    EXPECT_EQ(run("uci"), "id name Tarsier v2.4a QV\nid author Quelbrin\nuciok\n");
+    const std::string handshake =
+        "id name Tarsier v2.4a QV\nid author Quelbrin\n"
+        "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
+        "default false\noption name OwnBook type check default true\noption name Clear Hash type "
+        "button\noption name Skill type spin default 10 min 1 max 10\n"
+        "uciok\n";
+    EXPECT_EQ(run("uci"), "\n" + handshake);
+    EXPECT_EQ(run("uci"), handshake);
+    // A spin's number is the value's first word; 128 MB is 2^17 kilobytes.
     EXPECT_EQ(run("setoption name Hash value 128 and a long tail of words past the limit"), "");
+    EXPECT_EQ(hashSizeLog2, 17);
     run("position startpos moves e2e4");
     allocTransTable();
     EXPECT_EQ(run("ucinewgame"), "");
@@ -453,6 +487,129 @@ TEST_F(Protocol, FrontEndCoordinatesReadBackAsTheSameMove) {
             recordPly(legal[(seed >> 8) % legal.size()]);
         }
     }
+}
+
+// A UCI search to a fixed depth: its output, and the node count of the search itself.
+struct UciSearch {
+    std::string  output;
+    std::int64_t nodes;
+    std::string  bestmove;
+};
+
+UciSearch uciSearch(const char* go) {
+    testing::internal::CaptureStdout();
+    executeCommand(go);
+    think();
+    UciSearch r;
+    r.output      = testing::internal::GetCapturedStdout();
+    r.nodes       = searchStats.nodes + searchStats.quiescenceNodes;
+    const auto at = r.output.rfind("bestmove ");
+    r.bestmove = at == std::string::npos ? "" : r.output.substr(at, r.output.find('\n', at) - at);
+    fixedDepth = 0;
+    return r;
+}
+
+// The node count of the last info line.
+long long lastInfoNodes(const std::string& output) {
+    const auto at = output.rfind(" nodes ");
+    return at == std::string::npos ? -1 : std::atoll(output.c_str() + at + 7);
+}
+
+TEST_F(Protocol, UciInfoCountsEveryNodeTheSearchVisited) {
+    enterUci();
+    bookEnabled = 0;
+    run("position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const UciSearch s = uciSearch("go depth 5");
+    EXPECT_GT(searchStats.quiescenceNodes, 0);
+    EXPECT_EQ(lastInfoNodes(s.output), s.nodes) << s.output;
+    // Every line a front-end reads: info lines, then the one bestmove.
+    std::size_t start  = 0;
+    int         depths = 0;
+    while (start < s.output.size()) {
+        const std::string line = s.output.substr(start, s.output.find('\n', start) - start);
+        start += line.size() + 1;
+        EXPECT_TRUE(line.rfind("info ", 0) == 0 || line.rfind("bestmove ", 0) == 0) << line;
+        depths += line.rfind("info depth 5 seldepth ", 0) == 0;
+    }
+    EXPECT_GE(depths, 1);
+    EXPECT_EQ(s.output.find("bestmove"), s.output.rfind("bestmove"));
+}
+
+TEST_F(Protocol, UciProgressLineAboutOnceASecond) {
+    enterUci();
+    allocTransTable();
+    resetSearchProgress();
+    ponderedCentis = 0;
+    startTimer();
+    timerStart.seconds -= 2;  // two seconds into the search
+    searchStats.nodes           = 1500000;
+    searchStats.quiescenceNodes = 500000;
+    testing::internal::CaptureStdout();
+    reportSearchProgress();
+    reportSearchProgress();  // not again within the second
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(out, std::regex("info nodes 2000000 nps (99[0-9]{4}|100[0-9]{4}) "
+                                                 "time 20[0-9]{2} hashfull 0\n")))
+        << out;
+    timerStart.seconds -= 1;
+    testing::internal::CaptureStdout();
+    reportSearchProgress();
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("info nodes 2000000 ", 0), 0u);
+    freeTransTable();
+}
+
+TEST_F(Protocol, UciOptionsAct) {
+    enterUci();
+    bookEnabled = 0;
+    // Hash: the largest table the HASH rule allows at or below the megabytes, allocated at
+    // the next search.
+    const struct {
+        const char* value;
+        int         log2;
+    } sizes[] = {{"1", 10}, {"3", 11}, {"16", 14}, {"1024", 20}, {"5000", 20}};
+    for (const auto& c : sizes) {
+        allocTransTable();
+        run((std::string("setoption name Hash value ") + c.value).c_str());
+        EXPECT_EQ(hashSizeLog2, c.log2) << c.value;
+        EXPECT_EQ(transTable.entryCount, 0) << "released for the next search";
+    }
+    run("setoption name Hash value 1");
+    run("position startpos");
+    uciSearch("go depth 3");
+    EXPECT_EQ(transTable.entryCount, largestPrimeAtMost((std::int64_t(1) << 19) / 24));
+    for (const char* refused : {"setoption name Hash value 0", "setoption name Hash value x",
+                                "setoption name Skill value 11", "setoption name OwnBook value 1"})
+        EXPECT_EQ(run(refused).rfind("info string Unknown option or value: ", 0), 0u) << refused;
+    EXPECT_EQ(hashSizeLog2, 10);
+
+    // Clear Hash: the next search counts the nodes of a fresh table.
+    run("setoption name Hash value 16");
+    run("position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const std::int64_t fresh = uciSearch("go depth 5").nodes;
+    EXPECT_NE(uciSearch("go depth 5").nodes, fresh);
+    run("setoption name Clear Hash");
+    EXPECT_EQ(uciSearch("go depth 5").nodes, fresh);
+
+    // OwnBook and Ponder are checks.
+    run("setoption name OwnBook value true");
+    EXPECT_EQ(bookEnabled, 1);
+    run("setoption name OwnBook value false");
+    EXPECT_EQ(bookEnabled, 0);
+
+    // Skill: both sides; at 1 the noise and the switched-off extensions change the choice.
+    run("setoption name Clear Hash");
+    run("position startpos");
+    const std::string strong = uciSearch("go depth 5").bestmove;
+    run("setoption name Skill value 1");
+    EXPECT_EQ(whiteSkill, 1);
+    EXPECT_EQ(blackSkill, 1);
+    int changed = 0;
+    for (unsigned seed = 1; seed <= 6; seed++) {
+        std::srand(seed);
+        run("setoption name Clear Hash");
+        changed += uciSearch("go depth 5").bestmove != strong;
+    }
+    EXPECT_GE(changed, 2) << strong;
 }
 
 }  // namespace
