@@ -12,6 +12,8 @@
 //                  [--openings FILE]                  (each line a start, played with both colours)
 //                  [--pgn FILE] [--log FILE] [--summary FILE]
 //                  [--sprt ELO0 ELO1 ALPHA BETA]      (stop once the test decides)
+//                  [--resign MOVES CP]                (adjudicate on UCI scores, below)
+//                  [--draw MOVENUMBER MOVES CP]
 //
 // PROTOCOL is xboard or uci. The first engine is the one under test; colours alternate, the
 // first engine playing White in the odd-numbered games. An openings line holds moves in
@@ -108,9 +110,66 @@ void catchUp(Player& p, const Game& game) {
         sendLine(p.engine, (p.usermove ? "usermove " : "") + coordinateText(game.moves[p.sent]));
 }
 
+// Ending a game early on the scores the engines report (UCI engines only): a side whose score
+// has been below -resignScore for resignMoves of its moves in a row while its opponent's was
+// above resignScore loses; after drawPly, both scores within drawScore for drawMoves moves of
+// each side is a draw. Counts of 0 switch a rule off.
+struct Adjudication {
+    int resignMoves = 0, resignScore = 1000, drawPly = 80, drawMoves = 0, drawScore = 5;
+};
+
+struct ScoreTrack {
+    bool known = false;
+    int  value = 0;  // centipawns for the side to move; mates as +-100000
+    int  losing = 0, winning = 0, level = 0;  // consecutive moves
+};
+
+void readScore(const std::string& line, ScoreTrack& t) {
+    const std::size_t cp = line.find(" score cp "), mate = line.find(" score mate ");
+    if (cp != std::string::npos) {
+        t.value = std::atoi(line.c_str() + cp + 10);
+        t.known = true;
+    } else if (mate != std::string::npos) {
+        const int n = std::atoi(line.c_str() + mate + 12);
+        t.value     = n > 0 ? 100000 : -100000;
+        t.known     = true;
+    }
+}
+
+bool adjudicate(const Adjudication& rules, ScoreTrack scores[2], int side, std::size_t plies, Outcome& o) {
+    ScoreTrack& t = scores[side];
+    if (!t.known)
+        return false;
+    t.losing  = t.value < -rules.resignScore ? t.losing + 1 : 0;
+    t.winning = t.value > rules.resignScore ? t.winning + 1 : 0;
+    t.level   = std::abs(t.value) <= rules.drawScore ? t.level + 1 : 0;
+    t.known   = false;
+    const ScoreTrack& other = scores[1 - side];
+    if (rules.resignMoves > 0 && t.losing >= rules.resignMoves && other.winning >= rules.resignMoves) {
+        o.result = side == White ? "0-1" : "1-0";
+        o.reason = "adjudicated: lost on the scores";
+        return true;
+    }
+    if (rules.resignMoves > 0 && t.winning >= rules.resignMoves && other.losing >= rules.resignMoves) {
+        o.result = side == White ? "1-0" : "0-1";
+        o.reason = "adjudicated: won on the scores";
+        return true;
+    }
+    if (rules.drawMoves > 0 && static_cast<int>(plies) >= rules.drawPly && t.level >= rules.drawMoves &&
+        other.level >= rules.drawMoves) {
+        o.result = "1/2-1/2";
+        o.reason = "adjudicated: drawn on the scores";
+        return true;
+    }
+    return false;
+}
+
+Adjudication rules;
+
 // Plays one game from the opening's position; players[0] has White.
 Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long baseMs, long long incMs,
                  std::FILE* log, Game& game) {
+    ScoreTrack scores[2];
     newGame(game);
     for (Move m : opening)
         playMove(game, m);
@@ -189,10 +248,16 @@ Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long
             const long long w = clock[White], b = clock[Black];
             sendLine(p.engine, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
                                    std::to_string(incMs) + " binc " + std::to_string(incMs));
-            if (readUntil(p.engine, "bestmove ", line, static_cast<int>(clock[side] + 5000))) {
-                text = line.substr(9);
-                text = text.substr(0, text.find(' '));
-                got  = true;
+            const long long deadline = start + clock[side] + 5000;
+            while (readLine(p.engine, line, static_cast<int>(std::max(0LL, deadline - nowMillis())))) {
+                if (line.rfind("info ", 0) == 0)
+                    readScore(line, scores[side]);
+                if (line.rfind("bestmove ", 0) == 0) {
+                    text = line.substr(9);
+                    text = text.substr(0, text.find(' '));
+                    got  = true;
+                    break;
+                }
             }
         }
         const long long used = nowMillis() - start;
@@ -222,6 +287,10 @@ Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long
         playMove(game, m);
         if (isXboard(p))
             p.sent = game.moves.size();  // it made the move itself
+        if (adjudicate(rules, scores, side, game.moves.size(), o)) {
+            o.reason += " (" + p.name + " reports " + std::to_string(scores[side].value) + ")";
+            return o;
+        }
     }
 }
 
@@ -477,7 +546,14 @@ int main(int argc, char** argv) {
             summaryPath = argv[++i];
         else if (a == "--openings" && i + 1 < argc)
             openingsPath = argv[++i];
-        else if (a == "--concurrency" && i + 1 < argc)
+        else if (a == "--resign" && i + 2 < argc) {
+            rules.resignMoves = std::atoi(argv[++i]);
+            rules.resignScore = std::atoi(argv[++i]);
+        } else if (a == "--draw" && i + 3 < argc) {
+            rules.drawPly   = 2 * std::atoi(argv[++i]);
+            rules.drawMoves = std::atoi(argv[++i]);
+            rules.drawScore = std::atoi(argv[++i]);
+        } else if (a == "--concurrency" && i + 1 < argc)
             concurrency = std::max(1, std::atoi(argv[++i]));
         else if (a == "--sprt" && i + 4 < argc) {
             sprt  = true;

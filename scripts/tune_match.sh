@@ -4,13 +4,15 @@
 # played with both colours, PGN and a summary out, optional SPRT).
 #
 #   [BASE=10] [INC=0.1] [GAMES=200] [CONCURRENCY=7] [OPENINGS=tools/openings.txt]
-#   [SPRT="0 10 0.05 0.05"] [RUNS=/work/tuning-runs] [BUILD=build]
+#   [SPRT="0 10 0.05 0.05"] [ADJUDICATE="--resign 4 700 --draw 40 10 5"] [RUNS=/work/tuning-runs]
+#   [BUILD=build]
 #   bash scripts/tune_match.sh NAME CANDIDATE.per REFERENCE.per|ENGINE [SUMMARY]
 #
 # ENGINE is one of fairymax, sjeng, phalanx, gnuchess (XBoard), stockfish, toga2 (UCI), or
 # stockfish:LEVEL for stockfish at that skill level; tarsier may also be given as
 # tarsier:SKILL:FILE.per for a skill level. The log and the PGN go to RUNS/NAME.log and
 # RUNS/NAME.pgn; the summary line is appended to SUMMARY (default RUNS/summaries.txt).
+# Adjudication acts only when both engines report scores (UCI), so in tarsier self-play.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD:-$root/build}" && pwd)
@@ -65,7 +67,7 @@ args=($first $second)
 for i in "${!args[@]}"; do args[$i]=${args[$i]//Skill_Level/Skill Level}; done
 "$match" --games "${GAMES:-200}" --base "${BASE:-10}" --inc "${INC:-0.1}" --concurrency "${CONCURRENCY:-7}" \
     --openings "${OPENINGS:-$root/tools/openings.txt}" --log "$runs/$name.log" --pgn "$runs/$name.pgn" \
-    "${sprt[@]}" "${args[@]}"
+    ${ADJUDICATE---resign 4 700 --draw 40 10 5} "${sprt[@]}" "${args[@]}"
 status=$?
 echo "$name: $(tail -n 1 "$runs/$name.log")" | tee -a "$summary"
 exit $status
