@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screens search parameters by match play: for each candidate line of CANDIDATES (a name, then
-# NAME=VALUE changes to the base personality), writes the candidate personality with
+# NAME=VALUE changes to the base personality, or a personality file and changes to it), writes the candidate personality with
 # tools/set_personality and plays it against the base with scripts/tune_match.sh. The summary
 # lines go to SUMMARY.
 #
@@ -16,8 +16,10 @@ mkdir -p "$runs/candidates"
 while read -r name changes; do
     case "$name" in ''|'#'*) continue ;; esac
     per=$runs/candidates/$name.per
+    from=$base
+    case "$changes" in *.per|*.per\ *) from=${changes%% *}; changes=${changes#"$from"} ;; esac
     # shellcheck disable=SC2086
-    "$build/tools/set_personality" --base "$base" --out "$per" $changes || continue
+    "$build/tools/set_personality" --base "$from" --out "$per" $changes || continue
     echo "# $name: $changes" >>"$summary"
     bash "$root/scripts/tune_match.sh" "screen-$name" "$per" "$base" "$summary" >/dev/null
 done <"$candidates"
