@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -168,7 +169,7 @@ Adjudication rules;
 
 // Plays one game from the opening's position; players[0] has White.
 Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long baseMs, long long incMs,
-                 std::FILE* log, Game& game) {
+                 std::FILE* log, Game& game, std::vector<long long>& clocks) {
     ScoreTrack scores[2];
     newGame(game);
     for (Move m : opening)
@@ -277,6 +278,7 @@ Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long
             return o;
         }
         clock[side] += incMs;
+        clocks.push_back(clock[side]);
         const Move m = findMove(game.board, text, isXboard(p));
         if (m == NoMove) {
             o.result = side == White ? "0-1" : "1-0";
@@ -356,7 +358,8 @@ void removeTree(const std::string& dir) {
 
 // ---------------------------------------------------------------------------------------------
 // One game in a child process: its record goes to resultPath as
-//   result TAB reason TAB faulty player (0 first, 1 second, -1) TAB fault TAB plies
+//   result TAB reason TAB faulty player (0 first, 1 second, -1) TAB fault TAB plies TAB opening
+//   plies TAB the mover's clock in milliseconds after each move played by an engine
 
 int playOne(Player first, Player second, int gameIndex, const std::vector<Move>& opening, long long baseMs,
             long long incMs, const std::string& resultPath, std::FILE* log) {
@@ -364,6 +367,7 @@ int playOne(Player first, Player second, int gameIndex, const std::vector<Move>&
     Player*           byIndex[2] = {&first, &second};
     Outcome           o;
     Game              game;
+    std::vector<long long> clocks;  // the mover's clock after each move played
     newGame(game);
     bool started = true;
     for (int k = 0; k < 2; k++)
@@ -375,7 +379,7 @@ int playOne(Player first, Player second, int gameIndex, const std::vector<Move>&
     Player*    players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
     int        faulty     = -1;
     if (started) {
-        o = playGame(players, opening, baseMs, incMs, log, game);
+        o = playGame(players, opening, baseMs, incMs, log, game, clocks);
         if (o.loser >= 0)
             faulty = (players[o.loser] == &first) ? 0 : 1;
     } else {
@@ -389,8 +393,11 @@ int playOne(Player first, Player second, int gameIndex, const std::vector<Move>&
     std::FILE* out = std::fopen(resultPath.c_str(), "w");
     if (!out)
         return 1;
-    std::fprintf(out, "%s\t%s\t%d\t%s\t%s\n", o.result.c_str(), o.reason.c_str(), faulty, o.fault.c_str(),
-                 movesText(game).c_str());
+    std::string clockText;
+    for (long long c : clocks)
+        clockText += (clockText.empty() ? "" : " ") + std::to_string(c);
+    std::fprintf(out, "%s\t%s\t%d\t%s\t%s\t%zu\t%s\n", o.result.c_str(), o.reason.c_str(), faulty, o.fault.c_str(),
+                 movesText(game).c_str(), opening.size(), clockText.c_str());
     std::fclose(out);
     return 0;
 }
@@ -451,8 +458,10 @@ std::string summaryText(const Player& first, const Player& second, const Tally& 
 // ---------------------------------------------------------------------------------------------
 // PGN out
 
+// Moves played by the engines carry the mover's clock after the move ({[%clk h:mm:ss.s]}).
 std::string pgnGame(const std::string& white, const std::string& black, int round, const std::string& result,
-                    const std::string& reason, const std::string& plies, double baseS, double incS) {
+                    const std::string& reason, const std::string& plies, int openingPlies,
+                    const std::string& clockText, double baseS, double incS) {
     std::ostringstream out;
     char               tc[64];
     std::snprintf(tc, sizeof tc, "%g+%g", baseS, incS);
@@ -461,7 +470,7 @@ std::string pgnGame(const std::string& white, const std::string& black, int roun
         << "\"]\n[Termination \"" << reason << "\"]\n\n";
     Game game;
     newGame(game);
-    std::istringstream in(plies);
+    std::istringstream in(plies), clockWords(clockText);
     std::string        word, line;
     int                ply = 0;
     while (in >> word) {
@@ -470,7 +479,16 @@ std::string pgnGame(const std::string& white, const std::string& black, int roun
             break;
         char san[32];
         moveToSan(san, m, game.board);
+        if (char* eq = std::strchr(san, '='))
+            eq[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(eq[1])));
         std::string item = (ply % 2 == 0 ? std::to_string(ply / 2 + 1) + ". " : "") + san;
+        long long   ms   = 0;
+        if (ply >= openingPlies && clockWords >> ms) {
+            char comment[48];
+            std::snprintf(comment, sizeof comment, " {[%%clk %lld:%02lld:%04.1f]}", ms / 3600000, ms / 60000 % 60,
+                          ms % 60000 / 1000.0);
+            item += comment;
+        }
         if (line.size() + item.size() + 1 > 79) {
             out << line << "\n";
             line.clear();
@@ -655,7 +673,7 @@ int main(int argc, char** argv) {
         std::istringstream       split(record);
         for (std::string f; std::getline(split, f, '\t');)
             fields.push_back(f);
-        while (fields.size() < 5)
+        while (fields.size() < 7)
             fields.push_back("");
         const std::string& result = fields[0];
         const bool firstWhite = g % 2 == 0;
@@ -678,7 +696,10 @@ int main(int argc, char** argv) {
         std::fprintf(log, "game %d: %s (White) - %s (Black): %s {%s}\n", g + 1, white.c_str(), black.c_str(),
                      result.c_str(), fields[1].c_str());
         if (pgn)
-            std::fputs(pgnGame(white, black, g + 1, result, fields[1], fields[4], base, inc).c_str(), pgn);
+            std::fputs(pgnGame(white, black, g + 1, result, fields[1], fields[4], std::atoi(fields[5].c_str()),
+                               fields[6], base, inc)
+                           .c_str(),
+                       pgn);
         if (sprt) {
             const double llr = logLikelihoodRatio(tally, elo0, elo1);
             char         text[160];
