@@ -10,6 +10,18 @@ bash "$root/scripts/deps.sh" || exit 1
 
 status=0
 summary=()
+
+# ctest counts a skipped test among the passed ones; say how many were skipped and why, from
+# the message gtest prints under "Skipped" in each test's output in ctest's full log.
+skipped_note() {
+    local dir=$1 count reasons
+    count=$(grep -c '\*\*\*Skipped' "$dir.ctest.log")
+    [ "$count" -gt 0 ] || return 0
+    reasons=$(awk '/: Skipped$/ { getline; print }' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null |
+              sed -E 's/;? *test skipped\.?$//; s/^$/no reason given/' | sort | uniq -c |
+              sed -E 's/^ *([0-9]+) /\1 × /' | paste -sd '|' - | sed 's/|/; /g')
+    echo "; $count skipped (${reasons:-no reason found in the log})"
+}
 run_build() {
     local name=$1; shift
     local dir="$root/build-test/$name"
@@ -26,7 +38,7 @@ run_build() {
     fi
     local line
     line=$(grep -E 'tests passed' "$dir.ctest.log" | tail -n 1)
-    summary+=("$name: ${line:-no test summary}")
+    summary+=("$name: ${line:-no test summary}$(skipped_note "$dir")")
     grep -q '100% tests passed' "$dir.ctest.log" || status=1
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "search/search.h"
 
 char        bookFile[4096] = "book.dat";
 OpeningBook openingBook    = {nullptr, 0, 0, nullptr, 0};
@@ -209,7 +210,7 @@ void readBook(std::FILE* file) {
 
 void loadBook(const char* fileName) {
     freeBook();
-    std::FILE* const file = std::fopen(fileName, "r");
+    std::FILE* const file = openRegularFile(fileName);
     if (!file) {
         std::printf("Could not find Opening Book %s!\n", fileName);
         return;

@@ -92,7 +92,8 @@ void        studyPgn();  // STUDY: asks for the file and the settings, then stud
 
 // Writes the book in file form; false when a write failed.
 bool writeBook(std::FILE* file);
-// Writes the book to a temporary file beside the target and renames it into place; on any
-// failure the old file stays as it was. Prints its failure messages.
+// Writes the book to a temporary file beside the target (the file a symbolic link names, so
+// the link stays) and renames it into place; on any failure the old file stays as it was.
+// Prints its failure messages.
 bool saveBookAs(const char* fileName);
 void saveBook();  // SAVEBOOK: asks for the file name, then saves

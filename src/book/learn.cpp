@@ -72,7 +72,7 @@ void reportGame(int number, int plies, int result, int elo, const StudySettings&
                : result == PgnBlackWins ? "Black  "
                                         : "Drawn  ",
                stdout);
-    if (result != PgnOtherResult) {
+    if (isDecisive(result)) {
         std::fputs("Winning ELO = ", stdout);
         if (elo < 1)
             std::fputs("Unknown", stdout);
@@ -84,7 +84,7 @@ void reportGame(int number, int plies, int result, int elo, const StudySettings&
         std::printf("Winner's ELO (%d) too low - Skipping!\n", elo);
     if (plies < s.minimumLength)
         std::printf("Game too short (%d moves) - Skipping!\n", plies);
-    if (result == PgnOtherResult && !s.acceptDraws)
+    if (!isDecisive(result) && !s.acceptDraws)
         std::fputs("Game was a draw - Skipping!\n", stdout);
 }
 
@@ -104,7 +104,7 @@ StudyTotals studyGames(std::FILE* file, const StudySettings& s) {
         const int number = ++totals.games;
         reportGame(number, plies, result, elo, s);
         if (elo < s.minimumElo || plies < s.minimumLength ||
-            (result == PgnOtherResult && !s.acceptDraws)) {
+            (!isDecisive(result) && !s.acceptDraws)) {
             freePgnMoves(moves);
             continue;
         }
@@ -115,7 +115,8 @@ StudyTotals studyGames(std::FILE* file, const StudySettings& s) {
                 std::printf("%d ", i + 1);
             if (i >= s.maximumPly)
                 break;
-            if (board.side == result || result == PgnOtherResult) {
+            // An unfinished game counts as a draw: both sides' moves are learned.
+            if (board.side == result || !isDecisive(result)) {
                 const int learned = learnBookMove(board, moves[i], elo, s.weightByElo, s.verbose);
                 totals.newPositions += learned == LearnedPosition;
                 totals.newMoves += learned == LearnedMove;
@@ -143,7 +144,7 @@ void studyPgn() {
         return;
     if (!std::strstr(name, ".pgn"))
         std::strcat(name, ".pgn");
-    std::FILE* const file = std::fopen(name, "r");
+    std::FILE* const file = openRegularFile(name);
     if (!file) {
         std::printf("Can't Open File %s!\n", name);
         return;

@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "search/search.h"
@@ -17,6 +20,32 @@ void writeMove(std::FILE* file, Move move) {
     if (!moveIsCastling(move) && movePromotion(move) >= PromoteQueen &&
         movePromotion(move) <= PromoteBishop)
         std::fputc(" qrnb"[movePromotion(move)], file);
+}
+
+constexpr int MaxLinkHops = 40;  // the system's own limit on a chain of links
+
+// The file the name finally refers to, symbolic links followed (to a file not there yet too),
+// so that the file replaced is the one read through the name next time and the links stay.
+// "" for a chain of links without end.
+std::string resolveLinks(const char* fileName) {
+    std::string path = fileName;
+    for (int hops = 0; hops < MaxLinkHops; hops++) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        // Some links report no size; the longest path then bounds the target.
+        std::vector<char> target(info.st_size > 0 ? info.st_size + 1 : PATH_MAX);
+        const ssize_t     length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+            return path;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        // A relative target is relative to the folder that holds the link.
+        const std::size_t slash = path.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = path.substr(0, slash + 1) + next;
+        path = next;
+    }
+    return "";
 }
 
 // Permissions for the new file: those of the file it replaces, else what creating it would give.
@@ -49,13 +78,15 @@ bool writeBook(std::FILE* file) {
 }
 
 bool saveBookAs(const char* fileName) {
-    const std::size_t length    = std::strlen(fileName);
-    char* const       temporary = static_cast<char*>(std::malloc(length + 8));
+    // The temporary file goes beside the file the name refers to, which the rename replaces.
+    const std::string target    = resolveLinks(fileName);
+    const std::size_t length    = target.size();
+    char* const       temporary = length ? static_cast<char*>(std::malloc(length + 8)) : nullptr;
     if (!temporary) {
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;
     }
-    std::memcpy(temporary, fileName, length);
+    std::memcpy(temporary, target.c_str(), length);
     std::memcpy(temporary + length, ".XXXXXX", 8);
     const int        descriptor = mkstemp(temporary);
     std::FILE* const file       = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
@@ -68,13 +99,13 @@ bool saveBookAs(const char* fileName) {
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;
     }
-    bool written = fchmod(descriptor, modeFor(fileName)) == 0;
+    bool written = fchmod(descriptor, modeFor(target.c_str())) == 0;
     written      = writeBook(file) && written;
     written      = std::fflush(file) == 0 && written;
     written      = fsync(descriptor) == 0 && written;
     written      = std::fclose(file) == 0 && written;
     // Only a complete file replaces the old one.
-    if (!written || std::rename(temporary, fileName) != 0) {
+    if (!written || std::rename(temporary, target.c_str()) != 0) {
         unlink(temporary);
         std::free(temporary);
         std::printf("Error Writing Output File %s - Book Not Saved!\n", fileName);

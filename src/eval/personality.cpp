@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "search/search.h"
 
 // Current values start at the defaults so that code running before loadPersonalityDefaults
 // (tests, tools) sees the tuned engine.
@@ -418,7 +419,7 @@ void readPersonality(std::FILE* file) {
 
 void loadPersonalityFile() {
     loadPersonalityDefaults();
-    std::FILE* file = std::fopen(personalityFile, "r");
+    std::FILE* file = openRegularFile(personalityFile);
     if (!file) {
         std::printf("Could not find Personality File %s.  Continuing...\n", personalityFile);
         return;

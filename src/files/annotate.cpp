@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "book/book.h"
 #include "files/files.h"
@@ -32,23 +31,22 @@ struct Annotation {
     int        firstMove, lastMove;
     int        margin;  // centipawns
     std::FILE* pgn;
-    std::FILE* log;
-    std::FILE* out;
+    OutputFile log;
+    OutputFile out;
     int        lineLength;  // of the output's current move-text line
 };
 
 // Both the screen and the log, when there is one.
-void report(const Annotation& a, const char* text) {
+void report(Annotation& a, const char* text) {
     std::fputs(text, stdout);
-    if (a.log)
-        std::fputs(text, a.log);
+    writeOutput(a.log, "%s", text);
 }
 
 // Adds to the output's line and breaks it once it has grown past the limit.
 void countOutput(Annotation& a, int characters) {
     a.lineLength += characters;
     if (a.lineLength > LineBreakAfter) {
-        std::fputs("\n", a.out);
+        writeOutput(a.out, "\n");
         a.lineLength = 0;
     }
 }
@@ -95,11 +93,10 @@ bool openOutputs(Annotation& a) {
     if (!askOutputFile("Output Log File ('.' for none) : ", name))
         return false;
     if (name[0]) {
-        a.log = std::fopen(name, "a");
-        if (a.log) {
+        if (openOutputFile(a.log, name, "a")) {
             std::printf("%s Opened OK!\n", name);
-            std::fprintf(a.log, "Annotation by Tarsier V2.4a QV\n");
-            std::fprintf(a.log, "Time per Position = %d Second(s)\n", a.seconds);
+            writeOutput(a.log, "Annotation by Tarsier V2.4a QV\n");
+            writeOutput(a.log, "Time per Position = %d Second(s)\n", a.seconds);
         } else {
             std::printf("Can't Open Log File %s!\n", name);
         }
@@ -107,8 +104,7 @@ bool openOutputs(Annotation& a) {
     if (!askOutputFile("Output PGN File ('.' for none) : ", name))
         return false;
     if (name[0]) {
-        a.out = std::fopen(name, "a");
-        if (a.out)
+        if (openOutputFile(a.out, name, "a"))
             std::printf("%s Opened OK!\n", name);
         else
             std::printf("Can't Open Output File %s!\n", name);
@@ -117,11 +113,12 @@ bool openOutputs(Annotation& a) {
 }
 
 void closeFiles(Annotation& a) {
-    for (std::FILE** f : {&a.pgn, &a.log, &a.out})
-        if (*f) {
-            std::fclose(*f);
-            *f = nullptr;
-        }
+    if (a.pgn) {
+        std::fclose(a.pgn);
+        a.pgn = nullptr;
+    }
+    closeOutput(a.log);
+    closeOutput(a.out);
 }
 
 // Plays a game move into the record, which starts afresh when it is full, so that the search
@@ -173,21 +170,22 @@ double nodeCount() {
     return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
 }
 
-void logFigures(const Annotation& a) {
-    std::fprintf(a.log, "acd %d; acn %.0f; acs %.2f; ", iterationDepth, nodeCount(),
-                 searchElapsed / 100.0);
+void logFigures(Annotation& a) {
+    writeOutput(a.log, "acd %d; acn %.0f; acs %.2f; ", iterationDepth, nodeCount(),
+                searchElapsed / 100.0);
 }
 
 // The engine prefers `choice` (scoring lastScore) to the game move: search the position after
 // the game move, estimate the loss and comment on it in the output.
 void analyseGameMove(Annotation& a, Move gameMove, Move choice, const char* gameSan) {
     std::printf("\n!!  Tarsier Disagrees! Analysing the Move Played in the Game\n\n");
-    if (a.log)
-        std::fprintf(a.log, "Analysing the Move Played in the Game\n");
+    if (a.log.file)
+        writeOutput(a.log, "Analysing the Move Played in the Game\n");
     const int best   = lastScore;
     Board     before = gameBoard;
     char      choiceSan[SanSize];
     moveToSan(choiceSan, choice, before);
+    upperCasePromotions(choiceSan);
     playGameMove(gameMove);
 
     const Move reply  = searchPosition();
@@ -197,21 +195,21 @@ void analyseGameMove(Annotation& a, Move gameMove, Move choice, const char* game
     if (reply == NoMove && rootLegalMoves == 0)
         played = inCheck(gameBoard, gameBoard.side) ? MateValue : 0;
     lastScore = played;
-    if (a.log) {
+    if (a.log.file) {
         logFigures(a);
-        std::fprintf(a.log, "ce %d\n", played);
+        writeOutput(a.log, "ce %d\n", played);
         if (best > played)
-            std::fprintf(a.log, "Estimated Loss : %d centipawn(s)\n", best - played);
+            writeOutput(a.log, "Estimated Loss : %d centipawn(s)\n", best - played);
         else if (best == played)
-            std::fprintf(a.log, "Tarsier Reckons the Game Move is Equivalent\n");
+            writeOutput(a.log, "Tarsier Reckons the Game Move is Equivalent\n");
         else
-            std::fprintf(a.log, "Tarsier Changes its Mind - The Game Move is Better\n");
+            writeOutput(a.log, "Tarsier Changes its Mind - The Game Move is Better\n");
     }
-    if (a.out && played + a.margin < best) {
-        std::fprintf(a.out, "{");
-        std::fprintf(a.out, "%s %.2f, ", gameSan, played / 100.0);
+    if (a.out.file && played + a.margin < best) {
+        writeOutput(a.out, "{");
+        writeOutput(a.out, "%s %.2f, ", gameSan, played / 100.0);
         countOutput(a, static_cast<int>(std::strlen(gameSan)) + 8);
-        std::fprintf(a.out, "%s %.2f} ", choiceSan, best / 100.0);
+        writeOutput(a.out, "%s %.2f} ", choiceSan, best / 100.0);
         countOutput(a, static_cast<int>(std::strlen(choiceSan)) + 7);
     }
 }
@@ -230,13 +228,15 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
         choice    = gameMove;
     } else {
         choice = searchPosition();
-        if (a.log) {
-            std::fprintf(a.log, "%s ", fen);
+        if (a.log.file) {
+            writeOutput(a.log, "%s ", fen);
             logFigures(a);
-            std::fprintf(a.log, "ce %d; pv %s\n", lastScore, pvText);
-            std::fprintf(a.log, choice == gameMove
-                                    ? "**  Tarsier Agrees with the Move Played\n"
-                                    : "!!  Tarsier Disagrees with the Move Played\n");
+            char pv[PvTextSize];
+            std::snprintf(pv, sizeof pv, "%s", pvText);
+            upperCasePromotions(pv);
+            writeOutput(a.log, "ce %d; pv %s\n", lastScore, pv);
+            writeOutput(a.log, choice == gameMove ? "**  Tarsier Agrees with the Move Played\n"
+                                                  : "!!  Tarsier Disagrees with the Move Played\n");
         }
     }
     if (choice == gameMove) {
@@ -247,28 +247,38 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
     }
 }
 
+// The result as PGN writes it; an unfinished game stays unfinished.
+const char* resultText(int result) {
+    switch (result) {
+        case PgnWhiteWins:
+            return "1-0";
+        case PgnBlackWins:
+            return "0-1";
+        case PgnDraw:
+            return "1/2-1/2";
+        default:
+            return "*";
+    }
+}
+
 void writeTags(Annotation& a, int number, int result, const char* whiteName,
                const char* blackName) {
-    std::FILE* out = a.out;
-    std::fprintf(out, "[Event \"Annotated Game\"]\n");
-    std::fprintf(out, "[Number \"%d\"]\n", number);
-    std::fprintf(out, "[White \"%s\"]\n", whiteName);
-    std::fprintf(out, "[Black \"%s\"]\n", blackName);
-    std::fprintf(out, "[Result \"%s\"]\n",
-                 result == PgnWhiteWins   ? "1-0"
-                 : result == PgnBlackWins ? "0-1"
-                                          : "1/2-1/2");
-    std::fprintf(out, "[Annotator \"Tarsier V2.4a QV\"]\n");
-    std::fprintf(out, "{Annotating for ");
+    writeOutput(a.out, "[Event \"Annotated Game\"]\n");
+    writeOutput(a.out, "[Number \"%d\"]\n", number);
+    writeOutput(a.out, "[White \"%s\"]\n", whiteName);
+    writeOutput(a.out, "[Black \"%s\"]\n", blackName);
+    writeOutput(a.out, "[Result \"%s\"]\n", resultText(result));
+    writeOutput(a.out, "[Annotator \"Tarsier V2.4a QV\"]\n");
+    writeOutput(a.out, "{Annotating for ");
     if (a.side == 'W')
-        std::fprintf(out, "White Only}\n");
+        writeOutput(a.out, "White Only}\n");
     else if (a.side == 'B')
-        std::fprintf(out, "Black Only}\n");
+        writeOutput(a.out, "Black Only}\n");
     else if (a.side == 'A')
-        std::fprintf(out, "Black and White}\n");
+        writeOutput(a.out, "Black and White}\n");
     else
-        std::fprintf(out, "Player \"%s\"}\n", a.player);
-    std::fprintf(out, "{Time per Position = %d Second(s)}\n\n", a.seconds);
+        writeOutput(a.out, "Player \"%s\"}\n", a.player);
+    writeOutput(a.out, "{Time per Position = %d Second(s)}\n\n", a.seconds);
 }
 
 void annotateGame(Annotation& a, int number, const Move* moves, int count, int result,
@@ -277,9 +287,9 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
                 result == PgnWhiteWins   ? "White  "
                 : result == PgnBlackWins ? "Black  "
                                          : "Drawn  ");
-    if (a.log)
-        std::fprintf(a.log, "\nLoaded Game Number %d  :  %d Moves\n", number, count);
-    if (a.out)
+    if (a.log.file)
+        writeOutput(a.log, "\nLoaded Game Number %d  :  %d Moves\n", number, count);
+    if (a.out.file)
         writeTags(a, number, result, whiteName, blackName);
     a.lineLength = 0;
 
@@ -290,17 +300,18 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
         char       san[SanSize];
         Board      scratch = gameBoard;
         moveToSan(san, move, scratch);
+        upperCasePromotions(san);  // as readers of the annotated PGN expect it
         char text[SanSize + 64];
         std::snprintf(text, sizeof text, "\n[%d%c] Move Played: %s\n", k / 2 + 1, k % 2 ? 'B' : 'W',
                       san);
         report(a, text);
 
-        if (a.out) {
+        if (a.out.file) {
             if (k % 2 == 0) {
-                std::fprintf(a.out, "%d. ", k / 2 + 1);
+                writeOutput(a.out, "%d. ", k / 2 + 1);
                 a.lineLength += k > 199 ? 5 : k > 19 ? 4 : 3;
             }
-            std::fprintf(a.out, "%s ", san);
+            writeOutput(a.out, "%s ", san);
             countOutput(a, static_cast<int>(std::strlen(san)) + 1);
         }
 
@@ -311,14 +322,14 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
         } else {
             analysePly(a, move, san);
         }
+        flushOutput(a.log);
+        flushOutput(a.out);
     }
 
-    if (a.log)
-        std::fprintf(a.log, "\n----------------\nEnd Of Game\n----------------\n\n");
-    if (a.out)
-        std::fprintf(a.out, result == PgnWhiteWins   ? " 1-0\n\n"
-                            : result == PgnBlackWins ? " 0-1\n\n"
-                                                     : " 1/2-1/2\n\n");
+    if (a.log.file)
+        writeOutput(a.log, "\n----------------\nEnd Of Game\n----------------\n\n");
+    if (a.out.file)
+        writeOutput(a.out, " %s\n\n", resultText(result));
 }
 
 }  // namespace
@@ -329,7 +340,7 @@ void annotateGames() {
     char name[FileNameSize];
     if (!askInputFile("PGN", "ls *.pgn", ".pgn", name))
         return;
-    a.pgn = std::fopen(name, "r");
+    a.pgn = openRegularFile(name);
     if (!a.pgn) {
         std::printf("Can't Open File %s!\n", name);
         return;
@@ -346,20 +357,16 @@ void annotateGames() {
     batchMode    = 0;
     savedBoard   = gameBoard;
     savedHistory = gameHistory;
-    // The job searches as the console does whatever interface is in force (a front-end's
-    // clock must not set the time, nor the search play into the game); the book is looked at
-    // by the job itself, so a search never answers a book move without a score; and it never
-    // resigns.
-    const int savedProtocol = protocolMode, savedUci = uciMode;
+    // The book is looked at by the job itself, so a search never answers a book move without
+    // a score; and the job never resigns.
     const int savedBook = bookEnabled, savedResign = resignEnabled;
-    protocolMode = uciMode = 0;
     bookEnabled = resignEnabled = 0;
 
     static char whiteName[NameSize], blackName[NameSize];
     int         games = 0;
     // A game the reader refuses has been reported by it; the games after it are still read.
     while (!std::feof(a.pgn) && !std::ferror(a.pgn)) {
-        int         result = PgnOtherResult, count = 0, elo = 0;
+        int         result = PgnUnfinished, count = 0, elo = 0;
         Move* const moves = readPgnGame(a.pgn, result, count, elo, whiteName, blackName, NameSize);
         if (!moves)
             continue;
@@ -370,8 +377,6 @@ void annotateGames() {
 
     gameBoard     = savedBoard;
     gameHistory   = savedHistory;
-    protocolMode  = savedProtocol;
-    uciMode       = savedUci;
     bookEnabled   = savedBook;
     resignEnabled = savedResign;
     std::printf("\nFile %s Studied\n", name);

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "files/files.h"
 #include "files/files_internal.h"
@@ -18,8 +17,8 @@ GameHistory savedHistory;
 
 struct TestState {
     std::FILE* epd;
-    std::FILE* log;
-    std::FILE* missed;
+    OutputFile log;
+    OutputFile missed;
     int        tested;
     int        correct;
     long long  timeSum;  // centiseconds
@@ -90,13 +89,16 @@ void printHeading(int n, const EpdRecord& record) {
     printBoard(gameBoard);
 }
 
-void logSearch(std::FILE* log, const EpdRecord& record) {
-    std::fprintf(log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, iterationDepth,
-                 static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
-                 searchElapsed / 100.0);
+void logSearch(OutputFile& log, const EpdRecord& record) {
+    writeOutput(log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, iterationDepth,
+                static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
+                searchElapsed / 100.0);
     for (int i = 0; i < record.answerCount; i++)
-        std::fprintf(log, i ? " %s" : "%s", record.answers[i]);
-    std::fprintf(log, "; ce %d; id %s; pv %s", lastScore, record.id, pvText);
+        writeOutput(log, i ? " %s" : "%s", record.answers[i]);
+    char pv[PvTextSize];
+    std::snprintf(pv, sizeof pv, "%s", pvText);
+    upperCasePromotions(pv);
+    writeOutput(log, "; ce %d; id %s; pv %s", lastScore, record.id, pv);
 }
 
 // Searches one position and gives its verdict; the position is on gameBoard.
@@ -109,15 +111,13 @@ void testPosition(TestState& s, const EpdRecord& record, const char* raw, int ra
     iterationDepth   = 0;
     searchElapsed    = 0;
     const Move found = think();
-    if (s.log)
-        logSearch(s.log, record);
+    logSearch(s.log, record);
 
     const double solvedAt = bestMoveSeenAt / 100.0;
     if (checkAnswer(found, record)) {
         std::printf(" ** Correct **\n");
         std::printf("Time To Solution = %.2f sec\n", solvedAt);
-        if (s.log)
-            std::fprintf(s.log, "; c0 \"Correct\"; c1 \"tts = %.2f\"", solvedAt);
+        writeOutput(s.log, "; c0 \"Correct\"; c1 \"tts = %.2f\"", solvedAt);
         s.correct++;
         s.timeSum += bestMoveSeenAt;
     } else if (mateFound) {
@@ -126,20 +126,18 @@ void testPosition(TestState& s, const EpdRecord& record, const char* raw, int ra
             std::printf("Time To Solution < 0.01 sec\n");
         else
             std::printf("Time To Solution = %.2f sec\n", solvedAt);
-        if (s.log)
-            std::fprintf(s.log, "; c0 \"Alternative Mate\"; c1 \"tts = %.2f\"", solvedAt);
+        writeOutput(s.log, "; c0 \"Alternative Mate\"; c1 \"tts = %.2f\"", solvedAt);
         s.correct++;
         s.timeSum += bestMoveSeenAt;
     } else {
         std::printf(" !! Incorrect !!\n");
-        if (s.log)
-            std::fprintf(s.log, "; c0 \"Incorrect\"");
+        writeOutput(s.log, "; c0 \"Incorrect\"");
         s.timeSum += searchElapsed;
-        if (s.missed)
-            std::fwrite(raw, 1, static_cast<std::size_t>(rawLength), s.missed);
+        writeOutputBytes(s.missed, raw, static_cast<std::size_t>(rawLength));
+        flushOutput(s.missed);
     }
-    if (s.log)
-        std::fprintf(s.log, "\n");
+    writeOutput(s.log, "\n");
+    flushOutput(s.log);
     s.tested = n;
     std::printf("Correct So Far : %d/%d\n", s.correct, n);
 }
@@ -159,38 +157,35 @@ void runLines(TestState& s) {
     }
 }
 
-void printSummary(const TestState& s) {
+void printSummary(TestState& s) {
     // With no position tested the average is 0, not zero divided by zero.
     const double average = s.tested ? static_cast<double>(s.timeSum) / (s.tested * 100.0) : 0.0;
     std::printf("\n\nTest Completed.\nResults;\n");
     std::printf("Correct : %d/%d\n", s.correct, s.tested);
     std::printf("Average Time To Solution = %.2f sec\n", average);
-    if (s.log) {
-        std::fprintf(s.log, "Test Summary;\n");
-        std::fprintf(s.log, "Correct : %d/%d\n", s.correct, s.tested);
-        std::fprintf(s.log, "Average Time To Solution = %.2f sec\n", average);
-        std::fprintf(s.log, "---END LOG---\n");
-    }
+    writeOutput(s.log, "Test Summary;\n");
+    writeOutput(s.log, "Correct : %d/%d\n", s.correct, s.tested);
+    writeOutput(s.log, "Average Time To Solution = %.2f sec\n", average);
+    writeOutput(s.log, "---END LOG---\n");
 }
 
 void closeFiles(TestState& s) {
-    for (std::FILE** f : {&s.epd, &s.log, &s.missed})
-        if (*f) {
-            std::fclose(*f);
-            *f = nullptr;
-        }
+    if (s.epd) {
+        std::fclose(s.epd);
+        s.epd = nullptr;
+    }
+    closeOutput(s.log);
+    closeOutput(s.missed);
 }
 
 // Opens an output file named by the user; "" (the answer ".") means none.
-std::FILE* openOutput(const char* name, const char* failure) {
+void openOutput(OutputFile& out, const char* name, const char* failure) {
     if (!name[0])
-        return nullptr;
-    std::FILE* file = std::fopen(name, "w");
-    if (file)
+        return;
+    if (openOutputFile(out, name, "w"))
         std::printf("%s Opened OK!\n", name);
     else
         std::printf(failure, name);
-    return file;
 }
 
 }  // namespace
@@ -285,27 +280,31 @@ int checkAnswer(Move move, const EpdRecord& record) {
     for (int i = 0; i < record.answerCount; i++)
         std::printf("%s ", record.answers[i]);
     std::printf("  ");
-    for (int i = 0; i < record.answerCount; i++)
-        if (moveMatchesText(move, record.answers[i]))
-            return 1;
-    return 0;
+    // The answers are read as a file's moves in every interface: "Bxc3" is the bishop's.
+    const int savedReading = protocolMoveReading;
+    protocolMoveReading    = 0;
+    int matched            = 0;
+    for (int i = 0; i < record.answerCount && !matched; i++)
+        matched = moveMatchesText(move, record.answers[i]);
+    protocolMoveReading = savedReading;
+    return matched;
 }
 
-void runEpdTest(const char* fileName, int seconds) {
+bool runEpdTest(const char* fileName, int seconds) {
     char       name[FileNameSize];
     const bool asked = !fileName[0];
     if (asked) {
         if (!askInputFile("EPD", "ls *.epd", ".epd", name))
-            return;
+            return false;
     } else {
         std::snprintf(name, sizeof name, "%s", fileName);
     }
 
     TestState s = {};
-    s.epd       = std::fopen(name, "r");
+    s.epd       = openRegularFile(name);
     if (!s.epd) {
         std::printf("Can't Open File %s!\n", name);
-        return;
+        return false;
     }
     std::printf("%s Loaded OK!\n", name);
 
@@ -314,27 +313,23 @@ void runEpdTest(const char* fileName, int seconds) {
         char output[FileNameSize];
         if (!askOutputFile("Output Log File ('.' for none) : ", output)) {
             closeFiles(s);
-            return;
+            return false;
         }
-        s.log = openOutput(output, "Can't Open Output File %s!\n");
+        openOutput(s.log, output, "Can't Open Output File %s!\n");
         if (!askOutputFile("Missed Positions File ('.' for none) : ", output)) {
             closeFiles(s);
-            return;
+            return false;
         }
-        s.missed = openOutput(output, "Can't Open Missed Positions File %s!\n");
+        openOutput(s.missed, output, "Can't Open Missed Positions File %s!\n");
     }
     if (seconds == 0 && !askNumber("Set Time Limit [1-3600s] : ", 1, 3600, seconds)) {
         closeFiles(s);
-        return;
+        return false;
     }
 
     savedBoard          = gameBoard;
     savedHistory        = gameHistory;
     const int savedBook = bookEnabled;
-    // The test searches as the console does, whatever interface is in force: a front-end's
-    // clock must not set the time, nor may the search play its move into the game.
-    const int savedProtocol = protocolMode, savedUci = uciMode;
-    protocolMode = uciMode = 0;
 
     searchTime   = static_cast<float>(seconds);
     defaultDepth = 2;
@@ -345,17 +340,13 @@ void runEpdTest(const char* fileName, int seconds) {
 
     std::fclose(s.epd);
     s.epd = nullptr;
-    if (s.missed) {
-        std::fclose(s.missed);
-        s.missed = nullptr;
-    }
+    closeOutput(s.missed);
     printSummary(s);
     closeFiles(s);
 
-    gameBoard    = savedBoard;
-    gameHistory  = savedHistory;
-    bookEnabled  = savedBook;
-    protocolMode = savedProtocol;
-    uciMode      = savedUci;
-    batchMode    = 0;
+    gameBoard   = savedBoard;
+    gameHistory = savedHistory;
+    bookEnabled = savedBook;
+    batchMode   = 0;
+    return true;
 }

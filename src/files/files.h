@@ -26,9 +26,11 @@ struct EpdRecord {
 // EPD test suites
 
 // Tests every position of the file for `seconds` each. An empty name asks for the file, the
-// log and the missed-positions file; 0 seconds asks for the time. The game, the book switch
-// and the interface mode are as before afterwards; the search time and depth stay the test's.
-void runEpdTest(const char* fileName, int seconds);
+// log and the missed-positions file; 0 seconds asks for the time. The game and the book switch
+// are as before afterwards; the search time and depth stay the test's. Searches as the
+// interface in force says: the TEST command puts it in console mode first. False when the test
+// did not run: the file could not be opened or the input ended at a question.
+bool runEpdTest(const char* fileName, int seconds);
 // Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
 bool parseEpdLine(const char* line, EpdRecord& record);
 // Sets the line's position as the game position with a new game record; false when the FEN
@@ -40,5 +42,6 @@ int checkAnswer(Move move, const EpdRecord& record);
 // ---------------------------------------------------------------------------------------------
 // Game annotation
 
-// ANNOTATE: asks for the PGN file and the settings, then annotates its games.
+// ANNOTATE: asks for the PGN file and the settings, then annotates its games. Like the EPD
+// test, it is run in console mode.
 void annotateGames();

@@ -1,6 +1,8 @@
-// What the batch jobs of this folder share: their questions on standard input.
+// What the batch jobs of this folder share: their questions on standard input and their
+// output files.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // ---------------------------------------------------------------------------------------------
@@ -20,3 +22,26 @@ bool askNumber(const char* question, int minimum, int maximum, int& value);
 bool askInputFile(const char* kind, const char* listCommand, const char* suffix, char* name);
 // Asks for an output file name; a name beginning with "." means none (name left "").
 bool askOutputFile(const char* question, char* name);
+
+// ---------------------------------------------------------------------------------------------
+// Output files. Every write, flush and close is checked: at the first failure (a full disk)
+// "Error Writing Output File %s!" is printed once and the file is closed, so the job goes on
+// with its other outputs instead of reporting success over an empty file.
+
+struct OutputFile {
+    std::FILE* file;  // nullptr: none, or given up after a failure
+    char       name[FileNameSize];
+};
+
+// Opens the file for writing ("w") or appending ("a"); false, with nothing printed, when it
+// cannot be opened. Any kind of file may be written, a device among them.
+bool openOutputFile(OutputFile& out, const char* name, const char* mode);
+void writeOutput(OutputFile& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void writeOutputBytes(OutputFile& out, const char* bytes, std::size_t size);
+// At the end of each record, so that a failure is seen while the job runs.
+void flushOutput(OutputFile& out);
+void closeOutput(OutputFile& out);
+
+// Promotion letters in upper case ("a8=Q"), as readers of PGN and EPD files expect them, in a
+// text of moves in standard notation.
+void upperCasePromotions(char* text);

@@ -54,16 +54,49 @@ void readPiece(std::FILE* file, char* piece) {
 }
 
 struct Tags {
-    int result      = PgnOtherResult;
+    int result      = PgnUnfinished;
     int whiteRating = 0;
     int blackRating = 0;
 };
 
-void readTagText(char* text, Tags& tags, char* whiteName, char* blackName, int nameSize) {
-    for (char* p = text; *p; p++)
+// The opening quote of the value of the line's tag called `name` (upper case): "[NAME", blanks,
+// then the quote. Quoted values are stepped over, so a word inside another tag's value
+// ([Opening "Black Knights Tango"], [Site "White Plains"]) is no tag of its own.
+const char* findTagValue(const char* line, const char* name) {
+    const std::size_t length = std::strlen(name);
+    bool              quoted = false;
+    for (const char* p = line; *p; p++) {
+        if (quoted) {
+            if (*p == '\\' && p[1])
+                p++;
+            else if (*p == '"')
+                quoted = false;
+        } else if (*p == '"') {
+            quoted = true;
+        } else if (*p == '[' && std::strncmp(p + 1, name, length) == 0 &&
+                   (p[1 + length] == ' ' || p[1 + length] == '\t')) {
+            const char* value = p + 1 + length;
+            while (*value == ' ' || *value == '\t')
+                value++;
+            return *value == '"' ? value : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// One tag line, its first character included. The result and the ratings are read loosely
+// from the rest of the line; the names only from their own tags.
+void readTagText(char* line, Tags& tags, char* whiteName, char* blackName, int nameSize) {
+    for (char* p = line; *p; p++)
         if (*p >= 'a' && *p <= 'z')
             *p = static_cast<char>(*p - 'a' + 'A');
-    const char* quote = std::strchr(text, '"');
+    if (const char* value = whiteName ? findTagValue(line, "WHITE") : nullptr)
+        copyQuoted(value, whiteName, nameSize);
+    if (const char* value = blackName ? findTagValue(line, "BLACK") : nullptr)
+        copyQuoted(value, blackName, nameSize);
+
+    const char* const text  = line + 1;
+    const char*       quote = std::strchr(text, '"');
     if (!quote)
         return;
     if (std::strstr(text, "RESULT")) {
@@ -71,20 +104,18 @@ void readTagText(char* text, Tags& tags, char* whiteName, char* blackName, int n
             tags.result = PgnBlackWins;
         else if (quote[1] == '1' && quote[2] == '-')
             tags.result = PgnWhiteWins;
+        else if (std::strncmp(quote + 1, "1/2", 3) == 0)
+            tags.result = PgnDraw;
     }
     if (std::strstr(text, "WHITEELO"))
         tags.whiteRating = numberAfter(quote + 1);
     if (std::strstr(text, "BLACKELO"))
         tags.blackRating = numberAfter(quote + 1);
-    if (std::strstr(text, "WHITE ") && whiteName)
-        copyQuoted(quote, whiteName, nameSize);
-    if (std::strstr(text, "BLACK ") && blackName)
-        copyQuoted(quote, blackName, nameSize);
 }
 
 // Reads tag lines up to the "1." that opens the move text; false when the file ends first.
 bool readTagSection(std::FILE* file, Tags& tags, char* whiteName, char* blackName, int nameSize) {
-    char piece[PieceSize];
+    char piece[PieceSize + 1];
     for (;;) {
         const int c = std::getc(file);
         if (c == EOF)
@@ -96,7 +127,8 @@ bool readTagSection(std::FILE* file, Tags& tags, char* whiteName, char* blackNam
             if (next == EOF)
                 return false;
         } else if (c != '\n') {
-            readPiece(file, piece);
+            piece[0] = static_cast<char>(c);
+            readPiece(file, piece + 1);
             readTagText(piece, tags, whiteName, blackName, nameSize);
         }
     }
@@ -130,12 +162,15 @@ Move coordinateMove(const char* token, const Board& board) {
 }
 
 // A move token read against the board: standard notation, where a capital B is the bishop and
-// a small b the b-pawn, or coordinate text.
+// a small b the b-pawn, or coordinate text; the same in every interface, so a front-end's
+// reading of "Bxc6" as a b-pawn capture never applies to a file.
 Move readMoveToken(const char* token, const Board& board) {
-    const int saved    = caseSensitiveMoves;
-    caseSensitiveMoves = 1;
-    Move move          = parseMove(token, 0, board);
-    caseSensitiveMoves = saved;
+    const int savedCase = caseSensitiveMoves, savedReading = protocolMoveReading;
+    caseSensitiveMoves  = 1;
+    protocolMoveReading = 0;
+    Move move           = parseMove(token, 0, board);
+    caseSensitiveMoves  = savedCase;
+    protocolMoveReading = savedReading;
     if (move == NoMove)
         move = coordinateMove(token, board);
     return move;
@@ -175,7 +210,7 @@ Move* copyMoves(const Move* moves, int count) {
 
 Move* readPgnGame(std::FILE* file, int& result, int& moveCount, int& elo, char* whiteName,
                   char* blackName, int nameSize) {
-    result    = PgnOtherResult;
+    result    = PgnUnfinished;
     moveCount = 0;
     elo       = 0;
     if (nameSize < 1)

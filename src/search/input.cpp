@@ -78,20 +78,33 @@ int findNewline(int limit) {
     return -1;
 }
 
-// Hands over up to `count` buffered characters, then drops a newline that ends them.
+// Hands over up to `count` buffered characters, then drops a newline that ends them. Every
+// line of every reader comes through here, so a carriage return that ends a line (CRLF from a
+// front-end on another system, or a lone CR before the end of the text) goes here, once.
 int takeLine(char* line, int count) {
     std::memcpy(line, buffer + bufferStart, count);
-    line[count] = '\0';
     bufferStart += count;
-    newlineOwed = bufferStart == bufferEnd;
-    if (bufferStart < bufferEnd && buffer[bufferStart] == '\n')
+    // A piece cut at the limit just before its CRLF: the carriage return goes with the newline.
+    if (bufferStart + 1 < bufferEnd && buffer[bufferStart] == '\r' &&
+        buffer[bufferStart + 1] == '\n')
         bufferStart++;
+    newlineOwed         = bufferStart == bufferEnd;
+    const bool lineEnds = newlineOwed || buffer[bufferStart] == '\n';
+    if (!newlineOwed && buffer[bufferStart] == '\n')
+        bufferStart++;
+    if (lineEnds && count > 0 && line[count - 1] == '\r')
+        count--;
+    line[count] = '\0';
     return count;
 }
 
-// Drops the newline owed to a piece cut at the limit once the next character is known.
+// Drops the newline owed to a piece cut at the limit once the next character is known, with
+// the carriage return before it.
 void settleOwedNewline() {
     if (newlineOwed && bufferStart < bufferEnd) {
+        if (buffer[bufferStart] == '\r' && bufferStart + 1 < bufferEnd &&
+            buffer[bufferStart + 1] == '\n')
+            bufferStart++;
         if (buffer[bufferStart] == '\n')
             bufferStart++;
         newlineOwed = false;

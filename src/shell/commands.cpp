@@ -61,6 +61,25 @@ void setSideToMove(int side) {
     clearGameHistory();
 }
 
+// The batch jobs (TEST, ANNOTATE, STUDY) run as on the console whatever interface is in force:
+// a front-end's clock must not set the search time, the search must not play into the game nor
+// go on analysing, and moves in files are read by letter case, not as a front-end writes them.
+// The front-end's mode is back when the job returns.
+void runInConsoleMode(void (*job)()) {
+    const int savedProtocol = protocolMode, savedUci = uciMode;
+    const int savedReading = protocolMoveReading, savedAnalysis = analyzeMode;
+    protocolMode = uciMode = protocolMoveReading = analyzeMode = 0;
+    job();
+    protocolMode        = savedProtocol;
+    uciMode             = savedUci;
+    protocolMoveReading = savedReading;
+    analyzeMode         = savedAnalysis;
+}
+
+void runInteractiveEpdTest() {
+    runEpdTest("", 0);
+}
+
 int tryMove(const char* text) {
     if (gameHistory.ply >= MaxRecordedPly)
         return CommandDone;
@@ -115,7 +134,7 @@ int oneWordCommand() {
         return CommandDone;
     }
     if (is("STUDY")) {
-        studyPgn();
+        runInConsoleMode(studyPgn);
         return CommandDone;
     }
     if (is("SAVEBOOK")) {
@@ -123,11 +142,11 @@ int oneWordCommand() {
         return CommandDone;
     }
     if (is("ANNOTATE")) {
-        annotateGames();
+        runInConsoleMode(annotateGames);
         return CommandDone;
     }
     if (is("TEST")) {
-        runEpdTest("", 0);
+        runInConsoleMode(runInteractiveEpdTest);
         return CommandDone;
     }
     if (is("GO")) {

@@ -99,7 +99,7 @@ void readConfigFile() {
     resignEnabled   = 1;
     whiteSkill      = 10;
     blackSkill      = 10;
-    std::FILE* file = std::fopen("tarsier.cfg", "r");
+    std::FILE* file = openRegularFile("tarsier.cfg");
     if (!file) {
         std::printf("Could not Load Config File tarsier.cfg.  Continuing...\n");
         return;

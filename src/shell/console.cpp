@@ -170,10 +170,12 @@ int runEngine(int argc, char** argv) {
     newGame();
     initTablebases();
     if (epdTestFile[0]) {
-        runEpdTest(epdTestFile, epdTestSeconds);
+        // A script must be able to tell a test that did not run from one that did, whatever
+        // its score.
+        const bool ran = runEpdTest(epdTestFile, epdTestSeconds);
         freeBook();
         freeTransTable();
-        return 0;
+        return ran ? 0 : 1;
     }
     printBoard(gameBoard);
     printPrompt();

@@ -2,6 +2,7 @@
 // (position with its moves, go with its parameters, ucinewgame, setoption). STOP, QUIT and
 // ISREADY are words of the command table; ISREADY during a search is answered by the poll.
 #include <cctype>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -105,16 +106,21 @@ int setUciPosition(const Tokens& t) {
     return CommandDone;
 }
 
-// Sets the limits of the one search a go asks for; CommandThink, or CommandDone when refused.
+// Sets the limits of the one search a go asks for. Every go is answered by a search, so a
+// front-end always gets its one bestmove: unknown words are passed over, and a parameter
+// without a number, or with one below the smallest search, counts as not given.
 int startUciSearch(const Tokens& t) {
     const std::vector<char*>& w = t.words;
     struct Parameter {
         const char* name;
+        int         smallest;  // values below this are not a search limit
         int         value;
         bool        given;
-    } params[] = {{"WTIME", 0, false},     {"BTIME", 0, false},    {"WINC", 0, false},
-                  {"BINC", 0, false},      {"MOVESTOGO", 0, false}, {"MOVETIME", 0, false},
-                  {"DEPTH", 0, false},     {"NODES", 0, false},     {"MATE", 0, false}};
+    } params[] = {{"WTIME", INT_MIN, 0, false}, {"BTIME", INT_MIN, 0, false},
+                  {"WINC", INT_MIN, 0, false},  {"BINC", INT_MIN, 0, false},
+                  {"MOVESTOGO", INT_MIN, 0, false}, {"MOVETIME", 1, 0, false},
+                  {"DEPTH", 1, 0, false},       {"NODES", 1, 0, false},
+                  {"MATE", 1, 0, false}};
     enum { WTime, BTime, WInc, BInc, MovesToGo, MoveTime, Depth };
     bool infinite = false, anyClock = false;
     for (std::size_t i = 1; i < w.size(); i++) {
@@ -133,18 +139,14 @@ int startUciSearch(const Tokens& t) {
         for (Parameter& q : params)
             if (sameWord(w[i], q.name))
                 p = &q;
-        if (!p || i + 1 >= w.size() || !isNumber(w[i + 1])) {
-            std::printf("Error - Illegal Input!\n");
-            return CommandDone;
-        }
-        p->value = readNumber(w[++i]);
+        if (!p || i + 1 >= w.size() || !isNumber(w[i + 1]))
+            continue;  // a word of no parameter, or a parameter whose number is missing
+        const int value = readNumber(w[++i]);
+        if (value < p->smallest)
+            continue;
+        p->value = value;
         p->given = true;
         anyClock = anyClock || p <= &params[MovesToGo];
-    }
-    if ((params[MoveTime].given && params[MoveTime].value <= 0) ||
-        (params[Depth].given && params[Depth].value <= 0)) {
-        std::printf("Error - Illegal Input!\n");
-        return CommandDone;
     }
 
     const int us = gameBoard.side;

@@ -2,13 +2,19 @@
 // them through the Gaviota tablebase library when the build found it. Without the library the
 // directory is still checked, but no table is ever registered.
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "search/search.h"
 #include "tablebase/tablebase_internal.h"
 
 #if TARSIER_HAVE_GAVIOTATB
@@ -25,9 +31,10 @@ constexpr std::size_t BackendCacheSize = 0x200000;
 #endif
 
 struct TableEntry {
-    int counts[MaterialSlots];
-    int material;  // counts packed two bits each, White's first: the lookup key
-    int pieces;    // kings included
+    int  counts[MaterialSlots];
+    int  material;  // counts packed two bits each, White's first: the lookup key
+    int  pieces;    // kings included
+    char name[16];  // the file's name in the directory
 };
 
 TableEntry tables[MaxTables];
@@ -110,10 +117,19 @@ bool parseTableName(const char* name, TableEntry& entry) {
     return entry.pieces >= 3 && entry.pieces <= MaxTablePieces && entry.material >= 0;
 }
 
-bool isReadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+// Only regular files are tables: the library would block on a FIFO and read nothing useful
+// from a device or a folder.
+bool isReadableTable(const std::string& path) {
+    if (!isRegularFile(path.c_str())) {
+        std::fprintf(stderr, "Cannot read tablebase file %s: not a regular file\n", path.c_str());
         return false;
+    }
+    std::FILE* file = openRegularFile(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "Cannot read tablebase file %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
     std::fclose(file);
     return true;
 }
@@ -126,8 +142,10 @@ void registerTables(DIR* dir, const char* directory) {
         bool known = false;
         for (int i = 0; i < tableCount; i++)
             known = known || tables[i].material == entry.material;
-        if (!known && isReadable(std::string(directory) + "/" + item->d_name))
+        if (!known && isReadableTable(std::string(directory) + "/" + item->d_name)) {
+            std::snprintf(entry.name, sizeof entry.name, "%s", item->d_name);
             tables[tableCount++] = entry;
+        }
     }
 }
 
@@ -142,26 +160,22 @@ void closeBackend() {
         backendPaths = tbpaths_done(backendPaths);
 }
 
-// Keeps the tables of the piece counts the library reports as present.
-void openBackend(const char* directory) {
+// Hands the library the tables of one folder and its block cache, which it needs before any
+// probe. Only distances to mate are probed, so none of the cache goes to win-draw-loss data.
+bool startLibrary(const char* folder) {
     backendPaths = tbpaths_init();
     if (backendPaths)
-        backendPaths = tbpaths_add(backendPaths, directory);
-    if (!backendPaths) {
-        tableCount = 0;
-        return;
-    }
+        backendPaths = tbpaths_add(backendPaths, folder);
+    if (!backendPaths)
+        return false;
     tb_init(0, tb_CP4, backendPaths);
-    // The library reads through a block cache of its own, which it needs before any probe.
-    // Only distances to mate are probed, so none of it goes to win-draw-loss data.
     tbcache_init(BackendCacheSize, 0);
-    backendOpen              = true;
-    const unsigned available = tb_availability();
-    int            kept      = 0;
-    for (int i = 0; i < tableCount; i++)
-        if (available & (1u << (2 * (tables[i].pieces - 3))))
-            tables[kept++] = tables[i];
-    tableCount = kept;
+    backendOpen = true;
+    return true;
+}
+
+bool isAvailable(const TableEntry& table) {
+    return tb_availability() & (1u << (2 * (table.pieces - 3)));
 }
 
 int probeBackend(int side, const std::uint64_t index, const TableEntry& table) {
@@ -203,6 +217,117 @@ int probeBackend(int side, const std::uint64_t index, const TableEntry& table) {
     if (winner == side)
         return plies == 0 ? UnknownValue : 32767 - static_cast<int>((plies + 1) / 2);
     return static_cast<int>(plies / 2) - 32766;
+}
+
+// Positions whose value needs no table: a damaged table gives something else for them. The
+// squares are the white king, White's one piece of `type`, the black king.
+constexpr int AnyLoss = INT_MIN;  // the side to move loses, in however many moves
+struct KnownResult {
+    int type;
+    int whiteKing, piece, blackKing;
+    int side;
+    int value;
+};
+// Piece types in the order of the counts.
+constexpr int     PawnType = 0, KnightType = 1, BishopType = 2, RookType = 3, QueenType = 4;
+const KnownResult knownResults[] = {
+    {QueenType, 41, 15, 56, 0, 32766},   // Kb6 Qh2 / Ka8: Qh8 mates
+    {QueenType, 41, 49, 56, 1, -32766},  // Kb6 Qb7 / Ka8: mated
+    {RookType, 41, 7, 56, 0, 32766},     // Kb6 Rh1 / Ka8: Rh8 mates
+    {RookType, 44, 56, 60, 1, -32766},   // Ke6 Ra8 / Ke8: mated
+    {PawnType, 41, 50, 56, 0, 32766},    // Kb6 c7 / Ka8: c8=Q mates
+    {PawnType, 44, 36, 60, 1, AnyLoss},  // Ke6 e5 / Ke8: White has the opposition and wins
+    {BishopType, 19, 20, 43, 0, 0},      // Kd3 Be3 / Kd6: no mate exists
+    {BishopType, 19, 20, 43, 1, 0},     {KnightType, 1, 10, 35, 0, 0},  // Kb1 Nc2 / Kd5
+    {KnightType, 1, 10, 35, 1, 0},
+};
+
+bool agreesWithKnownResults(const TableEntry& table) {
+    for (const KnownResult& known : knownResults) {
+        if (table.pieces != 3 || table.counts[known.type] != 1)
+            continue;
+        const std::uint64_t index = NoEnPassantSquare | std::uint64_t(known.piece) << 7 |
+                                    std::uint64_t(known.whiteKing) << 13 |
+                                    std::uint64_t(known.blackKing) << 19;
+        const int value = probeBackend(known.side, index, table);
+        if (known.value == AnyLoss ? value >= 0 : value != known.value)
+            return false;
+    }
+    return true;
+}
+
+// The library may crash or hang on a damaged file, so each table is tried in a child process
+// of its own, alone in `folder`.
+bool isTableSound(const char* folder, const TableEntry& table) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(30);
+        _exit(startLibrary(folder) && isAvailable(table) && agreesWithKnownResults(table) ? 0 : 1);
+    }
+    if (child < 0)
+        return true;  // no process to try it in: used unchecked, as the library would
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return true;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool linkTable(const char* folder, const char* source, const TableEntry& table) {
+    const std::string from = std::string(source) + "/" + table.name;
+    const std::string to   = std::string(folder) + "/" + table.name;
+    if (symlink(from.c_str(), to.c_str()) == 0)
+        return true;
+    std::fprintf(stderr, "Cannot read tablebase file %s: %s\n", from.c_str(), std::strerror(errno));
+    return false;
+}
+
+void unlinkTable(const char* folder, const TableEntry& table) {
+    unlink((std::string(folder) + "/" + table.name).c_str());
+}
+
+// The library reads every table file in the folders it is given and blocks on a FIFO, so it
+// gets a private folder of links to the registered tables that passed their check. It keeps
+// its files open from its start, so the links go again at once.
+void openBackend(const char* directory) {
+    char        source[PATH_MAX];
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/tarsier-tables-XXXXXX";
+    std::vector<char> folderText(pattern.begin(), pattern.end());
+    folderText.push_back('\0');
+    const char* folder = folderText.data();
+    if (!realpath(directory, source) || !mkdtemp(folderText.data())) {
+        std::fprintf(stderr, "Cannot read tablebase directory %s: %s\n", directory,
+                     std::strerror(errno));
+        tableCount = 0;
+        return;
+    }
+    int kept = 0;
+    for (int i = 0; i < tableCount; i++) {
+        if (!linkTable(folder, source, tables[i]))
+            continue;
+        const bool sound = isTableSound(folder, tables[i]);
+        unlinkTable(folder, tables[i]);
+        if (sound)
+            tables[kept++] = tables[i];
+        else
+            std::fprintf(stderr, "Tablebase file %s/%s gives wrong results and is not used\n",
+                         directory, tables[i].name);
+    }
+    tableCount = 0;
+    for (int i = 0; i < kept; i++)
+        if (linkTable(folder, source, tables[i]))
+            tables[tableCount++] = tables[i];
+    const bool started = tableCount > 0 && startLibrary(folder);
+    for (int i = 0; i < tableCount; i++)
+        unlinkTable(folder, tables[i]);
+    rmdir(folder);
+    kept = 0;
+    for (int i = 0; started && i < tableCount; i++)
+        if (isAvailable(tables[i]))
+            tables[kept++] = tables[i];
+    tableCount = kept;
 }
 #endif
 

@@ -53,17 +53,25 @@ TEST_F(BookLoad, ReportsPositionsInSingularAndPlural) {
     }
 }
 
-TEST_F(BookLoad, MissingFileLeavesAnEmptyBook) {
-    readBookText(std::string(StartKey) + "\ne2e4{1}\n");
-    ASSERT_EQ(openingBook.count, 1);
-    const std::string path = scratchPath("absent.dat");
-    testing::internal::CaptureStdout();
-    loadBook(path.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Could not find Opening Book " + path + "!\n");
-    EXPECT_EQ(openingBook.count, 0);
-    int percent = -1;
-    EXPECT_EQ(probeBook(positionOf(StartFen), percent), NoMove);
+TEST_F(BookLoad, NoRegularFileLeavesAnEmptyBook) {
+    const NonRegularFiles others("book.dat");
+    ASSERT_EQ(others.paths.size(), 4u);
+    std::vector<std::string> names = {scratchPath("absent.dat")};
+    names.insert(names.end(), others.paths.begin(), others.paths.end());
+    for (const std::string& path : names) {
+        SCOPED_TRACE(path);
+        readBookText(std::string(StartKey) + "\ne2e4{1}\n");
+        ASSERT_EQ(openingBook.count, 1);
+        testing::internal::CaptureStdout();
+        loadBook(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Could not find Opening Book " + path + "!\n");
+        EXPECT_EQ(openingBook.count, 0);
+        int percent = -1;
+        EXPECT_EQ(probeBook(positionOf(StartFen), percent), NoMove);
+        if (HasFailure())
+            break;
+    }
 }
 
 struct StoredMove {

@@ -167,6 +167,53 @@ TEST_F(BookSave, ReplacesTheOldFileWholeAndKeepsItsPermissions) {
     rmdir(dir.c_str());
 }
 
+// Saving through a symbolic link writes the file it names and keeps the link, so the book read
+// through the name next time is the one saved: a link to a file, a link to a link, an
+// absolute link, and a link to a file not there yet.
+TEST_F(BookSave, ThroughASymbolicLinkTheFileItNamesIsWritten) {
+    const std::string dir = scratchPath("links");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/books").c_str(), 0755), 0);
+    learnBookMove(positionOf(StartFen), E2E4, 0, false, false);
+    const struct {
+        const char* link;
+        std::string target;  // as the link holds it
+        const char* file;    // what it finally names, inside dir
+    } cases[] = {
+        {"plain.dat", "books/real.dat", "books/real.dat"},
+        {"chain.dat", "plain.dat", "books/real.dat"},
+        {"absolute.dat", dir + "/books/other.dat", "books/other.dat"},
+        {"dangling.dat", "books/new.dat", "books/new.dat"},
+    };
+    {
+        std::FILE* old = std::fopen((dir + "/books/real.dat").c_str(), "w");
+        std::fputs("an old book\nx\n#END#", old);
+        std::fclose(old);
+        old = std::fopen((dir + "/books/other.dat").c_str(), "w");
+        std::fputs("another old book\nx\n#END#", old);
+        std::fclose(old);
+    }
+    for (const auto& c : cases)
+        ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + c.link).c_str()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::remove((dir + "/books/new.dat").c_str());
+        std::FILE* old = std::fopen((dir + "/books/real.dat").c_str(), "w");
+        std::fputs("an old book\nx\n#END#", old);
+        std::fclose(old);
+        const std::string link = dir + "/" + c.link;
+        EXPECT_TRUE(saveBookAs(link.c_str()));
+        struct stat info;
+        ASSERT_EQ(lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(fileText(dir + "/" + c.file), bookText());
+        EXPECT_EQ(fileText(link), bookText());
+        EXPECT_EQ(entriesOf(dir + "/books"), c.file == std::string("books/new.dat") ? 5 : 4);
+    }
+    const int removed = std::system(("rm -rf '" + dir + "'").c_str());
+    (void)removed;
+}
+
 TEST_F(BookSave, AFailureIsReportedAndLeavesTheOldFileAlone) {
     const std::string dir = scratchPath("fail");
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
@@ -187,6 +234,17 @@ TEST_F(BookSave, AFailureIsReportedAndLeavesTheOldFileAlone) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(saveBookAs(nowhere.c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open Output File " + nowhere + "!\n");
+
+    // A link that leads back to itself names no file; it stays as it was.
+    const std::string loop = dir + "/loop.dat";
+    ASSERT_EQ(symlink("loop.dat", loop.c_str()), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saveBookAs(loop.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't Open Output File " + loop + "!\n");
+    EXPECT_EQ(lstat(loop.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(entriesOf(dir), 4);
+    std::remove(loop.c_str());
     rmdir(occupied.c_str());
     rmdir(dir.c_str());
 }

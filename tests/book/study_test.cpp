@@ -1,8 +1,12 @@
 // Learning from PGN games: which games and moves are learned, with which weights, and the
 // progress and verbose texts.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "book/book_test_support.h"
+#include "search/search.h"
 
 namespace {
 
@@ -78,18 +82,25 @@ TEST_F(BookStudy, SameGameTwiceDoublesTheWeights) {
     EXPECT_EQ(weightOf(StartKey), 8);
 }
 
+// An unfinished game is studied as a draw.
 TEST_F(BookStudy, DrawsTeachBothSidesWhenAccepted) {
-    const std::string draw     = game("1/2-1/2", 2550, 2450, ShortWin);
-    const Study       accepted = study(draw, settings());
-    EXPECT_EQ(accepted.totals.newPositions, 6);
-    EXPECT_EQ(weightOf(StartKey), 2);  // the lower rating counts
-    EXPECT_EQ(weightOf(AfterE4), 2);
+    for (const char* result : {"1/2-1/2", "*"}) {
+        SCOPED_TRACE(result);
+        freeBook();
+        const std::string draw     = game(result, 2550, 2450, ShortWin);
+        const Study       accepted = study(draw, settings());
+        EXPECT_EQ(accepted.totals.newPositions, 6);
+        EXPECT_EQ(weightOf(StartKey), 2);  // the lower rating counts
+        EXPECT_EQ(weightOf(AfterE4), 2);
 
-    freeBook();
-    const Study refused = study(draw, settings(100, 0, false));
-    EXPECT_EQ(refused.totals.games, 1);
-    EXPECT_EQ(refused.totals.newPositions, 0);
-    EXPECT_EQ(openingBook.count, 0);
+        freeBook();
+        const Study refused = study(draw, settings(100, 0, false, false, true));
+        EXPECT_EQ(refused.totals.games, 1);
+        EXPECT_EQ(refused.totals.newPositions, 0);
+        EXPECT_EQ(openingBook.count, 0);
+        EXPECT_NE(refused.output.find("Winner = Drawn  \nGame was a draw - Skipping!\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(BookStudy, LimitsOnRatingLengthAndPly) {
@@ -133,6 +144,33 @@ TEST_F(BookStudy, ProgressMarks) {
     EXPECT_EQ(s.output, expected);
     EXPECT_EQ(s.totals.games, 1001);
     EXPECT_EQ(weightOf(StartKey), 1001);
+}
+
+// Only a regular file is studied: anything else gets the cannot-open message, no question is
+// asked and the book stays as it was.
+TEST_F(BookStudy, WhatIsNoRegularFileIsNotOpened) {
+    const std::string dir = scratchPath("study");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string folder = dir + "/folder.pgn", device = dir + "/zero.pgn",
+                      pipe = dir + "/pipe.pgn";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    for (const std::string& name : {dir + "/missing.pgn", folder, device, pipe}) {
+        SCOPED_TRACE(name);
+        const std::string input = name + "\n10\n0\n1\nY\nN\nN\n";
+        setInputText(input.data(), input.size());
+        testing::internal::CaptureStdout();
+        studyPgn();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::size_t at  = out.find("Please Choose : ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(out.substr(at), "Please Choose : Can't Open File " + name + "!\n");
+        EXPECT_EQ(openingBook.count, 0);
+    }
+    setInputText("", 0);
+    const int removed = std::system(("rm -rf '" + dir + "'").c_str());
+    (void)removed;
 }
 
 TEST_F(BookStudy, AGameTheReaderRejectsEndsTheStudy) {

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "eval/eval_fixture.h"
 #include "shell/shell.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -142,14 +144,23 @@ TEST_F(PersonalityTest, HostileFilesReadNothingOutsideTheLine) {
     EXPECT_EQ(shield_two, 3);
 }
 
-TEST_F(PersonalityTest, MissingFileKeepsDefaultsAndShippedFileLoadsCleanly) {
-    std::snprintf(personalityFile, sizeof personalityFile, "%s", "no-such-file.per");
-    window = 70;
-    testing::internal::CaptureStdout();
-    loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Could not find Personality File no-such-file.per.  Continuing...\n");
-    EXPECT_EQ(window, 29);
+TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
+    const NonRegularFiles others("default.per");
+    ASSERT_EQ(others.paths.size(), 4u);
+    std::vector<std::string> names = {"no-such-file.per"};
+    names.insert(names.end(), others.paths.begin(), others.paths.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::snprintf(personalityFile, sizeof personalityFile, "%s", name.c_str());
+        window = 70;
+        testing::internal::CaptureStdout();
+        loadPersonalityFile();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Could not find Personality File " + name + ".  Continuing...\n");
+        EXPECT_EQ(window, 29);
+        if (HasFailure())
+            break;
+    }
 
     const std::string shipped = std::string(TARSIER_SOURCE_DIR) + "/data/default.per";
     std::snprintf(personalityFile, sizeof personalityFile, "%s", shipped.c_str());

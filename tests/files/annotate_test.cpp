@@ -212,6 +212,98 @@ TEST_F(Annotate, BlunderIsCommentedWithTheEngineMoveAndLogged) {
     EXPECT_TRUE(takeBackPly());
 }
 
+// The annotated copy keeps the game's result; an unfinished game stays unfinished.
+TEST_F(Annotate, ResultIsWrittenAsTheGameGaveIt) {
+    const struct {
+        const char* tag;  // "" for none
+        const char* written;
+    } cases[] = {{"1-0", "1-0"}, {"0-1", "0-1"}, {"1/2-1/2", "1/2-1/2"}, {"*", "*"}, {"", "*"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string game = "[White \"A\"]\n";
+        if (c.tag[0])
+            game += std::string("[Result \"") + c.tag + "\"]\n";
+        writeFile("game.pgn", game + "\n1. e4 e5 *\n");
+        std::remove(path("out.pgn").c_str());
+        annotate("game\n1\na\n9\n0\n.\nout.pgn\n");  // every ply skipped
+        const std::string pgn = readTextFile(path("out.pgn"));
+        EXPECT_NE(pgn.find(std::string("\n[Result \"") + c.written + "\"]\n"), std::string::npos)
+            << pgn;
+        EXPECT_NE(pgn.find(std::string("\n1. e4 e5  ") + c.written + "\n\n"), std::string::npos)
+            << pgn;
+    }
+}
+
+// Promotions are written with the capital piece letter that readers of PGN expect.
+TEST_F(Annotate, PromotionsAreWrittenInUpperCase) {
+    writeFile("game.pgn",
+              "[Result \"1-0\"]\n\n1. h4 g5 2. hxg5 h6 3. gxh6 Bg7 4. hxg7 Nf6 5. gxh8=Q+ 1-0\n");
+    const std::string out = annotate("game\n1\na\n9\n0\nlog.txt\nout.pgn\n");  // all skipped
+    EXPECT_NE(out.find("[5W] Move Played: gxh8=Q+\n"), std::string::npos);
+    EXPECT_NE(readTextFile(path("out.pgn")).find(" gxh8=Q+ "), std::string::npos);
+    EXPECT_NE(readTextFile(path("log.txt")).find("[5W] Move Played: gxh8=Q+\n"), std::string::npos);
+}
+
+// ANNOTATE typed after a front-end entered its mode reads the game as a file's moves ("Bxc6"
+// is the bishop's, not a b-pawn capture) and leaves the front-end's mode as it was.
+TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
+    writeFile("game.pgn", "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 1-0\n");
+    for (const char* mode : {"xboard", "uci"}) {
+        SCOPED_TRACE(mode);
+        resetInterface();
+        std::remove(path("out.pgn").c_str());
+        // From White's ninth move: every ply is skipped, nothing is searched.
+        const std::string out = run("game\n1\na\n9\n0\n.\nout.pgn\n", [&] {
+            executeLines({mode});
+            executeCommand("annotate");
+        });
+        EXPECT_NE(out.find("\nLoaded Game Number 1  :  8 Moves, Winner = White  \n"),
+                  std::string::npos);
+        EXPECT_NE(
+            readTextFile(path("out.pgn")).find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 "),
+            std::string::npos);
+        EXPECT_EQ(protocolMode, 1);
+        EXPECT_EQ(uciMode, mode[0] == 'u' ? 1 : 0);
+        EXPECT_EQ(protocolMoveReading, 1);
+    }
+}
+
+// Only a regular file is read as games: anything else gets the cannot-open message and the job
+// ends before its questions.
+TEST_F(Annotate, WhatIsNoRegularFileIsNotOpened) {
+    for (const std::string& name : unreadableFiles(".pgn")) {
+        SCOPED_TRACE(name);
+        const std::string out = annotate(name + "\n1\na\n1\n0\n.\n.\n");
+        const std::size_t at  = out.find("Please Choose : ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(out.substr(at), "Please Choose : Can't Open File " + name + "!\n");
+        EXPECT_EQ(searchTime, 10.0f);
+    }
+}
+
+// A log or annotated PGN that cannot be written (a full disk) is named once; the job and the
+// other file go on.
+TEST_F(Annotate, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
+    const char* const full = fullDevice();
+    if (!full)
+        GTEST_SKIP() << "/dev/full not available; test skipped";
+    writeFile("game.pgn", bookGame);
+    for (const bool fullLog : {true, false}) {
+        SCOPED_TRACE(fullLog ? "log" : "annotated PGN");
+        const std::string written = path(fullLog ? "out.pgn" : "log.txt");
+        std::remove(written.c_str());
+        const std::string out =
+            annotate(std::string("game\n1\na\n9\n0\n") + (fullLog ? full : written) + "\n" +
+                     (fullLog ? written : full) + "\n");
+        EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
+        EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("\nTotal Games Annotated : 1\n"), std::string::npos);
+        EXPECT_NE(readTextFile(written).find(fullLog ? " 1/2-1/2\n\n" : "End Of Game\n"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(Annotate, EndOfInputAtAQuestionChangesNothing) {
     writeFile("game.pgn", bookGame);
     const char* const cases[] = {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "shell/shell.h"
 #include "support/test_support.h"
 
 // The search as the program sets it up, on the console, without book or tablebases.
@@ -25,10 +27,10 @@ class BatchTest : public ::testing::Test {
         loadPersonalityDefaults();
         initEval();
         initCaptureValues();
-        protocolMode = uciMode = 0;
-        postEnabled            = 1;
-        bookEnabled            = 0;
-        tablebasesEnabled      = 0;
+        resetInterface();
+        postEnabled       = 1;
+        bookEnabled       = 0;
+        tablebasesEnabled = 0;
         batchMode = analyzeMode = autoPlaying = 0;
         resignEnabled                         = 1;
         whiteSkill = blackSkill = 10;
@@ -45,6 +47,7 @@ class BatchTest : public ::testing::Test {
         ASSERT_EQ(chdir(pattern), 0);
     }
     void TearDown() override {
+        resetInterface();
         setInputText("", 0);
         freeTransTable();
         EXPECT_EQ(chdir(previousDir), 0);
@@ -52,7 +55,32 @@ class BatchTest : public ::testing::Test {
         (void)removed;
     }
 
+    // The console, as before any front-end spoke ("xboard" and "uci" set all of these).
+    static void resetInterface() {
+        protocolMode = uciMode = protocolMoveReading = 0;
+        forceMode = clockRunning = 0;
+        computerPlays[White] = computerPlays[Black] = 0;
+    }
+
+    // The lines one after another through the interpreter, as a front-end sends them.
+    static void executeLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            executeCommand(line.c_str());
+    }
+
     std::string path(const std::string& name) const { return dir + "/" + name; }
+
+    // Names in the scratch folder, with the suffix, for what a reader must refuse with its
+    // cannot-open message: nothing, a folder, a device (through a link, to carry the suffix)
+    // and a pipe with no writer, on which a blocking open would hang.
+    std::vector<std::string> unreadableFiles(const std::string& suffix) const {
+        const std::string folder = path("folder" + suffix), device = path("zero" + suffix),
+                          pipe = path("pipe" + suffix);
+        EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+        EXPECT_EQ(symlink("/dev/zero", device.c_str()), 0);
+        EXPECT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+        return {path("missing" + suffix), folder, device, pipe};
+    }
 
     void writeFile(const std::string& name, const std::string& bytes) const {
         std::FILE* f = std::fopen(path(name).c_str(), "wb");
@@ -75,6 +103,11 @@ class BatchTest : public ::testing::Test {
     std::string inputText;
     char        previousDir[4096];
 };
+
+// A device on which every write fails as on a full disk; tests that use it skip without it.
+inline const char* fullDevice() {
+    return access("/dev/full", W_OK) == 0 ? "/dev/full" : nullptr;
+}
 
 // "<#>" matches one number and "<*>" any text within the line.
 inline bool lineMatches(const std::string& expected, const std::string& actual) {

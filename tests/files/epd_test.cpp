@@ -144,7 +144,9 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     const std::string answers =
         path("suite") + "\n" + path("log.txt") + "\n" + path("missed.txt") + "\n1\n";
     testing::internal::CaptureStderr();
-    const std::string out = run(answers, [] { runEpdTest("", 0); });
+    bool              ran = false;
+    const std::string out = run(answers, [&] { ran = runEpdTest("", 0); });
+    EXPECT_TRUE(ran);  // whatever the score
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "BAD FEN - missing king!\n");
 
     EXPECT_EQ(countOf(out, "\n\nPosition "), 3);
@@ -190,16 +192,65 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     EXPECT_TRUE(takeBackPly());
 }
 
-TEST_F(EpdRun, FrontEndModeSearchesAsTheConsoleAndPlaysNothing) {
-    writeFile("one.epd", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n");
-    protocolMode          = 1;
-    engineClock           = 50;  // a clock this short would set a panic time in a protocol search
-    const std::string out = run("", [&] { runEpdTest(path("one.epd").c_str(), 1); });
-    engineClock           = 30000;
-    EXPECT_NE(out.find("Correct : 1/1\n"), std::string::npos);
-    EXPECT_EQ(protocolMode, 1);
-    protocolMode = 0;
-    EXPECT_EQ(gameHistory.ply, 0);
+// The log's variation writes promotions with the capital piece letter EPD readers expect.
+TEST_F(EpdRun, LoggedPromotionsAreInUpperCase) {
+    writeFile("promotion.epd", "r6k/1P6/8/8/8/8/8/K7 w - - bm bxa8=Q; id \"promote\";\n");
+    const std::string out =
+        run(path("promotion") + "\n" + path("log.txt") + "\n.\n1\n", [] { runEpdTest("", 0); });
+    EXPECT_NE(out.find("--Answer: bxa8=Q    ** Correct **\n"), std::string::npos);
+    const std::string log = readTextFile(path("log.txt"));
+    EXPECT_NE(log.find("; pv bxa8=Q"), std::string::npos) << log;
+    EXPECT_EQ(log.find("=q"), std::string::npos) << log;
+}
+
+// TEST typed after a front-end entered its mode: the searches are the console's (a clock this
+// short would set a panic time, and a protocol search would play into the game), the answers
+// are read as a file's ("Bxc3" is the bishop's, not a b-pawn capture), and the front-end's
+// mode is back afterwards.
+TEST_F(EpdRun, AfterAFrontEndEnteredItsModeTheTestRunsAsOnTheConsole) {
+    writeFile("two.epd",
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n"
+              "4k3/p7/8/8/8/2q5/P6P/4B2K w - - bm Bxc3; id \"bishop takes\";\n");
+    for (const char* mode : {"xboard", "uci"}) {
+        SCOPED_TRACE(mode);
+        resetInterface();
+        const std::string out = run(path("two") + "\n.\n.\n1\n", [&] {
+            executeLines({mode, "time 50"});
+            executeCommand("test");
+        });
+        EXPECT_NE(out.find("--Answer: Bxc3    ** Correct **\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Correct : 2/2\n"), std::string::npos);
+        EXPECT_EQ(protocolMode, 1);
+        EXPECT_EQ(uciMode, mode[0] == 'u' ? 1 : 0);
+        EXPECT_EQ(protocolMoveReading, 1);
+        EXPECT_EQ(gameHistory.ply, 0);
+        engineClock = 30000;
+    }
+}
+
+// A log or missed file that cannot be written (a full disk) is named once; the test and the
+// other file go on.
+TEST_F(EpdRun, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
+    const char* const full = fullDevice();
+    if (!full)
+        GTEST_SKIP() << "/dev/full not available; test skipped";
+    writeFile("two.epd",
+              "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"back rank\";\n" + missedLine);
+    for (const bool fullLog : {true, false}) {
+        SCOPED_TRACE(fullLog ? "log" : "missed file");
+        const std::string written = path(fullLog ? "missed.txt" : "log.txt");
+        const std::string out     = run(path("two") + "\n" + (fullLog ? full : written) + "\n" +
+                                            (fullLog ? written : full) + "\n1\n",
+                                        [] { runEpdTest("", 0); });
+        EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
+        EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("\n\nTest Completed.\nResults;\nCorrect : 1/2\n"), std::string::npos);
+        if (fullLog)
+            EXPECT_EQ(readTextFile(written), missedLine);
+        else
+            EXPECT_NE(readTextFile(written).find("\nCorrect : 1/2\n"), std::string::npos);
+    }
 }
 
 TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
@@ -218,8 +269,10 @@ TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
+        bool              ran = true;
         const std::string out =
-            run(c.input, [&] { runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0); });
+            run(c.input, [&] { ran = runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0); });
+        EXPECT_FALSE(ran);
         EXPECT_EQ(out.find("Position 1"), std::string::npos);
         EXPECT_EQ(searchTime, 10.0f);
         EXPECT_EQ(defaultDepth, 5);
@@ -227,11 +280,23 @@ TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     }
 }
 
-TEST_F(EpdRun, MissingFileIsReported) {
-    const std::string out = run("", [&] { runEpdTest(path("none.epd").c_str(), 1); });
-    EXPECT_EQ(out, "Can't Open File " + path("none.epd") + "!\n");
-    EXPECT_EQ(batchMode, 0);
-    EXPECT_EQ(searchTime, 10.0f);
+// Only a regular file is read as a suite, named on the command line or chosen at TEST; the
+// test does not start and nothing changes.
+TEST_F(EpdRun, WhatIsNoRegularFileIsNotOpened) {
+    for (const std::string& name : unreadableFiles(".epd")) {
+        for (const bool asked : {false, true}) {
+            SCOPED_TRACE(name + (asked ? " asked" : " given"));
+            bool              ran = true;
+            const std::string out = run(asked ? name + "\n" : "",
+                                        [&] { ran = runEpdTest(asked ? "" : name.c_str(), 1); });
+            EXPECT_FALSE(ran);
+            const std::size_t at = out.find("Can't Open File " + name + "!\n");
+            ASSERT_NE(at, std::string::npos) << out;
+            EXPECT_EQ(out.substr(at), "Can't Open File " + name + "!\n");
+            EXPECT_EQ(batchMode, 0);
+            EXPECT_EQ(searchTime, 10.0f);
+        }
+    }
 }
 
 // The suites of the public data folder: every line is read or refused, and the positions of

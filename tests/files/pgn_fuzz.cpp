@@ -35,7 +35,7 @@ void readAllGames(std::FILE* file) {
         char  white[8], black[8];
         int   result = -1, count = -1, elo = 0;
         Move* moves = readPgnGame(file, result, count, elo, white, black, sizeof white);
-        if (result < 0 || result > 2 || std::strlen(white) >= sizeof white ||
+        if (result < PgnWhiteWins || result > PgnUnfinished || std::strlen(white) >= sizeof white ||
             std::strlen(black) >= sizeof black)
             std::abort();
         if (moves)

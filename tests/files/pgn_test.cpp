@@ -94,6 +94,20 @@ TEST_F(PgnReader, MoveText) {
     }
 }
 
+// A file's moves read alike whether or not a front-end has spoken: its way of reading a capital
+// B ("Bxc6" as a b-pawn capture) never applies to a file.
+TEST_F(PgnReader, MovesReadAlikeInEveryInterface) {
+    const std::string text    = "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 5. b4 Bxb4 6. c3 *\n";
+    const Game        console = readText(text);
+    ASSERT_EQ(console.moves.size(), 11u);
+    EXPECT_EQ(console.moves[6], makeMoveValue(25, 18));  // the bishop b5-c6
+    protocolMoveReading = 1;
+    const Game frontEnd = readText(text);
+    protocolMoveReading = 0;
+    EXPECT_EQ(frontEnd.moves, console.moves);
+    EXPECT_EQ(frontEnd.err, "");
+}
+
 TEST_F(PgnReader, RefusalMessages) {
     Game g = readText("\n1. e4 e5 2. Ke3 Nc6\n");
     EXPECT_FALSE(g.read);
@@ -126,18 +140,32 @@ TEST_F(PgnReader, TagsGiveResultRatingAndNames) {
         int         result, elo;
         const char *white, *black;
     } cases[] = {
-        {"[Result \"1-0\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", 0, 2600, "", ""},
+        {"[Result \"1-0\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnWhiteWins, 2600, "",
+         ""},
         // The number after the line's first double quote, which here is the result's.
-        {"[Result \"1-0\"] [WhiteElo \"2600\"]\n", 0, 1, "", ""},
-        {"[Result \"0-1\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", 1, 2500, "", ""},
-        {"[Result \"1/2-1/2\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", 2, 2500, "", ""},
-        {"[Result \"*\"]\n[WhiteElo \"2600\"]\n", 2, 0, "", ""},
-        {"[WhiteElo \"2600\"]\n[BlackElo \"2700\"]\n", 2, 2600, "", ""},
-        {"[Result \"1-0\"]\n[WhiteElo \"\"]\n", 0, 0, "", ""},
-        {"[Result 1-0]\n[WhiteElo 2600]\n[White Smith]\n", 2, 0, "", ""},  // no quotes, no value
-        {"[White \"Smith, John\"]\n[Black \"de la Cruz\"]\n", 2, 0, "SMITH, JOHN", "DE LA CRUZ"},
-        {"[White \"Unclosed\n", 2, 0, "UNCLOSED", ""},
-        {"\xEF\xBB\xBF[Event \"BOM\"]\n\n[Black \"X\"]\r\n\r\n", 2, 0, "", "X"},
+        {"[Result \"1-0\"] [WhiteElo \"2600\"]\n", PgnWhiteWins, 1, "", ""},
+        {"[Result \"0-1\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnBlackWins, 2500, "",
+         ""},
+        {"[Result \"1/2-1/2\"]\n[WhiteElo \"2600\"]\n[BlackElo \"2500\"]\n", PgnDraw, 2500, "", ""},
+        // An unfinished game is no draw; its rating is the lower one, as for a draw.
+        {"[Result \"*\"]\n[WhiteElo \"2600\"]\n", PgnUnfinished, 0, "", ""},
+        {"[WhiteElo \"2600\"]\n[BlackElo \"2700\"]\n", PgnUnfinished, 2600, "", ""},
+        {"[Result \"1-\"]\n[Result \"1/2\"]\n", PgnDraw, 0, "", ""},  // the last Result tag wins
+        {"[Result \"?\"]\n", PgnUnfinished, 0, "", ""},
+        {"[Result \"1-0\"]\n[WhiteElo \"\"]\n", PgnWhiteWins, 0, "", ""},
+        {"[Result 1-0]\n[WhiteElo 2600]\n[White Smith]\n", PgnUnfinished, 0, "", ""},  // no quotes
+        {"[White \"Smith, John\"]\n[Black \"de la Cruz\"]\n", PgnUnfinished, 0, "SMITH, JOHN",
+         "DE LA CRUZ"},
+        {"[White \"Unclosed\n", PgnUnfinished, 0, "UNCLOSED", ""},
+        // Names come from their own tags only, never from a word in another tag's value or name.
+        {"[Black \"Second, B\"]\n[Opening \"Black Knights Tango\"]\n", PgnUnfinished, 0, "",
+         "SECOND, B"},
+        {"[White \"Real, R\"]\n[Site \"White Plains\"]\n[WhiteTeam \"Club\"]\n", PgnUnfinished, 0,
+         "REAL, R", ""},
+        {"[Event \"A \\\"[Black \\\"x\"]\n[WhiteTitle \"GM\"]\n", PgnUnfinished, 0, "", ""},
+        {"[Event \"Two on a line\"] [white  \"Low, L\"]\n", PgnUnfinished, 0, "LOW, L", ""},
+        {"[White Smith] [Black \"X\"]\n", PgnUnfinished, 0, "", "X"},
+        {"\xEF\xBB\xBF[Event \"BOM\"]\n\n[Black \"X\"]\r\n\r\n", PgnUnfinished, 0, "", "X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tags);
@@ -174,7 +202,7 @@ TEST_F(PgnReader, GamesFollowOneAnother) {
     EXPECT_EQ(g.black, "TWO");
     g = readOne(file);
     EXPECT_EQ(g.moves.size(), 1u);
-    EXPECT_EQ(g.result, 2);
+    EXPECT_EQ(g.result, PgnDraw);
     EXPECT_TRUE(std::feof(file));
     g = readOne(file);
     EXPECT_FALSE(g.read);

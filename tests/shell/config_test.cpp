@@ -118,13 +118,25 @@ TEST_F(ConfigFile, StartsFromBuiltInValuesAndCutsLongWords) {
     EXPECT_EQ(std::string(bookFile), std::string(PathSize - 1, 'b'));
 }
 
-TEST_F(ConfigFile, MissingFileIsReportedAndLeavesBuiltInValues) {
-    hashSizeLog2 = 3;
-    testing::internal::CaptureStdout();
-    readConfigFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Could not Load Config File tarsier.cfg.  Continuing...\n");
-    EXPECT_EQ(hashSizeLog2, 14);
+TEST_F(ConfigFile, NoRegularFileIsReportedAndLeavesBuiltInValues) {
+    const NonRegularFiles others("tarsier.cfg");
+    ASSERT_EQ(others.paths.size(), 4u);
+    std::vector<std::string> folders = {dir};  // no tarsier.cfg at all
+    for (const std::string& path : others.paths)
+        folders.push_back(path.substr(0, path.rfind('/')));
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        hashSizeLog2 = 3;
+        testing::internal::CaptureStdout();
+        readConfigFile();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Could not Load Config File tarsier.cfg.  Continuing...\n");
+        EXPECT_EQ(hashSizeLog2, 14);
+        if (HasFailure())
+            break;
+    }
+    ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 struct CommandLineCase {

@@ -5,6 +5,7 @@
 //   NAME.args   command-line arguments, one per line
 //   NAME.files/ files copied into the working directory (after the shipped data folder)
 //   NAME.bare   run in an empty working directory instead of a copy of the data folder
+//   NAME.status the exit status expected (0 without it)
 // Every case runs with EGTBPATH naming a directory that does not exist: no tablebases.
 // In expected files "<*>" matches any text within a line and "<#>" one number, so that
 // clock-dependent figures can be masked; a line beginning "<?>" may be missing.
@@ -190,8 +191,10 @@ TEST_P(Golden, TranscriptMatches) {
 
     const RunResult run = runEngine(work, base + ".in", args);
     EXPECT_TRUE(WIFEXITED(run.status)) << "engine did not exit normally";
+    const int expectedStatus =
+        exists(base + ".status") ? std::atoi(readTextFile(base + ".status").c_str()) : 0;
     if (WIFEXITED(run.status)) {
-        EXPECT_EQ(WEXITSTATUS(run.status), 0);
+        EXPECT_EQ(WEXITSTATUS(run.status), expectedStatus);
     }
     expectTranscript("standard output", readTextFile(base + ".out"), run.out);
     if (exists(base + ".err"))

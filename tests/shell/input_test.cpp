@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/shell.h"
 
@@ -25,7 +26,62 @@ TEST(InputLayer, HandsLinesWithoutTheirNewline) {
     EXPECT_EQ(readAll("\n"), Lines{""});
     EXPECT_EQ(readAll("new\n\ne2e4\n"), (Lines{"new", "", "e2e4"}));
     EXPECT_EQ(readAll("quit"), Lines{"quit"});  // a last line without its newline
-    EXPECT_EQ(readAll("a\r\n"), Lines{"a\r"});  // only the newline is taken off
+}
+
+// Every reader takes its lines from the one layer: the main loop, the search's poll, and the
+// lines the poll keeps for the main loop. A carriage return ending a line is dropped for all.
+TEST(InputLayer, CarriageReturnsEndingLinesAreDropped) {
+    using Lines              = std::vector<std::string>;
+    const std::string fits   = std::string(LineSize - 1, 'a');
+    const std::string almost = std::string(LineSize - 2, 'a');
+    const struct {
+        std::string text;
+        Lines       lines;
+    } cases[] = {
+        {"uci\r\n", {"uci"}},
+        {"isready\r\n\r\nquit\r\n", {"isready", "", "quit"}},
+        {"quit\r", {"quit"}},               // the last line, without its newline
+        {"a\rb\r\n", {"a\rb"}},             // only at the end of the line
+        {"a\r\r\n", {"a\r"}},               // and only one
+        {fits + "\r\nb\r\n", {fits, "b"}},  // cut at the limit right before it
+        {almost + "\r\n", {almost}},        // inside the piece at the limit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        EXPECT_EQ(readAll(c.text), c.lines);
+
+        setInputText(c.text.data(), c.text.size());
+        Lines polled, kept;
+        char  line[LineSize];
+        while (readPendingInput(line, LineSize) >= 0) {
+            polled.push_back(line);
+            keepInputLine(line);
+        }
+        while (readInputLine(line, LineSize))
+            kept.push_back(line);
+        setInputDescriptor(0);
+        EXPECT_EQ(polled, c.lines);
+        EXPECT_EQ(kept, c.lines);
+    }
+}
+
+// A front-end's CRLF may come apart: the poll reads the line with its carriage return before
+// the newline has arrived.
+TEST(InputLayer, CarriageReturnBeforeALateNewline) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    setInputDescriptor(fds[0]);
+    ASSERT_EQ(write(fds[1], "isready\r", 8), 8);
+    char line[LineSize];
+    EXPECT_EQ(readPendingInput(line, LineSize), 7);
+    EXPECT_STREQ(line, "isready");
+    ASSERT_EQ(write(fds[1], "\nstop\r\n", 7), 7);
+    ASSERT_TRUE(readInputLine(line, LineSize));
+    EXPECT_STREQ(line, "stop");
+    close(fds[1]);
+    EXPECT_FALSE(readInputLine(line, LineSize));
+    close(fds[0]);
+    setInputDescriptor(0);
 }
 
 TEST(InputLayer, LongLinesArriveInPieces) {

@@ -16,7 +16,7 @@ class Protocol : public ::testing::Test {
    protected:
     void SetUp() override {
         ensureEngineInitialised();
-        protocolMode = uciMode = analyzeMode = pondering = 0;
+        protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         engineClock = opponentClock = 30000;
@@ -138,15 +138,39 @@ TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
     EXPECT_EQ(clockRunning, 0);
 }
 
-TEST_F(Protocol, MalformedGoIsRefusedAndChangesNothing) {
+TEST_F(Protocol, MalformedGoStillSearchesWithoutTheBadParameter) {
     enterUci();
-    engineClock = 1234;
-    for (const char* line : {"go wtime", "go wtime soon", "go depth 0", "go movetime -5",
-                             "go sideways 3", "go wtime 5000 btime"}) {
-        EXPECT_EQ(run(line), "Error - Illegal Input!\n") << line;
-        EXPECT_EQ(engineClock, 1234) << line;
-        EXPECT_EQ(fixedDepth, 0) << line;
-        EXPECT_EQ(analyzeMode, 0) << line;
+    // Every go starts one search, so the front-end gets its bestmove; what cannot be read is
+    // left out and the rest of the line still counts.
+    const struct {
+        const char* line;
+        int         depth;
+        float       moveTime;
+        int         clock;
+    } cases[] = {
+        {"go depth 0", 0, 0.0f, 1234},
+        {"go depth -3", 0, 0.0f, 1234},
+        {"go movetime 0", 0, 0.0f, 1234},
+        {"go movetime -100", 0, 0.0f, 1234},
+        {"go foo", 0, 0.0f, 1234},
+        {"go sideways 3", 0, 0.0f, 1234},
+        {"go wtime", 0, 0.0f, 1234},
+        {"go wtime soon", 0, 0.0f, 1234},
+        {"go searchmoves e2e4 zz", 0, 0.0f, 1234},
+        {"go wtime depth 4", 4, 0.0f, 1234},
+        {"go depth 0 wtime 5000", 0, 0.0f, 500},
+        {"go foo movetime 300 btime", 0, 0.3f, 230},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        engineClock   = 1234;
+        fixedDepth    = 0;
+        fixedMoveTime = 0.0f;
+        EXPECT_EQ(run(c.line, CommandThink), "");
+        EXPECT_EQ(fixedDepth, c.depth);
+        EXPECT_FLOAT_EQ(fixedMoveTime, c.moveTime);
+        EXPECT_EQ(engineClock, c.clock);
+        EXPECT_EQ(analyzeMode, 0);
     }
     // Huge numbers saturate instead of wrapping.
     run("go wtime 99999999999999 btime -99999999999999", CommandThink);
@@ -350,7 +374,7 @@ namespace {
 // Every legal move in the coordinate text a front-end sends reads back as itself, in random
 // games that reach castling, en passant, promotions and b-file moves of every kind.
 TEST_F(Protocol, FrontEndCoordinatesReadBackAsTheSameMove) {
-    protocolMode = 1;
+    run("xboard");
     unsigned seed = 7;
     for (int gameNumber = 0; gameNumber < 100; gameNumber++) {
         resetBoard(gameBoard);

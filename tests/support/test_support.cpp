@@ -1,6 +1,10 @@
 #include "support/test_support.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -42,4 +46,31 @@ std::vector<std::string> readLines(const std::string& path) {
         lines.push_back(clean);
     }
     return lines;
+}
+
+NonRegularFiles::NonRegularFiles(const std::string& name) {
+    char pattern[] = "/tmp/tarsier-nonregular-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    root = pattern;
+    for (const char* kind : {"folder", "null", "fifo", "zero"}) {
+        const std::string dir = root + "/" + kind, path = dir + "/" + name;
+        const std::string what(kind);
+        const bool made = mkdir(dir.c_str(), 0755) == 0 &&
+                          (what == "folder" ? mkdir(path.c_str(), 0755) == 0
+                           : what == "fifo" ? mkfifo(path.c_str(), 0644) == 0
+                                            : symlink(what == "null" ? "/dev/null" : "/dev/zero",
+                                                      path.c_str()) == 0);
+        if (made)
+            paths.push_back(path);
+    }
+}
+
+NonRegularFiles::~NonRegularFiles() {
+    for (const std::string& path : paths) {
+        if (std::remove(path.c_str()) != 0)
+            rmdir(path.c_str());
+        rmdir(path.substr(0, path.rfind('/')).c_str());
+    }
+    rmdir(root.c_str());
 }

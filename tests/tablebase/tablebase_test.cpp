@@ -217,6 +217,85 @@ TEST_F(TablebaseTest, OnlyTheTablesInTheDirectoryAreFound) {
     removeTree(dir, files);
 }
 
+TEST_F(TablebaseTest, EntriesThatAreNoRegularFilesAreReportedAndSkipped) {
+    // Named as tables: a folder, a FIFO without a writer (the library would block opening it),
+    // links to two devices; beside them one real table.
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(mkdir((dir + "/krk.gtb.cp4").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir + "/kqk.gtb.cp4").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/kpk.gtb.cp4").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (dir + "/kbk.gtb.cp4").c_str()), 0);
+    const bool tables = backendBuilt && isDirectory(packagedTables);
+    writeFile(dir + "/knk.gtb.cp4",
+              tables ? readTextFile(packagedTables + "/knk.gtb.cp4") : std::string("no table"));
+    std::string       errors;
+    const std::string out = initialiseFrom(dir, &errors);
+    for (const char* name : {"krk", "kqk", "kpk", "kbk"})
+        EXPECT_NE(errors.find("Cannot read tablebase file " + dir + "/" + name +
+                              ".gtb.cp4: not a regular file\n"),
+                  std::string::npos)
+            << name << "\n"
+            << errors;
+    EXPECT_EQ(errors.find("knk"), std::string::npos) << errors;
+    if (tables) {
+        EXPECT_EQ(out, "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
+        EXPECT_EQ(probe(probeBoard("8/8/8/3k4/8/2N5/8/1K6 b - -"), 0).hit, 1);
+        EXPECT_EQ(probe(probeBoard("8/1K6/5k2/2R5/8/8/8/8 b - -"), 0).hit, 0);
+    } else {
+        EXPECT_EQ(out, "Checking for Tablebase Files\n");
+    }
+    removeTree(dir, {"krk.gtb.cp4", "kqk.gtb.cp4", "kpk.gtb.cp4", "kbk.gtb.cp4", "knk.gtb.cp4"});
+}
+
+TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
+    if (!backendBuilt || !isDirectory(packagedTables))
+        GTEST_SKIP() << "probing library not built in or tables not installed; test skipped";
+    // Copies of the packaged tables, some with their contents zeroed or cut short: each is
+    // named and left out; the sound ones still answer.
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::vector<std::string> names   = {"kqk.gtb.cp4", "krk.gtb.cp4", "kpk.gtb.cp4",
+                                              "kbk.gtb.cp4", "knk.gtb.cp4"};
+    const std::vector<std::string> damaged = {"kqk.gtb.cp4", "krk.gtb.cp4", "knk.gtb.cp4"};
+    for (const std::string& name : names) {
+        std::string text = readTextFile(packagedTables + "/" + name);
+        if (name == "knk.gtb.cp4")
+            text.resize(text.size() / 2);
+        else if (name != "kpk.gtb.cp4" && name != "kbk.gtb.cp4")
+            text.assign(text.size(), '\0');
+        writeFile(dir + "/" + name, text);
+    }
+    std::string errors;
+    EXPECT_EQ(initialiseFrom(dir, &errors),
+              "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
+    for (const std::string& name : damaged)
+        EXPECT_NE(errors.find("Tablebase file " + dir + "/" + name +
+                              " gives wrong results and is not used\n"),
+                  std::string::npos)
+            << name << "\n"
+            << errors;
+    EXPECT_EQ(errors.find("kpk"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("kbk"), std::string::npos) << errors;
+    // KQ and KR against K are won, not drawn: they are left to the search.
+    for (const char* fen : {"8/8/8/8/8/2k5/8/KQ6 w - -", "8/1K6/5k2/2R5/8/8/8/8 b - -",
+                            "8/8/8/3k4/8/2N5/8/1K6 b - -"}) {
+        SCOPED_TRACE(fen);
+        const ProbeResult result = probe(probeBoard(fen), 0);
+        EXPECT_EQ(result.hit, 0);
+        EXPECT_EQ(result.score, 12345);
+    }
+    EXPECT_EQ(probe(probeBoard("8/8/3k4/8/8/3KB3/8/8 w - -"), 0).score, 0);
+    EXPECT_GT(probe(probeBoard("4k3/8/4K3/4P3/8/8/8/8 w - -"), 0).score, 31767);
+
+    // All of them damaged: no tables at all.
+    for (const std::string& name : names)
+        writeFile(dir + "/" + name, std::string(4096, '\0'));
+    EXPECT_EQ(initialiseFrom(dir, &errors), "Checking for Tablebase Files\n");
+    EXPECT_EQ(tbMaxPieces, 0);
+    removeTree(dir, names);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The probe
 
