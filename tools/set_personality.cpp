@@ -1,6 +1,6 @@
 // Writes a personality file: a base file (or the built-in defaults) with some values changed.
 //
-//   set_personality [--base FILE] --out FILE [NAME=VALUE]...
+//   set_personality [--base FILE] [--header TEXT] --out FILE [NAME=VALUE]...
 //
 // A name the table does not hold, or a value outside its parameter's range, is refused and
 // nothing is written. The file is written whole, through a temporary file, or not at all.
@@ -9,7 +9,7 @@
 #include "tune_support.h"
 
 int main(int argc, char** argv) {
-    std::string base, out;
+    std::string base, out, header;
     std::vector<std::pair<const PersonalityRow*, int>> changes;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
             base = argv[++i];
         else if (a == "--out" && i + 1 < argc)
             out = argv[++i];
+        else if (a == "--header" && i + 1 < argc)
+            header = argv[++i];
         else {
             const std::size_t eq = a.find('=');
             const PersonalityRow* row = eq == std::string::npos ? nullptr : findParameter(a.substr(0, eq).c_str());
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: set_personality [--base FILE] --out FILE [NAME=VALUE]...\n");
+        std::fprintf(stderr, "usage: set_personality [--base FILE] [--header TEXT] --out FILE [NAME=VALUE]...\n");
         return 2;
     }
     loadPersonalityDefaults();
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& c : changes)
         setParameter(c.first->index, c.second);
-    if (!tune::writePersonality(out, "")) {
+    if (!tune::writePersonality(out, header)) {
         std::fprintf(stderr, "set_personality: cannot write %s\n", out.c_str());
         return 1;
     }
