@@ -207,9 +207,11 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
         moveText.clear();
         inMoves = any = false;
     };
-    while (std::getline(in, line)) {
+    for (bool first = true; std::getline(in, line); first = false) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);  // a byte-order mark
         // A tag line starts "[Name"; inside an open comment it is comment text.
         const bool tag = line.size() > 1 && line[0] == '[' && std::isalpha(static_cast<unsigned char>(line[1])) &&
                          std::count(moveText.begin(), moveText.end(), '{') ==
