@@ -11,6 +11,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "files/files.h"
 
 namespace {
 

@@ -11,6 +11,14 @@ bash "$root/scripts/deps.sh" || exit 1
 status=0
 summary=()
 
+# The folders of src/ include only folders on lower layers.
+echo "=== include graph"
+if bash "$root/scripts/include_graph.sh"; then
+    summary+=("include graph: no cycle, no upward include")
+else
+    summary+=("include graph: FAILED"); status=1
+fi
+
 # ctest counts a skipped test among the passed ones; say how many were skipped and why, from
 # the message gtest prints under "Skipped" in each test's output in ctest's full log.
 skipped_note() {

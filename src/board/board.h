@@ -269,6 +269,17 @@ int         givesCheck(const Board& board, Move move);
 int         isCheckmated(Board& board, int checkerType);
 
 // ---------------------------------------------------------------------------------------------
+// Attackers and static exchange
+
+// Every piece of either side that attacks sq.
+Bitboard attackersOf(const Board& board, int sq);
+// Material balance in pawn units of playing from -> to (promoting to the given piece type, 0 for
+// none) when both sides then recapture on to with their least valuable attacker while it pays.
+int staticExchange(const Board& board, int from, int to, int promotion);
+// attackers plus the slider uncovered behind vacated on its line through target.
+Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target);
+
+// ---------------------------------------------------------------------------------------------
 // Notation
 
 Move  parseMove(const char* text, int verbose, Board board);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "search/search.h"
+#include "base/base.h"
 
 char        bookFile[4096] = "book.dat";
 OpeningBook openingBook    = {nullptr, 0, 0, nullptr, 0};

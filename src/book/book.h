@@ -1,4 +1,4 @@
-// The opening book: loading, probing, learning from games and saving.
+// The opening book: loading, probing, learning moves and saving.
 #pragma once
 
 #include <cstdint>
@@ -71,24 +71,6 @@ int eloWeight(int rating);
 // Learns the move (as played, flags set) in the position; answers a Learned code. Verbose
 // prints what was added.
 int learnBookMove(const Board& board, Move move, int rating, bool weightByElo, bool verbose);
-
-struct StudySettings {
-    int  maximumPly;
-    int  minimumElo;
-    int  minimumLength;
-    bool acceptDraws;
-    bool verbose;
-    bool weightByElo;
-};
-struct StudyTotals {
-    int games;
-    int newPositions;
-    int newMoves;
-    int longestLine;
-};
-// Learns from every game of an open PGN file with the progress marks and verbose texts.
-StudyTotals studyGames(std::FILE* file, const StudySettings& settings);
-void        studyPgn();  // STUDY: asks for the file and the settings, then studies
 
 // Writes the book in file form; false when a write failed.
 bool writeBook(std::FILE* file);

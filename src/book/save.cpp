@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "book/book.h"
-#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// The evaluation: personality parameters and skill, the static evaluation with its tables,
-// and the static analysis report.
+// The evaluation: personality parameters and skill, and the static evaluation with its tables.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +25,12 @@ struct PersonalityRow {
     int         defaultValue;
     int         minValue;
     int         maxValue;
+};
+
+// Counters of one search; the search driver clears them with its own and reports them.
+struct EvalStats {
+    std::int64_t evaluations;
+    std::int64_t lazyExits;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -167,6 +172,8 @@ extern Bitboard unstoppablePawns;
 extern bool     whiteCanWin;
 extern bool     blackCanWin;
 
+extern EvalStats evalStats;
+
 // Tables built by initEval from the parameters.
 extern int stageTable[MaxStageMaterial + 1];
 extern int kingDistanceTable[64][64];
@@ -217,8 +224,4 @@ int baseEvaluation(Board& board);
 // The attack maps of the position that the terms read; the base pass builds them when a
 // king-safety term needs them, the full evaluation otherwise.
 void     buildAttackCounts(const Board& board);
-Bitboard attackersOf(const Board& board, int sq);
 void     checkWinningChances(Board& board);
-
-// The EVAL/SCORE/ANALY report for the given position.
-void staticReport(const Board& board);

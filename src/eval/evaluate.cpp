@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "eval/eval_internal.h"
-#include "search/search.h"
 
 int      baseScore        = 0;
 int      pawnCount        = 0;
@@ -13,6 +12,8 @@ Bitboard passedPawns      = 0;
 Bitboard unstoppablePawns = 0;
 bool     whiteCanWin      = true;
 bool     blackCanWin      = true;
+
+EvalStats evalStats = {};
 
 AttackMaps attackMaps;
 
@@ -477,18 +478,6 @@ void initEval() {
     initPieceTables();
 }
 
-Bitboard attackersOf(const Board& board, int sq) {
-    Bitboard attackers =
-        (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
-    attackers |= knightAttacks[sq] & (board.whiteKnights | board.blackKnights);
-    attackers |= kingAttacks[sq] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
-    attackers |= rookAttacksFrom(board, sq) &
-                 (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens);
-    attackers |= bishopAttacksFrom(board, sq) &
-                 (board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens);
-    return attackers;
-}
-
 void buildAttackCounts(const Board& board) {
     pawnCount = bitCount(board.whitePawns | board.blackPawns);
     buildSideAttacks<White>(board, attackMaps);
@@ -555,12 +544,12 @@ int evaluate(Board& board, int lo, int hi) {
         return drawScoreForWhite();
     const int mating = matingMaterialScore(board);
     if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
-        searchStats.lazyExits++;
+        evalStats.lazyExits++;
         return mating;
     }
     const int estimate = baseEvaluation(board) + mating;
     if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
-        searchStats.lazyExits++;
+        evalStats.lazyExits++;
         return estimate;
     }
 
@@ -594,6 +583,6 @@ int evaluate(Board& board, int lo, int hi) {
 }
 
 int evaluateForSide(Board& board, int bound) {
-    searchStats.evaluations++;
+    evalStats.evaluations++;
     return board.side == White ? evaluate(board, -32767, bound) : -evaluate(board, -bound, 32767);
 }

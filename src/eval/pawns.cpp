@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "eval/eval_internal.h"
-#include "search/search.h"
 
 Bitboard fileAhead[2][64];
 Bitboard connectedMask[2][64];

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "search/search.h"
+#include "base/base.h"
 
 // Current values start at the defaults so that code running before loadPersonalityDefaults
 // (tests, tools) sees the tuned engine.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "eval/eval_internal.h"
-#include "search/search.h"
 
 Bitboard kingZone[64];
 Bitboard stormArea[2][64];

@@ -1,6 +1,8 @@
-// The batch jobs on chess files: EPD test suites and the annotation of PGN games. The PGN
-// reader they share with book learning has its own header, files/pgn.h.
+// The batch jobs on chess files: EPD test suites, the annotation of PGN games and book learning
+// from them. The PGN reader the last two share has its own header, files/pgn.h.
 #pragma once
+
+#include <cstdio>
 
 #include "board/board.h"
 
@@ -20,6 +22,21 @@ struct EpdRecord {
     char answers[MaxEpdAnswers][EpdAnswerSize];
     int  answerCount;
     char id[EpdLineSize];  // "" when the line has none
+};
+
+struct StudySettings {
+    int  maximumPly;
+    int  minimumElo;
+    int  minimumLength;
+    bool acceptDraws;
+    bool verbose;
+    bool weightByElo;
+};
+struct StudyTotals {
+    int games;
+    int newPositions;
+    int newMoves;
+    int longestLine;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -45,3 +62,10 @@ int checkAnswer(Move move, const EpdRecord& record);
 // ANNOTATE: asks for the PGN file and the settings, then annotates its games. Like the EPD
 // test, it is run in console mode.
 void annotateGames();
+
+// ---------------------------------------------------------------------------------------------
+// Book learning
+
+// Learns from every game of an open PGN file with the progress marks and verbose texts.
+StudyTotals studyGames(std::FILE* file, const StudySettings& settings);
+void        studyPgn();  // STUDY: asks for the file and the settings, then studies

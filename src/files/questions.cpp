@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "files/files_internal.h"
-#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

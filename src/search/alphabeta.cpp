@@ -52,7 +52,7 @@ bool boundSettles(const HashEntry& e, int& alpha, int& beta) {
 }
 
 int evaluateFor(Board& board, int beta) {
-    searchStats.evaluations++;
+    evalStats.evaluations++;
     return board.side == White ? evaluate(board, -Infinity, beta) : -evaluate(board, -beta, Infinity);
 }
 

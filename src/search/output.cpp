@@ -6,6 +6,7 @@
 
 #include "eval/eval.h"
 #include "search/search.h"
+#include "tablebase/tablebase.h"
 
 SearchStats searchStats = {};
 char        pvText[PvTextSize];
@@ -112,7 +113,7 @@ void printThinking(int score, const Board& board) {
         }
         std::printf(" time %lld nodes %.0f tbhits %ld%s%s\n", 10LL * elapsed,
                     static_cast<double>(searchStats.nodes),
-                    static_cast<long>(searchStats.tablebaseHits), variation[0] ? " pv " : "",
+                    static_cast<long>(tablebaseStats.hits), variation[0] ? " pv " : "",
                     variation);
     } else {
         padNumber(iterationDepth, 2);
@@ -153,7 +154,7 @@ void printSearchStatistics(int score) {
     const double nodes = nodesSearched();
     const float  qui   = nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes) : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
-    std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(s.evaluations));
+    std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(evalStats.evaluations));
     auto field = [](const char* label, std::int64_t value, int width) {
         std::printf("%s", label);
         padNumber(value, width);
@@ -164,7 +165,7 @@ void printSearchStatistics(int score) {
     field("  : Mate     ", s.mateCuts, 5);
     std::printf("\n");
     field("           : Razor  ", s.razorReductions, 6);
-    field("  : Eval    ", s.lazyExits, 6);
+    field("  : Eval    ", evalStats.lazyExits, 6);
     std::printf("\n");
     field("Extensions : Check ", s.checkExtensions, 7);
     field("  : OneRep  ", s.oneReplyExtensions, 6);
@@ -178,8 +179,8 @@ void printSearchStatistics(int score) {
     const long probes = use_hash == 0 ? 0 : static_cast<long>(s.hashProbes);
     const long hits   = use_hash == 0 ? 0 : static_cast<long>(s.hashHits);
     std::printf("Hash Probes (Hits) : %ld  (%ld)\n", probes, hits);
-    std::printf("EGTB Probes (Hits) : %ld  (%ld)\n", static_cast<long>(s.tablebaseProbes),
-                static_cast<long>(s.tablebaseHits));
+    std::printf("EGTB Probes (Hits) : %ld  (%ld)\n", static_cast<long>(tablebaseStats.probes),
+                static_cast<long>(tablebaseStats.hits));
     if (s.cutoffs >= 1)
         std::printf("Move Ordering      : %.1f%%\n", 100.0 * static_cast<double>(s.firstMoveCutoffs) / static_cast<double>(s.cutoffs));
     else

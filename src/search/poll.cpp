@@ -5,7 +5,9 @@
 
 #include "search/search.h"
 
-int searchUntilInput = 0;
+int  searchInterrupt  = 0;
+Move pendingMove      = NoMove;
+int  searchUntilInput = 0;
 
 namespace {
 

@@ -1,18 +1,16 @@
-// The search: the settings and game-flow flags it reads, the timer, the standard-input layer
-// and its poll, the transposition table, iterative deepening, alpha-beta and quiescence, time
-// control, output and statistics, move ordering, pondering and analysis.
+// The search: the transposition table, iterative deepening, alpha-beta and quiescence, time
+// control, output and statistics, move ordering, pondering and analysis, and the input poll.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/board.h"
 
 // ---------------------------------------------------------------------------------------------
 // Constants
-
-constexpr int LineSize = 4096;  // a line read holds at most LineSize - 1 characters
 
 constexpr int MateValue     = 32766;  // a mate given by the move at ply p scores MateValue - p
 constexpr int MateThreshold = 31767;  // beyond this magnitude a score is a mate score
@@ -23,6 +21,7 @@ constexpr int OnePly = 8;  // depth is counted in eighths of a ply
 // Per-ply tables (killers, capture flags, the line's keys) have room for this many plies; a
 // line that reaches the end evaluates there instead of searching deeper.
 constexpr int MaxSearchPly = 200;
+constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the per-ply tables allow
 // Keys of the game positions before the root plus those of the line being searched.
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
@@ -67,19 +66,16 @@ struct MoveListEntry {
     std::int64_t key;
 };
 
-// Counters of one search; the driver clears them at the start of every search.
+// Counters of one search; the driver clears them at the start of every search, with those of
+// the evaluation and the tablebases.
 struct SearchStats {
     std::int64_t nodes;
     std::int64_t quiescenceNodes;
-    std::int64_t evaluations;
     std::int64_t cutoffs;
     std::int64_t firstMoveCutoffs;
     std::int64_t hashProbes;
     std::int64_t hashHits;
     std::int64_t hashStores;
-    std::int64_t tablebaseProbes;
-    std::int64_t tablebaseHits;
-    std::int64_t lazyExits;
     std::int64_t mateCuts;
     std::int64_t seeCuts;
     std::int64_t deltaCuts;
@@ -92,50 +88,17 @@ struct SearchStats {
     std::int64_t recaptureExtensions;
 };
 
-struct WallTime {
-    std::int64_t seconds;
-    std::int64_t microseconds;
-};
-
 // ---------------------------------------------------------------------------------------------
-// Globals: engine settings and game-flow flags that the search reads; the shell sets them
+// Globals: search state
 
-extern int      protocolMode;
-extern int      uciMode;
-extern int      postEnabled;
-extern int      clockRunning;
-extern int      analyzeMode;
-extern int      pondering;
-extern int      searchInterrupt;
-extern Move     pendingMove;
-extern int      autoPlaying;
-extern int      defaultDepth;
-extern float    searchTime;
-extern int      engineClock;
-extern int      opponentClock;
-extern int      levelMoves;
-extern float    levelIncrement;  // seconds per move; front-ends give fractions too
-extern int      hashSizeLog2;
-extern int      resignEnabled;
-extern int      globalAlpha;
-extern int      globalBeta;
-extern int      bookEnabled;
-extern int      tablebasesEnabled;
-extern int      batchMode;
-extern WallTime timerStart;
+extern int  searchInterrupt;  // the poll's last interrupt code
+extern Move pendingMove;
 
 extern SearchStats searchStats;
 
 // Set by the caller of a search that nothing but input ends (the console's repeated searches):
 // when the input has ended and nothing is left to read, the poll then answers stop.
 extern int searchUntilInput;
-
-// Limits a UCI go sets for its one search; 0 where it gave none.
-extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
-extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
-
-// ---------------------------------------------------------------------------------------------
-// Globals: search state
 
 extern TransTable    transTable;
 extern int           iterationDepth;
@@ -260,50 +223,3 @@ void padNumber(long long x, int width);
 // Input polling during a search
 
 int pollInput();  // an interrupt code
-
-// ---------------------------------------------------------------------------------------------
-// Timer
-
-void startTimer();
-int  elapsedCentis();
-
-// ---------------------------------------------------------------------------------------------
-// Static exchange
-
-// Material balance in pawn units of playing from -> to (promoting to the given piece type, 0 for
-// none) when both sides then recapture on to with their least valuable attacker while it pays.
-int staticExchange(const Board& board, int from, int to, int promotion);
-// attackers plus the slider uncovered behind vacated on its line through target.
-Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target);
-
-// ---------------------------------------------------------------------------------------------
-// Standard input: the one reader of descriptor 0. Every line reader in the program goes through
-// it, so no character is ever held where another reader cannot see it.
-
-// One line without its newline, at most size - 1 characters (a longer line arrives in pieces);
-// false at the end of input.
-bool readInputLine(char* line, int size);
-int  inputPending();  // 1 when a line or part of one is waiting
-// Takes what is waiting without blocking (one read at most) up to the first newline, which is
-// dropped; the rest stays for the next reader. Answers the length (0 for an empty line), -1
-// when nothing came.
-int  readPendingInput(char* text, int size);
-// Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
-// in order. inputPending counts them; unreadInputPending, the poll's own test, counts only
-// those the running search has not looked at yet (readPendingInput serves them first): the
-// lines kept behind the one the main loop took last.
-void keepInputLine(const char* text);
-int  unreadInputPending();
-int  keptLinesPending();
-bool inputExhausted();  // the input has ended and nothing, kept lines included, is left
-void waitForInput();    // blocks until a line can be read or the input has ended
-void setInputDescriptor(int fd);                        // tests: read another descriptor
-void setInputText(const char* text, std::size_t size);  // tests: read from memory
-
-// ---------------------------------------------------------------------------------------------
-// Files the engine reads
-
-// Opens a regular file for reading; nullptr for anything else (missing, a folder, a device, a
-// pipe), so every reader gives its own "cannot open" message and goes on.
-std::FILE* openRegularFile(const char* name, const char* mode = "r");
-bool       isRegularFile(const char* name);

@@ -7,6 +7,7 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "tablebase/tablebase.h"
 
 int lastScore      = 0;
 int rootStaticEval = 0;
@@ -37,8 +38,9 @@ bool playIntoGame(Move move) {
 }
 
 // Game plies back from the current position to (and including) the last irreversible one; with
-// the keys of the positions since then stored below the root, oldest first.
-int fillRepetitionHistory() {
+// the keys of the positions since then stored below the root, oldest first. reversible gets the
+// plies played since that irreversible move, which itself restarted the fifty-move count.
+int fillRepetitionHistory(int& reversible) {
     std::memset(repetitionKeys, 0, sizeof repetitionKeys);
     Board walk  = gameBoard;
     int   count = 0;
@@ -51,6 +53,7 @@ int fillRepetitionHistory() {
                std::abs(walk.squares[moveFrom(move)]) == Pawn;
         count++;
     }
+    reversible            = stop ? count - 1 : count;
     walk                  = gameBoard;
     repetitionKeys[count] = walk.hashKey;
     for (int i = count - 1, ply = gameHistory.ply - 1; i >= 0; i--, ply--) {
@@ -79,8 +82,10 @@ int rootSearch(Board& board, int alpha, int beta, int checker, int reversible) {
 }  // namespace
 
 void resetSearchTables() {
-    searchStats             = {};
-    searchStats.evaluations = 1;
+    searchStats           = {};
+    evalStats             = {};
+    evalStats.evaluations = 1;
+    tablebaseStats        = {};
     std::memset(historyTable, 0, sizeof historyTable);
     for (int i = 0; i < MaxSearchPly + 2; i++)
         killer1[i] = killer2[i] = mateKiller[i] = NoMove;
@@ -123,8 +128,8 @@ Move think() {
     }
 
     allocTransTable();
-    const int reversible = fillRepetitionHistory();
-    rootRepIndex         = reversible;
+    int reversible = 0;
+    rootRepIndex   = fillRepetitionHistory(reversible);
 
     resetSearchTables();
     searchAborted  = 0;
@@ -211,8 +216,10 @@ Move think() {
             }
             if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) || onlyTablebaseNodes)
                 goOn = false;
-            // The per-ply tables bound the depth an iteration can reach.
-            if (d + 1 >= MaxSearchPly)
+            // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
+            // the game's searches.
+            if (d >= MaxSearchDepth ||
+                (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
                 goOn = false;
             if (!goOn)
                 break;

@@ -12,6 +12,23 @@ int   storeQuiescenceResults = 1;
 
 namespace {
 
+// What a move may use at most under a clock, in seconds: half of what the clock holds beyond a
+// reserve for the round trip to the front-end, and half of the increment that comes back after
+// the move, so that a low clock refills.
+float clockLimit = 0.0f;
+
+constexpr float ClockReserve = 0.05f;
+
+// The fixed time of this search, or 0 when the clocks decide. XBoard's st is the front-end's
+// clock for every move, so the move must arrive inside it; a UCI movetime is the time to use.
+float fixedTime() {
+    if (fixedMoveTime > 0.0f)
+        return fixedMoveTime;
+    if (uciMode || xboardMoveTime <= 0.0f)
+        return 0.0f;
+    return xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
+}
+
 float baseTarget() {
     return protocolMode && easyMove ? searchTime / 3.0f : searchTime;
 }
@@ -19,32 +36,33 @@ float baseTarget() {
 // The target for a root move scoring v (the rule shared by the clock test and the driver).
 void retarget(int v) {
     const float base = baseTarget();
-    if (!protocolMode || fixedMoveTime > 0.0f) {
+    if (!protocolMode || fixedTime() > 0.0f) {
         timeTarget = base;
         return;
     }
+    float t = base;
     if (v < lastScore && !batchMode) {
         float x = std::min(5.0f, static_cast<float>(lastScore - v) / static_cast<float>(loss_scale));
         if (v > 0)
             x = x * 0.6f;
         const double f = std::pow(base_incr / 10.0, static_cast<double>(x));
-        float        t = static_cast<float>(base * f);
-        if (levelMoves != 0) {
-            timeTarget = t;
-            return;
+        t              = static_cast<float>(base * f);
+        if (levelMoves == 0) {
+            // Under 4 seconds a falling score gets no more time than the base.
+            const float halfClock = static_cast<float>(engineClock) / 200.0f;
+            if (f > 1.0)
+                t = std::min(t, halfClock);
+            if (halfClock < 2.0f)
+                t = std::min(t, base);
         }
-        const float halfClock = static_cast<float>(engineClock) / 200.0f;
-        if (f > 1.0)
-            t = std::min(t, halfClock);
-        timeTarget = halfClock < 2.0f ? 0.0f : t;
-        return;
     }
-    timeTarget = base;
+    timeTarget = std::min(t, clockLimit);
 }
 
 }  // namespace
 
 void allocateMoveTime() {
+    clockLimit = 0.0f;
     if (!protocolMode) {
         panicMode              = 0;
         storeQuiescenceCuts    = 1;
@@ -71,17 +89,23 @@ void allocateMoveTime() {
     float t = static_cast<float>(T) / (h * 100.0f);
     // Panic skips the input checks, so it is for a game clock that runs out only: a search
     // that only input ends (analysis, pondering) would never stop.
-    const bool clockBound = !analyzeMode && fixedDepth == 0 && fixedMoveTime <= 0.0f;
+    const float fixed      = fixedTime();
+    const bool  clockBound = !analyzeMode && fixedDepth == 0 && fixed <= 0.0f;
     if (clockBound && T < 800 && L == 0 && I == 0) {
-        t         = 0.1f;
+        t         = std::min(t, 0.1f);  // a clock under 3 seconds gets its share, not more
         panicMode = 1;
     } else {
         panicMode = 0;
         if (I > 0)
             t = t + I;
     }
-    if (fixedMoveTime > 0.0f)
-        t = fixedMoveTime;
+    if (fixed > 0.0f) {
+        t = fixed;
+    } else {
+        const float spare = std::max(0.0f, static_cast<float>(T) / 100.0f - ClockReserve);
+        clockLimit        = spare / 2.0f + std::max(0.0f, I) / 2.0f;
+        t                 = std::min(t, clockLimit);
+    }
     searchTime  = t;
     const int n = hashSizeLog2;
     if (n <= 8) {
@@ -104,11 +128,8 @@ int checkTime(int ply, int score) {
         storeQuiescenceResults = 0;
     if (fixedDepth > 0)
         return 0;
-    if (elapsed >= timeTarget)
-        return 1;
-    if (protocolMode && engineClock - static_cast<int>(elapsed * 100.0) < 100)
-        return 1;
-    return 0;
+    // Under a clock the target never exceeds what the clock can give (allocateMoveTime, retarget).
+    return elapsed >= timeTarget ? 1 : 0;
 }
 
 void adjustTimeTarget(int score) {

@@ -280,16 +280,26 @@ int argumentCommand() {
         else if (n < 2)
             std::printf("Depth Must be At Least 2 ply!\n");
         else {
-            defaultDepth = n;
-            std::printf("Default Search Depth set to %d Ply\n", n);
+            // No search goes deeper than the per-ply tables; a front-end's sd is a limit, where
+            // the console's depth is a minimum that no clock cuts short.
+            const int depth = n < MaxSearchDepth ? n : MaxSearchDepth;
+            if (protocolMode && !uciMode)
+                xboardDepthLimit = depth;
+            else
+                defaultDepth = depth;
+            std::printf("Default Search Depth set to %d Ply\n", depth);
         }
         return CommandDone;
     }
     if (is("ST") || is("LIMIT")) {
         if (wordCount != 2)
             std::printf("Usage : %s <time/seconds>\n", commandWord);
+        else if (n < 0)
+            std::printf("Time Must be At Least 0 seconds!\n");
         else {
             searchTime = static_cast<float>(n);
+            if (protocolMode && !uciMode)
+                xboardMoveTime = searchTime;  // a front-end's time per move, in place of the clocks
             std::printf("Default Search Time set to %d seconds\n", n);
         }
         return CommandDone;

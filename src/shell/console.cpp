@@ -9,12 +9,19 @@
 
 namespace {
 
-// After a move in the game: the record grew, so test for the end of the game.
-void thinkAndReport(int& result, int before) {
+// After a move in the game: the record grew, so test for the end of the game. Answers whether
+// the search was the console's answer to "?", which is not searched again before the next line.
+bool thinkAndReport(int& result, int before) {
     if (think() == NoMove)
         clockRunning = 0;
     fixedDepth    = 0;  // a UCI go's limits last for its one search
     fixedMoveTime = 0.0f;
+    if (searchInterrupt == InterruptMoveNow && !protocolMode && !analyzeMode) {
+        // The console plays no move, so the move asked for is the one the search reported.
+        searchInterrupt = InterruptNone;
+        result          = CommandDone;
+        return true;
+    }
     if (searchInterrupt == 0) {
         if (gameHistory.ply != before)
             checkGameEnd();
@@ -25,6 +32,7 @@ void thinkAndReport(int& result, int before) {
     }
     // Any other code leaves result at 1: the engine thinks again, so analysis goes on after
     // a move, an undo or a new game typed during it.
+    return false;
 }
 
 }  // namespace
@@ -55,10 +63,12 @@ void runMainLoop() {
     Step step   = Read;
     // The last step searched: thinking again waits for lines that are due first.
     bool thoughtAlready = false;
+    bool movedNow       = false;  // "?" ended the last console search: none until the next line
     while (step != Quit) {
         switch (step) {
             case Read:
                 thoughtAlready = false;
+                movedNow       = false;
                 before         = gameHistory.ply;
                 if (!readInputLine(line, LineSize)) {
                     step = Quit;
@@ -92,11 +102,12 @@ void runMainLoop() {
                     if (result == CommandAuto) {
                         step = AutoPlay;
                     } else if (!forceMode && ((result == CommandDone && keptLinesPending()) ||
-                                              (thoughtAlready && !protocolMode && inputPending()))) {
+                                              (thoughtAlready && !protocolMode && inputPending()) ||
+                                              movedNow)) {
                         // Lines due before the engine thinks again come first, as they may
                         // change whether and what it thinks about: those read during the last
                         // search, and in the console, which searches again and again, any line
-                        // typed since.
+                        // typed since; after a "?" there, the next line.
                         result = CommandDone;
                     } else if (!forceMode) {
                         if (!protocolMode)
@@ -111,7 +122,7 @@ void runMainLoop() {
                 }
                 break;
             case Think:
-                thinkAndReport(result, before);
+                movedNow         = thinkAndReport(result, before);
                 searchUntilInput = 0;
                 thoughtAlready   = true;
                 step             = Prompt;

@@ -1,11 +1,12 @@
-// The engine shell: settings and game-flow globals, the game record, the command
-// interpreter, configuration, the protocols and the standard-input layer.
+// The engine shell: the game record, the command interpreter with the static analysis report,
+// configuration and the protocols.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
+#include "base/base.h"
 #include "board/board.h"
 #include "book/book.h"
 #include "eval/eval.h"
@@ -14,8 +15,6 @@
 
 // ---------------------------------------------------------------------------------------------
 // Constants
-
-constexpr int PathSize       = 4096;
 
 constexpr int MaxWords = 10;    // words of one command line
 
@@ -42,16 +41,6 @@ constexpr int ErrorFirstMove    = 3;
 constexpr int ErrorLastMove     = 4;
 
 // ---------------------------------------------------------------------------------------------
-// Globals: engine settings and game-flow state
-
-extern int      computerPlays[2];
-extern int      forceMode;
-extern int      ponderEnabled;
-extern int      autoPlies;
-extern char     epdTestFile[PathSize];
-extern int      epdTestSeconds;
-
-// ---------------------------------------------------------------------------------------------
 // Game record
 
 void undoPly();             // UNDO
@@ -74,6 +63,9 @@ int  readNumber(const char* text);  // decimal conversion, saturated to the int 
 // Sets the position from FEN and starts a new record; false (position kept) when refused.
 bool setGamePosition(const char* fen);
 void editPosition();  // EDIT: the dialogue that places pieces, read from standard input
+
+// The EVAL/SCORE/ANALY report for the given position.
+void staticReport(const Board& board);
 
 // ---------------------------------------------------------------------------------------------
 // Protocols

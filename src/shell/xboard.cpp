@@ -22,6 +22,7 @@ void setLevel(const char* movesText, const char* /*timeText*/, const char* incre
     // The base time is not read: the clock is kept current by TIME and OTIM. Front-ends give
     // increments below a second as fractions, which count.
     levelMoves            = readNumber(movesText);
+    xboardMoveTime        = 0.0f;  // the clocks decide again
     const double seconds  = std::strtod(incrementText, nullptr);
     levelIncrement        = seconds > 0 && seconds < 1e6 ? static_cast<float>(seconds) : 0.0f;
 }

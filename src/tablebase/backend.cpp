@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search.h"
+#include "base/base.h"
 #include "tablebase/tablebase_internal.h"
 
 #if TARSIER_HAVE_GAVIOTATB

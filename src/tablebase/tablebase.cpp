@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "search/search.h"
 #include "tablebase/tablebase_internal.h"
 
 char tablebaseDir[4096] = "TB";
 int  tbMaxPieces        = 0;
+
+TablebaseStats tablebaseStats = {};
 
 namespace {
 
@@ -73,7 +74,7 @@ int probeTablebase(const Board& board, int& score, int ply) {
         return 0;
     if (popCount(board.occupied) > tbMaxPieces)
         return 0;
-    searchStats.tablebaseProbes++;
+    tablebaseStats.probes++;
 
     PieceLists lists;
     fillPieceLists(board, lists);
@@ -103,7 +104,7 @@ int probeTablebase(const Board& board, int& score, int ply) {
     const int           value = probeTableValue(table, side, index);
     if (value == UnknownValue)
         return 0;
-    searchStats.tablebaseHits++;
+    tablebaseStats.hits++;
     score = tablebaseScore(value, ply);
     return 1;
 }

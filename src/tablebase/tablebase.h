@@ -1,6 +1,8 @@
 // Endgame tablebases: start-up and the probe from the search.
 #pragma once
 
+#include <cstdint>
+
 #include "board/board.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -9,10 +11,21 @@
 constexpr int TablebaseCacheSize = 0x200000;  // bytes handed to the probing layer at start-up
 
 // ---------------------------------------------------------------------------------------------
+// Types
+
+// Counters of one search; the search driver clears them with its own and reports them.
+struct TablebaseStats {
+    std::int64_t probes;
+    std::int64_t hits;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Globals
 
 extern char tablebaseDir[4096];  // directory of the tablebase files
 extern int  tbMaxPieces;         // most pieces, kings included, of a loaded table; 0: none
+
+extern TablebaseStats tablebaseStats;
 
 // ---------------------------------------------------------------------------------------------
 // Interface

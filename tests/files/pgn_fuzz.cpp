@@ -8,6 +8,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "files/files.h"
 #include "files/pgn.h"
 #include "support/test_support.h"
 

@@ -188,7 +188,7 @@ TEST_F(OrderingKeys, FullSkill) {
 
 TEST_F(OrderingKeys, SkillsBelowFullStrength) {
     killer1[1] = parseMove("Kh2", 0, gameBoard);
-    historyTable[G1][F1] = 7;
+    historyTable[G1][F1] = 100000;  // far beyond the noise: added anywhere, it shows
     std::srand(1);
     currentSkill = 5;  // killers and noise; no history
     EXPECT_GE(keyOf("Kh2"), 2000);
@@ -235,6 +235,23 @@ TEST(RecordGoodMove, KillersMateKillerAndHistory) {
     EXPECT_EQ(historyTable[moveFrom(300)][moveTo(300)], 0u);
 }
 
+// The evaluation and the tablebases keep their own counters; the search clears them with its
+// own, so every statistics report covers one search only.
+TEST(ResetSearchTables, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
+    initialiseSearchEngine();
+    searchStats.nodes     = 7;
+    evalStats.evaluations = 9;
+    evalStats.lazyExits   = 5;
+    tablebaseStats.probes = 3;
+    tablebaseStats.hits   = 2;
+    resetSearchTables();
+    EXPECT_EQ(searchStats.nodes, 0);
+    EXPECT_EQ(evalStats.evaluations, 1);  // the count starts at one
+    EXPECT_EQ(evalStats.lazyExits, 0);
+    EXPECT_EQ(tablebaseStats.probes, 0);
+    EXPECT_EQ(tablebaseStats.hits, 0);
+}
+
 TEST(Selection, GreatestKeyFirstEarliestOnTies) {
     MoveListEntry list[4] = {{1, -40000}, {2, 5}, {3, 9}, {4, 9}};
     EXPECT_EQ(selectMove(list, 4, 0), 3);
@@ -262,13 +279,16 @@ TEST_F(SearchTest, NullMoveReductions) {
 }
 
 TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
-    iterationDepth = 4;  // halving ply: 4 + max(4, max_extend)
-    const int halving = 4 + std::max(4, max_extend);
+    ASSERT_EQ(max_extend, 4);
+    iterationDepth = 2;  // halving beyond ply 2 + max(2, 4) = 6
     EXPECT_EQ(childDepth(40, 8, 1), 40);
     EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
-    EXPECT_EQ(childDepth(40, 8, halving), 40);
-    EXPECT_EQ(childDepth(40, 8, halving + 1), 36);
-    EXPECT_EQ(childDepth(40, -7, halving + 1), 29);  // toward zero
+    EXPECT_EQ(childDepth(40, 8, 6), 40);
+    EXPECT_EQ(childDepth(40, 8, 7), 36);
+    EXPECT_EQ(childDepth(40, -7, 7), 29);  // toward zero
+    iterationDepth = 6;  // beyond ply 6 + max(6, 4) = 12
+    EXPECT_EQ(childDepth(40, 8, 12), 40);
+    EXPECT_EQ(childDepth(40, 8, 13), 36);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,10 +363,11 @@ TEST_F(TimeRules, QuiescenceStoreFlags) {
 }
 
 TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
-    searchTime  = 10.0f;
     levelMoves  = 40;
     lastScore   = 0;
     engineClock = 30000;
+    allocateMoveTime();
+    searchTime = 10.0f;
     startTimer();
     EXPECT_EQ(checkTime(0, 0), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
@@ -354,15 +375,69 @@ TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
     EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
     checkTime(3, -5 * loss_scale);  // below the root nothing changes
     EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
+    engineClock = 100;  // the last second: an extension stays inside half of what is left
+    allocateMoveTime();
+    searchTime = 10.0f;
+    checkTime(0, -5 * loss_scale);
+    EXPECT_NEAR(timeTarget, (1.0 - 0.05) / 2, 1e-4);
     levelMoves  = 0;
-    engineClock = 399;  // under 4 seconds and falling: stop now
-    EXPECT_EQ(checkTime(0, -loss_scale), 1);
-    EXPECT_FLOAT_EQ(timeTarget, 0.0f);
-    engineClock = 99;  // under a second left
-    EXPECT_EQ(checkTime(0, 0), 1);
+    engineClock = 399;  // under 4 seconds and falling: no extension, but no stop either
+    allocateMoveTime();
+    searchTime = 1.0f;
+    EXPECT_EQ(checkTime(0, -loss_scale), 0);
+    EXPECT_FLOAT_EQ(timeTarget, 1.0f);
     protocolMode = 0;  // the console keeps its fixed time
+    searchTime   = 10.0f;
     EXPECT_EQ(checkTime(0, -5 * loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
+}
+
+TEST_F(TimeRules, LowClockSpendsItsShareAndTheIncrement) {
+    // The start position, sudden death: 49 moves to go (one less for the material).
+    const struct {
+        int   clock;      // centiseconds
+        float increment;  // seconds
+        float expected;   // seconds for the move
+        int   panic;
+    } cases[] = {
+        {700, 0.0f, 0.1f, 1},                   // panic: a tenth of a second
+        {200, 0.0f, 2.0f / 49, 1},              // under 3 seconds: the clock's share, not a tenth
+        {5, 0.0f, 0.0f, 1},                     // inside the reserve: the first iteration only
+        {100, 0.01f, 1.0f / 49 + 0.01f, 0},     // under a second with an increment: used
+        {3, 0.01f, 0.005f, 0},                  // inside the reserve: half the increment
+        {30000, 5.0f, 300.0f / 49 + 5.0f, 0},
+    };
+    for (const auto& c : cases) {
+        engineClock = opponentClock = c.clock;
+        levelIncrement              = c.increment;
+        allocateMoveTime();
+        EXPECT_NEAR(searchTime, c.expected, 1e-5) << c.clock << " " << c.increment;
+        EXPECT_EQ(panicMode, c.panic) << c.clock;
+        startTimer();
+        EXPECT_EQ(checkTime(0, 0), c.expected > 0.0f ? 0 : 1) << c.clock << " " << c.increment;
+    }
+}
+
+std::string command(const char* line) {
+    ::testing::internal::CaptureStdout();
+    executeCommand(line);
+    return ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(TimeRules, FrontEndsFixedTime) {
+    engineClock = 100;  // the clock a front-end sends in fixed-time play is not read
+    EXPECT_EQ(command("st 2"), "Default Search Time set to 2 seconds\n");
+    allocateMoveTime();
+    EXPECT_NEAR(searchTime, 2.0f - 0.05f, 1e-5);  // the move arrives inside the front-end's time
+    EXPECT_EQ(panicMode, 0);
+    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
+    startTimer();
+    checkTime(0, -5 * loss_scale);
+    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
+    EXPECT_EQ(checkTime(0, 0), 0);
+    command("level 0 5 0");  // the clocks decide again
+    allocateMoveTime();
+    EXPECT_LT(searchTime, 0.5f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,10 +459,14 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
     rootRepIndex                = 2;
     repetitionKeys[1]           = board.hashKey;  // a game position before the root
     EXPECT_FALSE(isRepetition(board, 1, 3));      // fewer than 4 reversible plies
-    EXPECT_FALSE(isRepetition(board, 3, 3));      // index 1 is 4 back but beyond the window
-    EXPECT_TRUE(isRepetition(board, 3, 4));
+    EXPECT_TRUE(isRepetition(board, 3, 4));       // index 1, 4 plies back
     EXPECT_FALSE(isRepetition(board, 2, 4));      // odd distance: not compared
     EXPECT_EQ(repetitionKeys[rootRepIndex + 2], board.hashKey);
+    // Index 1 is 6 plies back from ply 5: outside a window of 4, inside one of 6.
+    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
+    repetitionKeys[1] = board.hashKey;
+    EXPECT_FALSE(isRepetition(board, 5, 4));
+    EXPECT_TRUE(isRepetition(board, 5, 6));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -31,6 +31,8 @@ inline void initialiseSearchEngine() {
     searchTime  = 0;
     defaultDepth = 5;
     searchUntilInput = 0;
+    xboardMoveTime   = 0;
+    xboardDepthLimit = 0;
 }
 
 // Runs the driver on the game position with standard output discarded.

@@ -1,5 +1,9 @@
 // The search as a whole: mates found with the right first move, the stop rules, determinism.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_test_support.h"
@@ -84,16 +88,20 @@ TEST_F(SearchTest, AutoPlayRecordsTheMoveAndTheBoardFollows) {
 }
 
 TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
-    defaultDepth      = 2;
-    autoPlaying       = 1;
-    clockRunning      = 1;
-    const int keep    = gameHistory.ply;
-    gameHistory.ply   = MaxRecordedPly;  // only the count matters for the refusal
+    // The knights shuffle out and back until the record is full.
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int ply = 0; ply < MaxRecordedPly; ply++)
+        recordPly(parseMove(shuffle[ply % 4], 0, gameBoard));
+    ASSERT_EQ(gameHistory.ply, MaxRecordedPly);
+    const Board before = gameBoard;
+    defaultDepth       = 2;
+    autoPlaying        = 1;
+    clockRunning       = 1;
     quietThink();
     EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
+    EXPECT_EQ(gameBoard.hashKey, before.hashKey);
     EXPECT_EQ(clockRunning, 0);
-    gameHistory.ply = keep;
-    autoPlaying     = 0;
+    autoPlaying = 0;
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
@@ -117,6 +125,43 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
     const Move best = quietThink();
     EXPECT_EQ(coordinates(best), "h1g1");
     EXPECT_EQ(lastScore, 0);
+}
+
+// Plays n plies that neither capture, move a pawn, castle nor repeat a position (a depth-first
+// walk over the quiet piece moves); false when there is no such walk.
+bool playReversiblePlies(int n, std::set<std::pair<std::uint64_t, int>>& seen) {
+    if (n == 0)
+        return true;
+    Move list[MaxMoves];
+    const int count = generateLegalMoves(gameBoard, list);
+    for (int i = 0; i < count; i++) {
+        const Move m = list[i];
+        if (gameBoard.squares[moveTo(m)] != Empty || std::abs(gameBoard.squares[moveFrom(m)]) == Pawn ||
+            moveIsCastling(m))
+            continue;
+        recordPly(m);
+        if (seen.insert({gameBoard.hashKey, gameBoard.side}).second) {
+            if (playReversiblePlies(n - 1, seen))
+                return true;
+            seen.erase({gameBoard.hashKey, gameBoard.side});
+        }
+        takeBackPly();
+    }
+    return false;
+}
+
+TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
+    // A pawn move, then 98 reversible plies: two more before the draw, so the root's children
+    // are no draws, and White, two minor pieces against queen and rook, is lost.
+    ASSERT_TRUE(setGamePosition("r2qk3/p6p/8/8/8/8/8/1NB4K b - -"));
+    recordPly(parseMove("a7a6", 0, gameBoard));
+    std::set<std::pair<std::uint64_t, int>> seen{{gameBoard.hashKey, gameBoard.side}};
+    ASSERT_TRUE(playReversiblePlies(98, seen));
+    ASSERT_EQ(gameBoard.side, White);
+    defaultDepth = 4;
+    quietThink();
+    EXPECT_LT(lastScore, -200);
+    EXPECT_EQ(rootRepIndex, 99);  // the pawn move's key stays out of the repetition window
 }
 
 TEST(SearchSignature, IsTheStoredValue) {

@@ -208,6 +208,33 @@ TEST_F(ConsoleGame, AutoPlaysFortyPliesOfLegalMoves) {
     engine.send("quit");
 }
 
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+// "?" typed during a console search ends it once: the statistics follow, and the next search
+// (COMP's or that of the engine's side) waits for the next line.
+TEST_F(ConsoleGame, MoveNowEndsTheSearchOnce) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    engine.untilPrompt();
+    engine.ask("book");
+    engine.ask("st 5");
+    for (const char* start : {"comp", "go"}) {
+        engine.send(start);
+        const std::string searching = engine.collect(600);
+        ASSERT_EQ(occurrences(searching, "Current Position"), 1) << start << "\n" << searching;
+        engine.send("?");
+        const std::string after = engine.collect(1500);
+        EXPECT_EQ(occurrences(after, "Best Move = "), 1) << start << "\n" << after;
+        EXPECT_EQ(occurrences(after, "Current Position"), 0) << start << "\n" << after;
+    }
+    engine.send("quit");
+}
+
 // Pondering needs a quiet input: a front-end that has said everything and waits.
 TEST(Pondering, NotInBookThenUntilTheNextLine) {
     EngineProcess engine;

@@ -13,9 +13,24 @@
 #include "support/frontend.h"
 #include "support/test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARSIER_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARSIER_SANITIZED 1
+#endif
+
 namespace {
 
 using namespace frontend;
+
+#ifdef TARSIER_SANITIZED
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
 
 constexpr int PlyCap = 120;  // a longer game is adjudicated a draw
 
@@ -93,27 +108,53 @@ class Frontend : public ::testing::Test {
     }
 };
 
-// XBoard: level 40 moves in 10 seconds, time and otim before every move of the front-end's.
-// Events on the way: a retraction (remove), a move-now request (?), and force/undo/move/go.
+// XBoard: by default level 40 moves in 10 seconds, time and otim before every move of the
+// front-end's. Events on the way: a retraction (remove), a move-now request (?), and
+// force/undo/move/go.
 struct XboardEvents {
     int removeAt = -1, moveNowAt = -1, forceUndoAt = -1;  // plies at which they happen
 };
 
-void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finished) {
+// The time control of an XBoard game: a clock of baseMs (per control of movesPerControl moves,
+// 0 for the whole game) with an increment, or with fixedMove the front-end's st: baseMs for every
+// move, and no clock sent.
+struct XboardControl {
+    std::string command        = "level 40 0:10 0";
+    long long   baseMs         = 10000;
+    int         movesPerControl = 40;
+    long long   incrementMs    = 0;
+    bool        fixedMove      = false;
+    std::size_t plyCap         = PlyCap;
+    long long   engineStartMs  = -1;  // the engine's clock at the start, if not baseMs
+};
+
+// A fixed time a move may be overrun by this much: the pipes and the scheduler of a busy machine.
+constexpr long long FixedMoveMarginMs = 100;
+
+void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finished,
+                    const XboardControl& tc = XboardControl()) {
     *finished = false;
     Clocks c;
+    c.engineMs = c.opponentMs = tc.baseMs;
+    if (tc.engineStartMs >= 0)
+        c.engineMs = tc.engineStartMs;
     newGame(f.game);
     sendLine(f.engine, "new");
-    sendLine(f.engine, "level 40 0:10 0");
+    sendLine(f.engine, tc.command);
+    const auto sendClocks = [&] {
+        if (!tc.fixedMove) {
+            sendLine(f.engine, "time " + std::to_string(c.engineMs / 10));
+            sendLine(f.engine, "otim " + std::to_string(c.opponentMs / 10));
+        }
+    };
     if (engineWhite) {
-        sendLine(f.engine, "time " + std::to_string(c.engineMs / 10));
-        sendLine(f.engine, "otim " + std::to_string(c.opponentMs / 10));
+        sendClocks();
         sendLine(f.engine, "go");
     }
     int engineMoves = 0;
     for (;;) {
         std::string reason, result = gameResult(f.game, reason);
-        if (result.empty() && f.game.moves.size() >= PlyCap)
+        if (result.empty() && f.game.moves.size() >= tc.plyCap)
             result = "1/2-1/2", reason = "adjudicated";
         if (!result.empty()) {
             sendLine(f.engine, "result " + result + " {" + reason + "}");
@@ -126,6 +167,8 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
         if ((f.game.board.side == White) == engineWhite) {
             const long long start = nowMillis();
             std::string     text;
+            if (tc.fixedMove)
+                c.engineMs = tc.baseMs + FixedMoveMarginMs;
             if (!f.awaitMove("move ", text, c.engineMs + 3000))
                 return;
             if (text == "resign") {
@@ -133,10 +176,10 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
                 *finished = true;
                 return;
             }
-            if (!f.acceptEngineMove(text, true) || !f.spendTime(c, nowMillis() - start, 0))
+            if (!f.acceptEngineMove(text, true) || !f.spendTime(c, nowMillis() - start, tc.incrementMs))
                 return;
-            if (++engineMoves % 40 == 0)
-                c.engineMs += 10000;  // the next control
+            if (tc.movesPerControl > 0 && ++engineMoves % tc.movesPerControl == 0)
+                c.engineMs += tc.baseMs;  // the next control
             continue;
         }
         if (ply == ev.removeAt && ply >= 2) {
@@ -157,14 +200,12 @@ void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finish
             const Move m = f.randomMove();
             sendLine(f.engine, coordinateText(m));
             playMove(f.game, m);
-            sendLine(f.engine, "time " + std::to_string(c.engineMs / 10));
-            sendLine(f.engine, "otim " + std::to_string(c.opponentMs / 10));
+            sendClocks();
             sendLine(f.engine, "go");  // the engine plays the side to move: its own colour
             continue;
         }
         const Move m = f.randomMove();
-        sendLine(f.engine, "time " + std::to_string(c.engineMs / 10));
-        sendLine(f.engine, "otim " + std::to_string(c.opponentMs / 10));
+        sendClocks();
         sendLine(f.engine, coordinateText(m));
         playMove(f.game, m);
         if (ply == ev.moveNowAt) {
@@ -261,6 +302,45 @@ TEST_F(Frontend, XboardGamesAsBlackAndAsWhite) {
     usleep(100000);
     sendLine(engine, "quit");
     EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
+}
+
+// Short clocks: the move comes within the front-end's fixed time for it (st), and the clock
+// never runs out, whether an increment refills it or not.
+TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
+    sendLine(engine, "xboard");
+    sendLine(engine, "easy");
+    XboardControl fixed;
+    fixed.command   = "st 1";
+    fixed.baseMs    = 1000;
+    fixed.fixedMove = true;
+    fixed.plyCap    = 16;
+    bool finished   = false;
+    playXboardGame(*this, false, XboardEvents(), &finished, fixed);
+    ASSERT_TRUE(finished);
+    XboardControl increment;
+    increment.command         = "level 0 0:01 0.01";
+    increment.baseMs          = 1000;
+    increment.movesPerControl = 0;
+    increment.incrementMs     = 10;
+    playXboardGame(*this, true, XboardEvents(), &finished, increment);
+    ASSERT_TRUE(finished);
+    XboardControl suddenDeath;
+    suddenDeath.command         = "level 0 0:02 0";
+    suddenDeath.baseMs          = 2000;
+    suddenDeath.movesPerControl = 0;
+    for (const bool white : {false, true}) {
+        playXboardGame(*this, white, XboardEvents(), &finished, suddenDeath);
+        ASSERT_TRUE(finished);
+    }
+    // The clock low from the start, as late in a long game: every move must fit into what is
+    // left. A sanitized engine needs more than that for its first iteration alone.
+    if (Sanitized) {
+        std::printf("[xboard game] skipped in this build: a 0.4 s clock\n");
+        return;
+    }
+    suddenDeath.engineStartMs = 400;
+    playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
+    ASSERT_TRUE(finished);
 }
 
 TEST_F(Frontend, UciGamesBothColours) {

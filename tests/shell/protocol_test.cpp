@@ -24,6 +24,8 @@ class Protocol : public ::testing::Test {
         levelIncrement              = 0.0f;
         fixedDepth                  = 0;
         fixedMoveTime               = 0.0f;
+        xboardMoveTime              = 0.0f;
+        xboardDepthLimit            = 0;
         searchTime                  = 10.0f;
         defaultDepth                = 5;
         postEnabled                 = 1;
@@ -305,6 +307,25 @@ TEST_F(Protocol, TimeControlHonoursIncrementsAndLimits) {
     lastScore = 300;
     adjustTimeTarget(-300);
     EXPECT_FLOAT_EQ(timeTarget, 2.5f);
+}
+
+TEST_F(Protocol, DepthIsAMinimumInTheConsoleAndALimitUnderAFrontEnd) {
+    EXPECT_EQ(run("sd 99999999999"), "Default Search Depth set to 199 Ply\n");
+    EXPECT_EQ(defaultDepth, MaxSearchDepth);
+    run("sd 4");
+    run("xboard");
+    EXPECT_EQ(run("sd 3"), "Default Search Depth set to 3 Ply\n");
+    EXPECT_EQ(defaultDepth, 2);  // the clock still decides below the limit
+    EXPECT_EQ(xboardDepthLimit, 3);
+    // Five minutes on the clock: only the limit ends the search this soon.
+    const int book = bookEnabled;
+    bookEnabled    = 0;
+    run("force");
+    testing::internal::CaptureStdout();
+    think();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(iterationDepth, 3);
+    bookEnabled = book;
 }
 
 TEST_F(Protocol, PollAnswersReadyAndKeepsTheRestInOrder) {

@@ -16,6 +16,7 @@
 
 #include "eval/eval_fixture.h"
 #include "search/search.h"
+#include "shell/shell.h"
 #include "tablebase/tablebase_internal.h"
 
 namespace {
@@ -57,7 +58,7 @@ class TablebaseTest : public EvalTest {
         EvalTest::SetUp();
         std::strcpy(savedDir, tablebaseDir);
         tablebasesEnabled = 1;
-        searchStats       = SearchStats{};
+        tablebaseStats    = TablebaseStats{};
     }
     void TearDown() override {
         // Later tests in this process expect an engine without tables.
@@ -152,7 +153,7 @@ TEST_F(TablebaseTest, MissingOrEmptyDirectoryPrintsOnlyTheCheck) {
     // With no tables nothing is ever probed.
     const Board board = probeBoard("8/1K6/5k2/2R5/8/8/8/8 b - -");
     EXPECT_EQ(probe(board, 3).hit, 0);
-    EXPECT_EQ(searchStats.tablebaseProbes, 0);
+    EXPECT_EQ(tablebaseStats.probes, 0);
 }
 
 TEST_F(TablebaseTest, UnusableDirectoriesAreReportedNotFatal) {
@@ -208,8 +209,8 @@ TEST_F(TablebaseTest, OnlyTheTablesInTheDirectoryAreFound) {
     const ProbeResult queen = probe(probeBoard("8/1K6/5k2/2Q5/8/8/8/8 b - -"), 0);
     EXPECT_EQ(queen.hit, 0);
     EXPECT_EQ(queen.score, 12345);
-    EXPECT_EQ(searchStats.tablebaseProbes, 2);
-    EXPECT_EQ(searchStats.tablebaseHits, 1);
+    EXPECT_EQ(tablebaseStats.probes, 2);
+    EXPECT_EQ(tablebaseStats.hits, 1);
     // Bare kings have no table even with a file named for them.
     EXPECT_EQ(probe(probeBoard("8/1K6/5k2/8/8/8/8/8 w - -"), 0).hit, 0);
     std::vector<std::string> files = junk;
@@ -324,8 +325,8 @@ TEST_F(TablebaseTest, KnownPositionsScoreForTheSideToMove) {
         EXPECT_EQ(result.score, c.score);
     }
     const std::int64_t count = sizeof cases / sizeof cases[0];
-    EXPECT_EQ(searchStats.tablebaseProbes, count);
-    EXPECT_EQ(searchStats.tablebaseHits, count);
+    EXPECT_EQ(tablebaseStats.probes, count);
+    EXPECT_EQ(tablebaseStats.hits, count);
 }
 
 TEST_F(TablebaseTest, PawnEndingsWonForEitherSideToMove) {
@@ -387,19 +388,19 @@ TEST_F(TablebaseTest, GatesKeepPositionsFromTheTables) {
     ProbeResult result = probe(early, 1);
     EXPECT_EQ(result.hit, 0);
     EXPECT_EQ(result.score, 12345);
-    EXPECT_EQ(searchStats.tablebaseProbes, 0);
+    EXPECT_EQ(tablebaseStats.probes, 0);
 
     // More pieces than the largest table: refused before the counter too.
     result = probe(probeBoard("8/1K6/5k2/2R5/8/8/7p/8 w - -"), 1);
     EXPECT_EQ(result.hit, 0);
-    EXPECT_EQ(searchStats.tablebaseProbes, 0);
+    EXPECT_EQ(tablebaseStats.probes, 0);
 
     // Bare kings pass the gates but no table holds them: counted as a probe, not a hit.
     result = probe(probeBoard("8/1K6/5k2/8/8/8/8/8 w - -"), 1);
     EXPECT_EQ(result.hit, 0);
     EXPECT_EQ(result.score, 12345);
-    EXPECT_EQ(searchStats.tablebaseProbes, 1);
-    EXPECT_EQ(searchStats.tablebaseHits, 0);
+    EXPECT_EQ(tablebaseStats.probes, 1);
+    EXPECT_EQ(tablebaseStats.hits, 0);
 }
 
 // Every probed position agrees with the best of its children, one ply deeper: this holds the

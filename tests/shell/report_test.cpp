@@ -5,7 +5,7 @@
 #include <string>
 
 #include "eval/eval_fixture.h"
-#include "search/search.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(EvalTest, ReportTranscripts) {
 }
 
 TEST_F(EvalTest, ReportCountsOneEvaluation) {
-    const long long before = searchStats.evaluations;
+    const long long before = evalStats.evaluations;
     reportOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    EXPECT_EQ(searchStats.evaluations, before + 1);
+    EXPECT_EQ(evalStats.evaluations, before + 1);
 }

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/search.h"
+#include "base/base.h"
 
 std::FILE* openRegularFile(const char* name, const char* mode) {
     if (!name || !*name)

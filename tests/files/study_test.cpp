@@ -6,6 +6,8 @@
 #include <string>
 
 #include "book/book_test_support.h"
+#include "base/base.h"
+#include "files/files.h"
 #include "search/search.h"
 
 namespace {

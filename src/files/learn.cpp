@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/base.h"
 #include "book/book.h"
+#include "files/files.h"
 #include "files/pgn.h"
-#include "search/search.h"
 
 namespace {
 

@@ -1,9 +1,7 @@
 // The static analysis report of the EVAL, SCORE and ANALY commands.
 #include <cstdio>
 
-#include "eval/eval.h"
-#include "search/search.h"
-#include "tablebase/tablebase.h"
+#include "shell/shell.h"
 
 namespace {
 

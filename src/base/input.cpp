@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 
-#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "eval/eval_fixture.h"
-#include "search/search.h"
+#include "board/board.h"
 
 namespace {
 

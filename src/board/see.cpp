@@ -1,9 +1,9 @@
-// Static exchange evaluation: the material outcome of a capture sequence on one square.
+// The attackers of a square and static exchange evaluation: the material outcome of a capture
+// sequence on one square.
 #include <algorithm>
 #include <cstdlib>
 
-#include "eval/eval.h"
-#include "search/search.h"
+#include "board/board.h"
 
 namespace {
 
@@ -26,6 +26,18 @@ int cheapestAttacker(const Board& board, Bitboard attackers, int side) {
 }
 
 }  // namespace
+
+Bitboard attackersOf(const Board& board, int sq) {
+    Bitboard attackers =
+        (blackPawnAttacks[sq] & board.whitePawns) | (whitePawnAttacks[sq] & board.blackPawns);
+    attackers |= knightAttacks[sq] & (board.whiteKnights | board.blackKnights);
+    attackers |= kingAttacks[sq] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
+    attackers |= rookAttacksFrom(board, sq) &
+                 (board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens);
+    attackers |= bishopAttacksFrom(board, sq) &
+                 (board.whiteBishops | board.blackBishops | board.whiteQueens | board.blackQueens);
+    return attackers;
+}
 
 // The first piece behind vacated, seen from target, joins the attackers when it is a slider
 // that moves along that line. Square numbers grow or shrink steadily along any line, so the

@@ -1,8 +1,8 @@
-// Engine-wide settings and game-flow flags read by the search, one instance each for the whole
-// run, and the wall-clock timer.
+// Engine-wide settings and game-flow flags that the shell sets and the layers below read, one
+// instance each for the whole run, and the wall-clock timer.
 #include <sys/time.h>
 
-#include "search/search.h"
+#include "base/base.h"
 
 int      protocolMode              = 0;
 int      uciMode                   = 0;
@@ -10,8 +10,6 @@ int      postEnabled               = 1;
 int      clockRunning              = 0;
 int      analyzeMode               = 0;
 int      pondering                 = 0;
-int      searchInterrupt           = 0;
-Move     pendingMove               = NoMove;
 int      autoPlaying               = 0;
 int      defaultDepth              = 5;
 float    searchTime                = 10.0f;
@@ -29,6 +27,15 @@ int      batchMode                 = 0;
 WallTime timerStart                = {0, 0};
 int      fixedDepth                = 0;
 float    fixedMoveTime             = 0.0f;
+float    xboardMoveTime            = 0.0f;
+int      xboardDepthLimit          = 0;
+
+int      computerPlays[2]          = {0, 0};
+int      forceMode                 = 0;
+int      ponderEnabled             = 0;
+int      autoPlies                 = 0;
+char     epdTestFile[PathSize]     = "";
+int      epdTestSeconds            = 5;
 
 void startTimer() {
     timeval now;

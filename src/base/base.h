@@ -1,0 +1,102 @@
+// The ground floor every layer reads: the engine settings and game-flow flags that the shell
+// sets, the wall-clock timer, the standard-input layer and the opener of the files the engine
+// reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+
+constexpr int LineSize = 4096;  // a line read holds at most LineSize - 1 characters
+constexpr int PathSize = 4096;
+
+// ---------------------------------------------------------------------------------------------
+// Types
+
+struct WallTime {
+    std::int64_t seconds;
+    std::int64_t microseconds;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Globals: engine settings and game-flow flags that the search reads; the shell sets them
+
+extern int      protocolMode;
+extern int      uciMode;
+extern int      postEnabled;
+extern int      clockRunning;
+extern int      analyzeMode;
+extern int      pondering;
+extern int      autoPlaying;
+extern int      defaultDepth;
+extern float    searchTime;
+extern int      engineClock;
+extern int      opponentClock;
+extern int      levelMoves;
+extern float    levelIncrement;  // seconds per move; front-ends give fractions too
+extern int      hashSizeLog2;
+extern int      resignEnabled;
+extern int      globalAlpha;
+extern int      globalBeta;
+extern int      bookEnabled;
+extern int      tablebasesEnabled;
+extern int      batchMode;
+extern WallTime timerStart;
+
+// Game-flow state of the console and the command line.
+extern int  computerPlays[2];
+extern int  forceMode;
+extern int  ponderEnabled;
+extern int  autoPlies;
+extern char epdTestFile[PathSize];
+extern int  epdTestSeconds;
+
+// Limits a UCI go sets for its one search; 0 where it gave none.
+extern int   fixedDepth;     // plies: the iterations stop there, and the clock is not read
+extern float fixedMoveTime;  // seconds: the time for this move, in place of the clocks
+
+// XBoard's st and sd, kept from one search to the next; 0 where none was given. The fixed time
+// replaces the clocks until a level sets them again; the depth bounds every game search.
+extern float xboardMoveTime;    // seconds a move
+extern int   xboardDepthLimit;  // plies
+
+// ---------------------------------------------------------------------------------------------
+// Timer
+
+void startTimer();
+int  elapsedCentis();
+
+// ---------------------------------------------------------------------------------------------
+// Standard input: the one reader of descriptor 0. Every line reader in the program goes through
+// it, so no character is ever held where another reader cannot see it.
+
+// One line without its newline, at most size - 1 characters (a longer line arrives in pieces);
+// false at the end of input.
+bool readInputLine(char* line, int size);
+int  inputPending();  // 1 when a line or part of one is waiting
+// Takes what is waiting without blocking (one read at most) up to the first newline, which is
+// dropped; the rest stays for the next reader. Answers the length (0 for an empty line), -1
+// when nothing came.
+int  readPendingInput(char* text, int size);
+// Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
+// in order. inputPending counts them; unreadInputPending, the poll's own test, counts only
+// those the running search has not looked at yet (readPendingInput serves them first): the
+// lines kept behind the one the main loop took last.
+void keepInputLine(const char* text);
+int  unreadInputPending();
+int  keptLinesPending();
+bool inputExhausted();  // the input has ended and nothing, kept lines included, is left
+void waitForInput();    // blocks until a line can be read or the input has ended
+void setInputDescriptor(int fd);                        // tests: read another descriptor
+void setInputText(const char* text, std::size_t size);  // tests: read from memory
+
+// ---------------------------------------------------------------------------------------------
+// Files the engine reads
+
+// Opens a regular file for reading; nullptr for anything else (missing, a folder, a device, a
+// pipe), so every reader gives its own "cannot open" message and goes on.
+std::FILE* openRegularFile(const char* name, const char* mode = "r");
+bool       isRegularFile(const char* name);
