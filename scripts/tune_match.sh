@@ -36,11 +36,11 @@ program() { command -v "$1" 2>/dev/null || echo "/usr/games/$1"; }
 player() {  # SLOT SPEC  -> the frontend_match arguments of that player
     local slot=$1 spec=$2
     case "$spec" in
-    *.per) echo "--name$slot $(basename "$spec" .per) --$( [ "$slot" = 1 ] && echo first || echo second) uci $(tarsierDir "$spec" "$slot") $build/tarsier --" ;;
     tarsier:*:*)
         local skill=${spec#tarsier:} file=${spec##*:}
         skill=${skill%%:*}
         echo "--name$slot tarsier-skill$skill --$( [ "$slot" = 1 ] && echo first || echo second) uci $(tarsierDir "$file" "$slot" "$skill") $build/tarsier --" ;;
+    *.per) echo "--name$slot $(basename "$spec" .per) --$( [ "$slot" = 1 ] && echo first || echo second) uci $(tarsierDir "$spec" "$slot") $build/tarsier --" ;;
     stockfish*)
         local level=${spec#stockfish}
         level=${level#:}
