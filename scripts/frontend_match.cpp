@@ -1,24 +1,39 @@
 // A match between two engines run the way a front-end runs them: each engine is a child
 // process spoken to over pipes in XBoard or UCI, the referee keeps the game and both clocks
-// and judges every move. Reports each game and the totals: score, illegal moves, losses on
-// time, crashes and hangs.
+// and judges every move. Reports each game and the totals: score, Elo with its error bar,
+// illegal moves, losses on time, crashes and hangs.
 //
 //   frontend_match --games N --base SECONDS --inc SECONDS
 //                  --first  PROTOCOL WORKDIR COMMAND [ARGS...] --
 //                  --second PROTOCOL WORKDIR COMMAND [ARGS...] --
-//                  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]...   (UCI options)
-//                  [--ponder]
+//                  [--option1 NAME=VALUE]... [--option2 NAME=VALUE]...  (UCI options)
+//                  [--name1 NAME] [--name2 NAME]      (names in the log and the PGN)
+//                  [--concurrency N]                  (games played at once, default 1)
+//                  [--openings FILE]                  (each line a start, played with both colours)
+//                  [--pgn FILE] [--log FILE] [--summary FILE]
+//                  [--sprt ELO0 ELO1 ALPHA BETA]      (stop once the test decides)
+//                  [--resign MOVES CP]                (adjudicate on UCI scores, below)
+//                  [--draw MOVENUMBER MOVES CP]
 //
-// With --ponder every UCI engine whose option list sets Ponder=true ponders: after its
-// "bestmove X ponder Y" it is sent the position after Y and "go ponder" while the opponent
-// thinks, then "ponderhit" when the opponent plays Y (its clock runs from then on) or "stop"
-// otherwise (the bestmove of the stopped search is read and dropped before the real go).
+// PROTOCOL is xboard or uci. The first engine is the one under test; colours alternate, the
+// first engine playing White in the odd-numbered games. An openings line holds moves in
+// coordinate form ("e2e4 c7c5 g1f3"); blank lines and lines starting with '#' are skipped,
+// and a line with a move that is not legal is refused and counted. Opening k is played by
+// games 2k + 1 and 2k + 2; with more game pairs than openings the file starts over.
 //
-// PROTOCOL is xboard or uci. The first engine is the one under test; colours alternate,
-// the first engine playing White in game 1.
+// Each game runs in a child process of its own with fresh engine processes, started in a
+// fresh copy of the player's WORKDIR (its regular files), so that concurrent games share no
+// state and no file the engines write.
+#include <dirent.h>
+
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,33 +44,19 @@ namespace {
 using namespace frontend;
 
 struct Player {
-    std::string              protocol, workDir, errPath, name;
+    std::string              protocol, workDir, name;
     std::vector<std::string> command, options;
     Engine                   engine;
-    bool                     running = false;
-    int                      wins = 0, draws = 0, losses = 0, illegal = 0, timeLosses = 0, crashes = 0;
-    bool                     ponders = false;  // sent go ponder after its moves
-    std::string              pondering;        // the move it ponders on, "" when it does not
-    int                      ponderHits = 0, ponderMisses = 0, desyncs = 0;
+    bool                     running  = false;
+    bool                     usermove = false;  // XBoard feature usermove=1
+    std::size_t              sent     = 0;      // game plies the engine has been told
 };
-
-// Ends a ponder search with stop and drops its bestmove; false when none comes.
-bool stopPondering(Player& p) {
-    if (p.pondering.empty())
-        return true;
-    p.pondering.clear();
-    sendLine(p.engine, "stop");
-    std::string line;
-    return readUntil(p.engine, "bestmove", line, 5000);
-}
 
 bool isXboard(const Player& p) { return p.protocol == "xboard"; }
 
-// Starts (or restarts) an engine and performs its handshake.
-bool launch(Player& p) {
-    killEngine(p.engine);  // a hung or crashed one
-    p.running = false;
-    if (!startEngine(p.engine, p.command, p.workDir, p.errPath))
+// Starts an engine and performs its handshake.
+bool launch(Player& p, const std::string& dir) {
+    if (!startEngine(p.engine, p.command, dir, dir + "/engine.err"))
         return false;
     std::string line;
     if (isXboard(p)) {
@@ -64,9 +65,12 @@ bool launch(Player& p) {
         // Protocol-2 engines list their features; protocol-1 engines say nothing. Either way
         // a front-end waits a moment, then goes on.
         const long long until = nowMillis() + 1500;
-        while (nowMillis() < until && readLine(p.engine, line, static_cast<int>(until - nowMillis())))
+        while (nowMillis() < until && readLine(p.engine, line, static_cast<int>(until - nowMillis()))) {
+            if (line.find("usermove=1") != std::string::npos)
+                p.usermove = true;
             if (line.find("done=1") != std::string::npos)
                 break;
+        }
         sendLine(p.engine, "easy");
         sendLine(p.engine, "nopost");
     } else {
@@ -92,12 +96,6 @@ bool alive(Player& p) {
     return waitpid(p.engine.pid, &status, WNOHANG) == 0;
 }
 
-// The clocks and increments of a UCI go.
-std::string uciClocks(const long long clock[2], long long incMs) {
-    return "wtime " + std::to_string(clock[White]) + " btime " + std::to_string(clock[Black]) +
-           " winc " + std::to_string(incMs) + " binc " + std::to_string(incMs);
-}
-
 std::string timeWord(long long ms) { return std::to_string(ms / 10 > 0 ? ms / 10 : 0); }
 
 struct Outcome {
@@ -106,29 +104,89 @@ struct Outcome {
     std::string fault;       // "illegal", "time", "crash" for the loser
 };
 
-// A bestmove line's ponder move, "" without one.
-std::string ponderMoveOf(const std::string& line) {
-    const std::size_t at = line.find(" ponder ");
-    if (at == std::string::npos)
-        return "";
-    const std::string rest = line.substr(at + 8);
-    return rest.substr(0, rest.find(' '));
+// Tells an XBoard engine the plies it has not heard yet (in force mode or as the opponent's
+// reply).
+void catchUp(Player& p, const Game& game) {
+    for (; p.sent < game.moves.size(); p.sent++)
+        sendLine(p.engine, (p.usermove ? "usermove " : "") + coordinateText(game.moves[p.sent]));
 }
 
-// Plays one game; players[0] has White.
-Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FILE* log) {
-    Game game;
+// Ending a game early on the scores the engines report (UCI engines only): a side whose score
+// has been below -resignScore for resignMoves of its moves in a row while its opponent's was
+// above resignScore loses; after drawPly, both scores within drawScore for drawMoves moves of
+// each side is a draw. Counts of 0 switch a rule off.
+struct Adjudication {
+    int resignMoves = 0, resignScore = 1000, drawPly = 80, drawMoves = 0, drawScore = 5;
+};
+
+struct ScoreTrack {
+    bool known = false;
+    int  value = 0;  // centipawns for the side to move; mates as +-100000
+    int  losing = 0, winning = 0, level = 0;  // consecutive moves
+};
+
+void readScore(const std::string& line, ScoreTrack& t) {
+    const std::size_t cp = line.find(" score cp "), mate = line.find(" score mate ");
+    if (cp != std::string::npos) {
+        t.value = std::atoi(line.c_str() + cp + 10);
+        t.known = true;
+    } else if (mate != std::string::npos) {
+        const int n = std::atoi(line.c_str() + mate + 12);
+        t.value     = n > 0 ? 100000 : -100000;
+        t.known     = true;
+    }
+}
+
+bool adjudicate(const Adjudication& rules, ScoreTrack scores[2], int side, std::size_t plies, Outcome& o) {
+    ScoreTrack& t = scores[side];
+    if (!t.known)
+        return false;
+    t.losing  = t.value < -rules.resignScore ? t.losing + 1 : 0;
+    t.winning = t.value > rules.resignScore ? t.winning + 1 : 0;
+    t.level   = std::abs(t.value) <= rules.drawScore ? t.level + 1 : 0;
+    t.known   = false;
+    const ScoreTrack& other = scores[1 - side];
+    if (rules.resignMoves > 0 && t.losing >= rules.resignMoves && other.winning >= rules.resignMoves) {
+        o.result = side == White ? "0-1" : "1-0";
+        o.reason = "adjudicated: lost on the scores";
+        return true;
+    }
+    if (rules.resignMoves > 0 && t.winning >= rules.resignMoves && other.losing >= rules.resignMoves) {
+        o.result = side == White ? "1-0" : "0-1";
+        o.reason = "adjudicated: won on the scores";
+        return true;
+    }
+    if (rules.drawMoves > 0 && static_cast<int>(plies) >= rules.drawPly && t.level >= rules.drawMoves &&
+        other.level >= rules.drawMoves) {
+        o.result = "1/2-1/2";
+        o.reason = "adjudicated: drawn on the scores";
+        return true;
+    }
+    return false;
+}
+
+Adjudication rules;
+
+// Plays one game from the opening's position; players[0] has White.
+Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long baseMs, long long incMs,
+                 std::FILE* log, Game& game, std::vector<long long>& clocks) {
+    ScoreTrack scores[2];
     newGame(game);
+    for (Move m : opening)
+        playMove(game, m);
     long long clock[2] = {baseMs, baseMs};
     for (int s = 0; s < 2; s++) {
         Player& p = *players[s];
         if (isXboard(p)) {
             sendLine(p.engine, "new");
+            sendLine(p.engine, "force");
             char level[64];
             std::snprintf(level, sizeof level, "level 0 %lld:%02lld %g", baseMs / 60000, baseMs / 1000 % 60,
                           incMs / 1000.0);
             sendLine(p.engine, level);
             sendLine(p.engine, "easy");
+            p.sent = 0;
+            catchUp(p, game);
         } else {
             sendLine(p.engine, "ucinewgame");
             sendLine(p.engine, "isready");
@@ -137,7 +195,6 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
         }
     }
     bool started[2] = {false, false};  // an XBoard engine told to play
-    Move last       = NoMove;
     for (;;) {
         Outcome o;
         o.result = gameResult(game, o.reason);
@@ -159,13 +216,11 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
             sendLine(p.engine, "time " + timeWord(clock[side]));
             sendLine(p.engine, "otim " + timeWord(clock[1 - side]));
             if (!started[side]) {
-                if (last != NoMove)
-                    sendLine(p.engine, coordinateText(last));
-                else
-                    sendLine(p.engine, "go");
+                catchUp(p, game);
+                sendLine(p.engine, "go");
                 started[side] = true;
             } else {
-                sendLine(p.engine, coordinateText(last));
+                catchUp(p, game);
             }
             while (readLine(p.engine, line, static_cast<int>(clock[side] + 5000 - (nowMillis() - start)))) {
                 if (line == "resign" || line.rfind("tellics resign", 0) == 0) {
@@ -173,9 +228,14 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
                     o.reason = p.name + " resigns";
                     return o;
                 }
-                if (line.rfind("move ", 0) == 0) {
-                    text = line.substr(5);
-                    text = text.substr(0, text.find(' '));  // a book move carries a note after it
+                std::size_t at = line.rfind("move ", 0) == 0 ? 5 : std::string::npos;
+                // Some engines announce their move as "NUMBER. ... MOVE" (protocol 1).
+                if (at == std::string::npos && line.find(" ... ") != std::string::npos &&
+                    std::isdigit(static_cast<unsigned char>(line[0])))
+                    at = line.find(" ... ") + 5;
+                if (at != std::string::npos) {
+                    text = line.substr(at);
+                    text = text.substr(0, text.find(' '));
                     got  = true;
                     break;
                 }
@@ -185,27 +245,20 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
                     break;
             }
         } else {
-            bool searching = false;
-            if (!p.pondering.empty() && last != NoMove && coordinateText(last) == p.pondering) {
-                p.pondering.clear();
-                p.ponderHits++;
-                sendLine(p.engine, "ponderhit");
-                searching = true;
-            } else if (!p.pondering.empty()) {
-                p.ponderMisses++;
-                if (!stopPondering(p))
-                    p.desyncs++;
-            }
-            if (!searching) {
-                sendLine(p.engine,
-                         "position startpos" +
-                             std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
-                sendLine(p.engine, "go " + uciClocks(clock, incMs));
-            }
-            if (readUntil(p.engine, "bestmove ", line, static_cast<int>(clock[side] + 5000))) {
-                text = line.substr(9);
-                text = text.substr(0, text.find(' '));
-                got  = true;
+            sendLine(p.engine, "position startpos" + std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
+            const long long w = clock[White], b = clock[Black];
+            sendLine(p.engine, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
+                                   std::to_string(incMs) + " binc " + std::to_string(incMs));
+            const long long deadline = start + clock[side] + 5000;
+            while (readLine(p.engine, line, static_cast<int>(std::max(0LL, deadline - nowMillis())))) {
+                if (line.rfind("info ", 0) == 0)
+                    readScore(line, scores[side]);
+                if (line.rfind("bestmove ", 0) == 0) {
+                    text = line.substr(9);
+                    text = text.substr(0, text.find(' '));
+                    got  = true;
+                    break;
+                }
             }
         }
         const long long used = nowMillis() - start;
@@ -225,6 +278,7 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
             return o;
         }
         clock[side] += incMs;
+        clocks.push_back(clock[side]);
         const Move m = findMove(game.board, text, isXboard(p));
         if (m == NoMove) {
             o.result = side == White ? "0-1" : "1-0";
@@ -233,30 +287,27 @@ Outcome playGame(Player* players[2], long long baseMs, long long incMs, std::FIL
             return o;
         }
         playMove(game, m);
-        last = m;
-        // The engine ponders on its predicted reply while the opponent thinks.
-        std::string ongoing;
-        if (!isXboard(p) && p.ponders && gameResult(game, ongoing).empty()) {
-            const std::string predicted = ponderMoveOf(line);
-            if (!predicted.empty() && findMove(game.board, predicted, false) != NoMove) {
-                p.pondering = predicted;
-                sendLine(p.engine, "position startpos moves " + movesText(game) + " " + predicted);
-                sendLine(p.engine, "go ponder " + uciClocks(clock, incMs));
-            }
+        if (isXboard(p))
+            p.sent = game.moves.size();  // it made the move itself
+        if (adjudicate(rules, scores, side, game.moves.size(), o)) {
+            o.reason += " (" + p.name + " reports " + std::to_string(scores[side].value) + ")";
+            return o;
         }
-        // The XBoard engine that is not to move learns the move when its turn comes.
     }
 }
 
-void tell(Player* players[2], const Outcome& o) {
-    for (int s = 0; s < 2; s++)
-        if (!stopPondering(*players[s]))
-            players[s]->desyncs++;
-    for (int s = 0; s < 2; s++)
-        if (isXboard(*players[s]) && alive(*players[s])) {
-            sendLine(players[s]->engine, "result " + o.result + " {" + o.reason + "}");
-            sendLine(players[s]->engine, "force");
-        }
+void finish(Player& p, const Outcome* o) {
+    if (!alive(p)) {
+        killEngine(p.engine);
+        return;
+    }
+    if (o && isXboard(p)) {
+        sendLine(p.engine, "result " + o->result + " {" + o->reason + "}");
+        sendLine(p.engine, "force");
+    }
+    sendLine(p.engine, "quit");
+    if (waitForExit(p.engine, 3000) != 0)
+        killEngine(p.engine);
 }
 
 bool parsePlayer(int& i, int argc, char** argv, Player& p) {
@@ -267,19 +318,236 @@ bool parsePlayer(int& i, int argc, char** argv, Player& p) {
     while (++i < argc && std::string(argv[i]) != "--")
         p.command.push_back(argv[i]);
     const std::string base = p.command.empty() ? "" : p.command[0];
-    p.name                 = base.substr(base.rfind('/') + 1);
+    if (p.name.empty())
+        p.name = base.substr(base.rfind('/') + 1);
     return !p.command.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-game working folders
+
+std::string copyWorkDir(const std::string& from) {
+    char pattern[] = "/tmp/tarsier-match-XXXXXX";
+    if (!mkdtemp(pattern))
+        return "";
+    const std::string dir = pattern;
+    if (DIR* d = opendir(from.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string src = from + "/" + e->d_name;
+            struct stat       st;
+            if (stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            std::ifstream in(src, std::ios::binary);
+            std::ofstream out(dir + "/" + e->d_name, std::ios::binary);
+            out << in.rdbuf();
+        }
+        closedir(d);
+    }
+    return dir;
+}
+
+void removeTree(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                std::remove((dir + "/" + e->d_name).c_str());
+        closedir(d);
+    }
+    rmdir(dir.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// One game in a child process: its record goes to resultPath as
+//   result TAB reason TAB faulty player (0 first, 1 second, -1) TAB fault TAB plies TAB opening
+//   plies TAB the mover's clock in milliseconds after each move played by an engine
+
+int playOne(Player first, Player second, int gameIndex, const std::vector<Move>& opening, long long baseMs,
+            long long incMs, const std::string& resultPath, std::FILE* log) {
+    const std::string dirs[2] = {copyWorkDir(first.workDir), copyWorkDir(second.workDir)};
+    Player*           byIndex[2] = {&first, &second};
+    Outcome           o;
+    Game              game;
+    std::vector<long long> clocks;  // the mover's clock after each move played
+    newGame(game);
+    bool started = true;
+    for (int k = 0; k < 2; k++)
+        if (dirs[k].empty() || !launch(*byIndex[k], dirs[k])) {
+            std::fprintf(log, "could not start %s\n", byIndex[k]->name.c_str());
+            started = false;
+        }
+    const bool firstWhite = gameIndex % 2 == 0;
+    Player*    players[2] = {firstWhite ? &first : &second, firstWhite ? &second : &first};
+    int        faulty     = -1;
+    if (started) {
+        o = playGame(players, opening, baseMs, incMs, log, game, clocks);
+        if (o.loser >= 0)
+            faulty = (players[o.loser] == &first) ? 0 : 1;
+    } else {
+        o.result = "*", o.reason = "an engine did not start";
+    }
+    finish(first, &o);
+    finish(second, &o);
+    for (const std::string& d : dirs)
+        if (!d.empty())
+            removeTree(d);
+    std::FILE* out = std::fopen(resultPath.c_str(), "w");
+    if (!out)
+        return 1;
+    std::string clockText;
+    for (long long c : clocks)
+        clockText += (clockText.empty() ? "" : " ") + std::to_string(c);
+    std::fprintf(out, "%s\t%s\t%d\t%s\t%s\t%zu\t%s\n", o.result.c_str(), o.reason.c_str(), faulty, o.fault.c_str(),
+                 movesText(game).c_str(), opening.size(), clockText.c_str());
+    std::fclose(out);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statistics
+
+struct Tally {
+    int wins = 0, draws = 0, losses = 0;
+    int games() const { return wins + draws + losses; }
+    double score() const { return games() ? (wins + draws / 2.0) / games() : 0.5; }
+    // Variance of one game's score.
+    double variance() const {
+        const double s = score(), n = games();
+        if (n == 0)
+            return 0;
+        return (wins * (1 - s) * (1 - s) + draws * (0.5 - s) * (0.5 - s) + losses * s * s) / n;
+    }
+};
+
+double eloOf(double score) {
+    if (score <= 0)
+        return -999;
+    if (score >= 1)
+        return 999;
+    return -400 * std::log10(1 / score - 1);
+}
+
+double scoreOf(double elo) { return 1 / (1 + std::pow(10, -elo / 400)); }
+
+// The log-likelihood ratio of elo1 against elo0 in the normal approximation of the score.
+double logLikelihoodRatio(const Tally& t, double elo0, double elo1) {
+    const double var = t.variance();
+    if (t.games() < 2 || var <= 0)
+        return 0;
+    const double s0 = scoreOf(elo0), s1 = scoreOf(elo1);
+    return (s1 - s0) * (2 * t.score() - s0 - s1) / (2 * var / t.games());
+}
+
+std::string summaryText(const Player& first, const Player& second, const Tally& t, double baseS, double incS,
+                        int openings, const std::string& sprtText, const int faults[2][3]) {
+    char         text[1024];
+    const double s = t.score(), err = 1.96 * std::sqrt(t.variance() / std::max(1, t.games()));
+    const double elo = eloOf(s), lo = eloOf(s - err), hi = eloOf(s + err);
+    const double los =
+        t.wins + t.losses ? 0.5 * (1 + std::erf((t.wins - t.losses) / std::sqrt(2.0 * (t.wins + t.losses)))) : 0.5;
+    std::snprintf(text, sizeof text,
+                  "%s against %s, %d games at %g s + %g s, %d openings: +%d =%d -%d (score %.1f/%d, %.1f%%); "
+                  "Elo %+.1f +- %.1f (95%%: %+.1f to %+.1f), LOS %.1f%%%s; faults of %s: illegal %d, time %d, "
+                  "crashes %d; of %s: illegal %d, time %d, crashes %d",
+                  first.name.c_str(), second.name.c_str(), t.games(), baseS, incS, openings, t.wins, t.draws,
+                  t.losses, t.wins + t.draws / 2.0, t.games(), 100 * s, elo, (hi - lo) / 2, lo, hi, 100 * los,
+                  sprtText.c_str(), first.name.c_str(), faults[0][0], faults[0][1], faults[0][2],
+                  second.name.c_str(), faults[1][0], faults[1][1], faults[1][2]);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PGN out
+
+// Moves played by the engines carry the mover's clock after the move ({[%clk h:mm:ss.s]}).
+std::string pgnGame(const std::string& white, const std::string& black, int round, const std::string& result,
+                    const std::string& reason, const std::string& plies, int openingPlies,
+                    const std::string& clockText, double baseS, double incS) {
+    std::ostringstream out;
+    char               tc[64];
+    std::snprintf(tc, sizeof tc, "%g+%g", baseS, incS);
+    out << "[Event \"frontend_match\"]\n[Site \"local\"]\n[Round \"" << round << "\"]\n[White \"" << white
+        << "\"]\n[Black \"" << black << "\"]\n[Result \"" << result << "\"]\n[TimeControl \"" << tc
+        << "\"]\n[Termination \"" << reason << "\"]\n\n";
+    Game game;
+    newGame(game);
+    std::istringstream in(plies), clockWords(clockText);
+    std::string        word, line;
+    int                ply = 0;
+    while (in >> word) {
+        const Move m = findMove(game.board, word, false);
+        if (m == NoMove)
+            break;
+        char san[32];
+        moveToSan(san, m, game.board);
+        if (char* eq = std::strchr(san, '='))
+            eq[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(eq[1])));
+        std::string item = (ply % 2 == 0 ? std::to_string(ply / 2 + 1) + ". " : "") + san;
+        long long   ms   = 0;
+        if (ply >= openingPlies && clockWords >> ms) {
+            char comment[48];
+            std::snprintf(comment, sizeof comment, " {[%%clk %lld:%02lld:%04.1f]}", ms / 3600000, ms / 60000 % 60,
+                          ms % 60000 / 1000.0);
+            item += comment;
+        }
+        if (line.size() + item.size() + 1 > 79) {
+            out << line << "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+        playMove(game, m);
+        ply++;
+    }
+    if (line.size() + result.size() + 1 > 79) {
+        out << line << "\n";
+        line.clear();
+    }
+    line += (line.empty() ? "" : " ") + result;
+    out << line << "\n\n";
+    return out.str();
+}
+
+// Reads the openings file; answers the number of lines refused.
+int readOpenings(const std::string& path, std::vector<std::vector<Move>>& openings) {
+    std::ifstream in(path);
+    std::string   line;
+    int           refused = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        Game               game;
+        std::vector<Move>  moves;
+        std::istringstream words(line);
+        std::string        word;
+        bool               good = true;
+        newGame(game);
+        while (good && words >> word) {
+            const Move m = findMove(game.board, word, false);
+            if (m == NoMove) {
+                good = false;
+                break;
+            }
+            moves.push_back(m);
+            playMove(game, m);
+        }
+        std::string reason;
+        if (good && gameResult(game, reason).empty())
+            openings.push_back(moves);
+        else
+            refused++;
+    }
+    return refused;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     initTables();
-    int       games  = 2;
-    double    base   = 10, inc = 0.1;
-    Player    first, second;
-    std::string logPath;
-    bool        ponder = false;
+    int         games = 2, concurrency = 1;
+    double      base = 10, inc = 0.1;
+    Player      first, second;
+    std::string logPath, pgnPath, summaryPath, openingsPath;
+    bool        sprt = false;
+    double      elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--games" && i + 1 < argc)
@@ -290,16 +558,39 @@ int main(int argc, char** argv) {
             inc = std::atof(argv[++i]);
         else if (a == "--log" && i + 1 < argc)
             logPath = argv[++i];
-        else if (a == "--first" && parsePlayer(i, argc, argv, first))
+        else if (a == "--pgn" && i + 1 < argc)
+            pgnPath = argv[++i];
+        else if (a == "--summary" && i + 1 < argc)
+            summaryPath = argv[++i];
+        else if (a == "--openings" && i + 1 < argc)
+            openingsPath = argv[++i];
+        else if (a == "--resign" && i + 2 < argc) {
+            rules.resignMoves = std::atoi(argv[++i]);
+            rules.resignScore = std::atoi(argv[++i]);
+        } else if (a == "--draw" && i + 3 < argc) {
+            rules.drawPly   = 2 * std::atoi(argv[++i]);
+            rules.drawMoves = std::atoi(argv[++i]);
+            rules.drawScore = std::atoi(argv[++i]);
+        } else if (a == "--concurrency" && i + 1 < argc)
+            concurrency = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--sprt" && i + 4 < argc) {
+            sprt  = true;
+            elo0  = std::atof(argv[++i]);
+            elo1  = std::atof(argv[++i]);
+            alpha = std::atof(argv[++i]);
+            beta  = std::atof(argv[++i]);
+        } else if (a == "--first" && parsePlayer(i, argc, argv, first))
             continue;
         else if (a == "--second" && parsePlayer(i, argc, argv, second))
             continue;
-        else if (a == "--option2" && i + 1 < argc)
-            second.options.push_back(argv[++i]);
         else if (a == "--option1" && i + 1 < argc)
             first.options.push_back(argv[++i]);
-        else if (a == "--ponder")
-            ponder = true;
+        else if (a == "--option2" && i + 1 < argc)
+            second.options.push_back(argv[++i]);
+        else if (a == "--name1" && i + 1 < argc)
+            first.name = argv[++i];
+        else if (a == "--name2" && i + 1 < argc)
+            second.name = argv[++i];
         else {
             std::fprintf(stderr, "frontend_match: bad argument %s\n", a.c_str());
             return 2;
@@ -309,65 +600,129 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frontend_match: both --first and --second are needed\n");
         return 2;
     }
+    if (first.name == second.name) {
+        first.name += "-1";
+        second.name += "-2";
+    }
     std::FILE* log = logPath.empty() ? stdout : std::fopen(logPath.c_str(), "w");
     if (!log)
         log = stdout;
-    for (Player* p : {&first, &second})
-        for (const std::string& o : p->options)
-            p->ponders = p->ponders || (ponder && o == "Ponder=true");
-    first.errPath  = first.workDir + "/engine.err";
-    second.errPath = second.workDir + "/engine.err";
-    const long long baseMs = static_cast<long long>(base * 1000), incMs = static_cast<long long>(inc * 1000);
-    for (int g = 0; g < games; g++) {
-        for (Player* p : {&first, &second})
-            if (!alive(*p)) {
-                if (p->running)
-                    p->crashes++;
-                if (!launch(*p)) {
-                    std::fprintf(log, "could not start %s\n", p->name.c_str());
-                    return 1;
-                }
-            }
-        Player* players[2] = {g % 2 == 0 ? &first : &second, g % 2 == 0 ? &second : &first};
-        const Outcome o    = playGame(players, baseMs, incMs, log);
-        tell(players, o);
-        const int firstSide = g % 2 == 0 ? White : Black;
-        const int score     = o.result == "1/2-1/2" ? 0 : ((o.result == "1-0") == (firstSide == White) ? 1 : -1);
-        (score > 0 ? first.wins : score < 0 ? first.losses : first.draws)++;
-        if (o.loser >= 0) {
-            Player& faulty = *players[o.loser];
-            if (o.fault == "illegal")
-                faulty.illegal++;
-            else if (o.fault == "time")
-                faulty.timeLosses++;
-            else if (o.fault == "crash")
-                faulty.crashes++;
-            if (o.fault != "illegal")
-                faulty.running = alive(faulty) && o.fault != "time";  // restart a hung engine
+    std::vector<std::vector<Move>> openings;
+    if (!openingsPath.empty()) {
+        const int refused = readOpenings(openingsPath, openings);
+        std::fprintf(log, "openings: %zu read from %s, %d lines refused\n", openings.size(), openingsPath.c_str(),
+                     refused);
+        if (openings.empty()) {
+            std::fprintf(log, "no usable opening in %s\n", openingsPath.c_str());
+            return 2;
         }
-        std::fprintf(log, "game %d: %s (White) - %s (Black): %s {%s}\n", g + 1, players[0]->name.c_str(),
-                     players[1]->name.c_str(), o.result.c_str(), o.reason.c_str());
-        std::fflush(log);
     }
-    for (Player* p : {&first, &second})
-        if (p->running) {
-            sendLine(p->engine, "quit");
-            if (waitForExit(p->engine, 5000) != 0) {
-                std::fprintf(log, "%s did not exit cleanly after quit\n", p->name.c_str());
-                p->crashes++;
+    std::FILE* pgn = pgnPath.empty() ? nullptr : std::fopen(pgnPath.c_str(), "w");
+    char       resultsDir[] = "/tmp/tarsier-results-XXXXXX";
+    if (!mkdtemp(resultsDir)) {
+        std::fprintf(stderr, "frontend_match: no temporary folder\n");
+        return 1;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    const long long baseMs = static_cast<long long>(base * 1000), incMs = static_cast<long long>(inc * 1000);
+    const double    lower = std::log(beta / (1 - alpha)), upper = std::log((1 - beta) / alpha);
+
+    Tally                 tally;
+    int                   faults[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    std::map<pid_t, int>  running;  // child process -> game index
+    int                   next = 0, unfinished = 0;
+    bool                  stop = false;
+    std::string           sprtText;
+    const std::vector<Move> noOpening;
+    auto resultPath = [&](int g) { return std::string(resultsDir) + "/game-" + std::to_string(g); };
+    while ((next < games && !stop) || !running.empty()) {
+        while (!stop && next < games && static_cast<int>(running.size()) < concurrency) {
+            const int g = next++;
+            std::fflush(log);
+            if (pgn)
+                std::fflush(pgn);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const std::vector<Move>& opening =
+                    openings.empty() ? noOpening : openings[static_cast<std::size_t>(g / 2) % openings.size()];
+                const int code = playOne(first, second, g, opening, baseMs, incMs, resultPath(g), log);
+                std::fflush(log);
+                _exit(code);
             }
+            if (pid < 0) {
+                std::fprintf(log, "could not start game %d\n", g + 1);
+                stop = true;
+                break;
+            }
+            running[pid] = g;
         }
-    for (Player* p : {&first, &second})
-        if (p->ponders)
-            std::fprintf(log, "%s pondered: %d ponderhits, %d stopped, %d without their bestmove\n",
-                         p->name.c_str(), p->ponderHits, p->ponderMisses, p->desyncs);
-    std::fprintf(log,
-                 "%s against %s, %d games: +%d =%d -%d (score %.1f/%d); illegal moves %d, losses on "
-                 "time %d, crashes or hangs %d; opponent: illegal %d, time %d, crashes %d\n",
-                 first.name.c_str(), second.name.c_str(), games, first.wins, first.draws, first.losses,
-                 first.wins + first.draws / 2.0, games, first.illegal, first.timeLosses, first.crashes,
-                 second.illegal, second.timeLosses, second.crashes);
+        int         status = 0;
+        const pid_t done   = waitpid(-1, &status, 0);
+        if (done < 0)
+            break;
+        const auto it = running.find(done);
+        if (it == running.end())
+            continue;
+        const int g = it->second;
+        running.erase(it);
+        std::ifstream in(resultPath(g));
+        std::string   record;
+        std::getline(in, record);
+        std::remove(resultPath(g).c_str());
+        std::vector<std::string> fields;
+        std::istringstream       split(record);
+        for (std::string f; std::getline(split, f, '\t');)
+            fields.push_back(f);
+        while (fields.size() < 7)
+            fields.push_back("");
+        const std::string& result = fields[0];
+        const bool firstWhite = g % 2 == 0;
+        const std::string white = firstWhite ? first.name : second.name, black = firstWhite ? second.name : first.name;
+        if (result != "1-0" && result != "0-1" && result != "1/2-1/2") {
+            unfinished++;
+            std::fprintf(log, "game %d: %s (White) - %s (Black): not played {%s}\n", g + 1, white.c_str(),
+                         black.c_str(), fields[1].c_str());
+            if (unfinished > 2 * concurrency)
+                stop = true;  // engines that cannot be started
+            continue;
+        }
+        const int score = result == "1/2-1/2" ? 0 : ((result == "1-0") == firstWhite ? 1 : -1);
+        (score > 0 ? tally.wins : score < 0 ? tally.losses : tally.draws)++;
+        const int faulty = std::atoi(fields[2].c_str());
+        if (faulty == 0 || faulty == 1) {
+            const std::string& fault = fields[3];
+            faults[faulty][fault == "illegal" ? 0 : fault == "time" ? 1 : 2]++;
+        }
+        std::fprintf(log, "game %d: %s (White) - %s (Black): %s {%s}\n", g + 1, white.c_str(), black.c_str(),
+                     result.c_str(), fields[1].c_str());
+        if (pgn)
+            std::fputs(pgnGame(white, black, g + 1, result, fields[1], fields[4], std::atoi(fields[5].c_str()),
+                               fields[6], base, inc)
+                           .c_str(),
+                       pgn);
+        if (sprt) {
+            const double llr = logLikelihoodRatio(tally, elo0, elo1);
+            char         text[160];
+            const char*  verdict = llr >= upper ? "H1 accepted" : llr <= lower ? "H0 accepted" : "running";
+            std::snprintf(text, sizeof text, "; SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.2f (%.2f, %.2f) %s",
+                          elo0, elo1, alpha, beta, llr, lower, upper, verdict);
+            sprtText = text;
+            if (llr >= upper || llr <= lower)
+                stop = true;
+        }
+    }
+    removeTree(resultsDir);
+    const std::string summary = summaryText(first, second, tally, base, inc, static_cast<int>(openings.size()),
+                                            sprtText, faults);
+    std::fprintf(log, "%s\n", summary.c_str());
     if (log != stdout)
         std::fclose(log);
-    return first.illegal + first.timeLosses + first.crashes + first.desyncs == 0 ? 0 : 1;
+    if (pgn)
+        std::fclose(pgn);
+    if (!summaryPath.empty())
+        if (std::FILE* out = std::fopen(summaryPath.c_str(), "a")) {
+            std::fprintf(out, "%s\n", summary.c_str());
+            std::fclose(out);
+        }
+    return faults[0][0] + faults[0][1] + faults[0][2] == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 
 #include "eval/eval_fixture.h"
 #include "shell/shell.h"
+#include "signature.h"
 #include "support/test_support.h"
 
 namespace {
@@ -190,6 +191,43 @@ TEST_F(PersonalityTest, EveryRowOwnsItsVariable) {
     loadPersonalityDefaults();
     for (const PersonalityRow* row = PersonalityTable; row->name; row++)
         EXPECT_EQ(*row->variable, row->defaultValue) << row->name;
+}
+
+TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
+    const std::string tuned = std::string(TARSIER_SOURCE_DIR) + "/data/tuned.per";
+    const SignatureResult reference = runSignature(nullptr);  // the defaults
+
+    std::snprintf(personalityFile, sizeof personalityFile, "%s", tuned.c_str());
+    testing::internal::CaptureStdout();
+    loadPersonalityFile();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading Personality File " + tuned + " ... OK\n");
+    std::snprintf(personalityFile, sizeof personalityFile, "default.per");
+
+    // Every row once, within its range, and the value loaded is the value written.
+    int rows = 0;
+    for (const std::string& line : readLines(tuned)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t at = line.find(";person.");
+        ASSERT_NE(at, std::string::npos) << line;
+        const PersonalityRow* row = findParameter(line.substr(at + 8).c_str());
+        ASSERT_NE(row, nullptr) << line;
+        const int value = std::stoi(line.substr(0, at));
+        EXPECT_GE(value, row->minValue) << line;
+        EXPECT_LE(value, row->maxValue) << line;
+        EXPECT_EQ(getParameter(row->index), value) << line;
+        rows++;
+    }
+    EXPECT_EQ(rows, PersonalityRows);
+
+    initEval();
+    initCaptureValues();
+    const SignatureResult withTuned = runSignature(nullptr);
+    EXPECT_NE(withTuned.checksum, reference.checksum);
+    EXPECT_NE(withTuned.nodes, reference.nodes);
+    loadPersonalityDefaults();
+    initEval();
+    initCaptureValues();
 }
 
 TEST_F(PersonalityTest, SetParameterRefusesAnUnusedIndex) {
