@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
             inputs.push_back(a);
     }
     if (outPath.empty() || inputs.empty() || plies < 1 || count < 1) {
-        std::fprintf(stderr, "usage: make_openings [--plies N] [--count N] [--max-score CP] --out FILE PGN...\n");
+        std::fprintf(
+            stderr,
+            "usage: make_openings [--plies N] [--count N] [--max-score CP] --out FILE PGN...\n");
         return 2;
     }
     tune::initEngineForTools();
@@ -39,8 +41,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : inputs) {
         tune::PgnStats                   stats;
         const std::vector<tune::PgnGame> games = tune::readPgnFile(path, stats);
-        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n", path.c_str(), stats.read,
-                    stats.refused, stats.unfinished);
+        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n",
+                    path.c_str(), stats.read, stats.refused, stats.unfinished);
         for (const tune::PgnGame& g : games) {
             if (!g.startFen.empty() || static_cast<int>(g.moves.size()) < plies + 10)
                 continue;
@@ -61,20 +63,22 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> chosen;
     for (int k = 0; k < count && k < static_cast<int>(level.size()); k++)
-        chosen.push_back(level[static_cast<std::size_t>(static_cast<long long>(k) * static_cast<long long>(level.size()) / count)]);
+        chosen.push_back(level[static_cast<std::size_t>(
+            static_cast<long long>(k) * static_cast<long long>(level.size()) / count)]);
     const std::string temporary = outPath + ".tmp";
     std::FILE*        out       = std::fopen(temporary.c_str(), "w");
     if (!out)
         return 1;
-    std::fprintf(out, "# %zu openings of %d plies, quiescence score within %d cp, from %zu distinct lines\n",
-                 chosen.size(), plies, maxScore, seen.size());
+    std::fprintf(
+        out, "# %zu openings of %d plies, quiescence score within %d cp, from %zu distinct lines\n",
+        chosen.size(), plies, maxScore, seen.size());
     for (const std::string& l : chosen)
         std::fprintf(out, "%s\n", l.c_str());
     if (std::fclose(out) != 0 || std::rename(temporary.c_str(), outPath.c_str()) != 0) {
         std::remove(temporary.c_str());
         return 1;
     }
-    std::printf("%zu openings written to %s (%zu level of %zu distinct)\n", chosen.size(), outPath.c_str(), level.size(),
-                seen.size());
+    std::printf("%zu openings written to %s (%zu level of %zu distinct)\n", chosen.size(),
+                outPath.c_str(), level.size(), seen.size());
     return 0;
 }

@@ -23,7 +23,7 @@ std::string tagValue(const std::string& line) {
 
 // Inverts a symmetric positive definite matrix in place (Gauss-Jordan); false when singular.
 bool invert(std::vector<std::vector<double>>& m) {
-    const std::size_t n = m.size();
+    const std::size_t                n = m.size();
     std::vector<std::vector<double>> inv(n, std::vector<double>(n, 0));
     for (std::size_t i = 0; i < n; i++)
         inv[i][i] = 1;
@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rating_scale [--anchor NAME] PGN...\n");
         return 2;
     }
-    std::map<std::string, int>  index;
-    std::vector<std::string>    names;
+    std::map<std::string, int>       index;
+    std::vector<std::string>         names;
     std::vector<std::vector<double>> score, games;  // score[i][j]: i's points against j
-    auto playerIndex = [&](const std::string& name) {
+    auto                             playerIndex = [&](const std::string& name) {
         const auto it = index.find(name);
         if (it != index.end())
             return it->second;
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     }
     // Natural-log strengths; Newton steps on all but the anchor, with a weak prior (one draw
     // against a virtual player of the anchor's strength) so that perfect scores stay finite.
-    const double     scale = std::log(10.0) / 400;
-    std::vector<double> r(n, 0);
+    const double                     scale = std::log(10.0) / 400;
+    std::vector<double>              r(n, 0);
     std::vector<std::vector<double>> info;
     for (int iteration = 0; iteration < 200; iteration++) {
         std::vector<double>              grad(n, 0);
@@ -172,11 +172,13 @@ int main(int argc, char** argv) {
         if (change < 1e-9)
             break;
     }
-    std::printf("%d games, %zu players; Elo relative to %s, 95%% error bars\n", counted, n, names[a].c_str());
+    std::printf("%d games, %zu players; Elo relative to %s, 95%% error bars\n", counted, n,
+                names[a].c_str());
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < n; i++)
         order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return r[x] > r[y]; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return r[x] > r[y]; });
     for (std::size_t i : order) {
         double      var = 0;
         std::size_t x   = 0;

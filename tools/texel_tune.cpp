@@ -26,20 +26,24 @@ namespace {
 // Rows read by the evaluation terms (Parts of the evaluation), with the piece values, which
 // also order captures. Everything else is a search, time or unused row and stays as it is.
 const char* const evaluationRows[] = {
-    "backward_pawn_1", "backward_pawn_2", "backward_pawn_3", "bishop_pinned",   "bishop_score",
-    "bishop_tight",    "bishop_trapped",  "block_pawns",     "centre_pawn_bonus", "connected_rooks",
-    "dangerous_pp",    "defended_pawn",   "defended_q_attack", "doubled_pawns", "doubled_pawns_iso",
-    "doubled_rooks",   "drive_away_long", "drive_away_short", "early_queen",    "early_queen_penalty",
-    "early_rook_penalty", "extra_minor",  "half_open_file",  "half_open_file_k", "half_open_file_q",
-    "hostile_blockade", "isolated_pawn",  "king_safety",     "king_tropism",    "knight_pinned",
-    "knight_score",    "knight_trapped",  "late_queen_bonus", "lone_queen",     "no_centre_pawns",
-    "no_pawns",        "open_file",       "open_file_k",     "open_file_q",     "overstretched",
-    "pawn_block",      "piece_blockade",  "queen_7th_rank",  "queen_attack",    "queen_attack_def",
-    "queen_immobile",  "queen_mobile",    "queen_pinned",    "queen_score",     "queen_trapped",
-    "reward_castle",   "rook_7th_rank",   "rook_attack",     "rook_behind_pp",  "rook_blocked",
-    "rook_boxed_in",   "rook_pinned",     "rook_score",      "rook_trapped",    "shield_one",
-    "shield_two",      "shield_zero",     "side_attack",     "space_defended",  "space_won",
-    "spoilt_castle_1", "spoilt_castle_2", "two_bishops",     "undeveloped",     "unstoppable_pp",
+    "backward_pawn_1",    "backward_pawn_2",  "backward_pawn_3",   "bishop_pinned",
+    "bishop_score",       "bishop_tight",     "bishop_trapped",    "block_pawns",
+    "centre_pawn_bonus",  "connected_rooks",  "dangerous_pp",      "defended_pawn",
+    "defended_q_attack",  "doubled_pawns",    "doubled_pawns_iso", "doubled_rooks",
+    "drive_away_long",    "drive_away_short", "early_queen",       "early_queen_penalty",
+    "early_rook_penalty", "extra_minor",      "half_open_file",    "half_open_file_k",
+    "half_open_file_q",   "hostile_blockade", "isolated_pawn",     "king_safety",
+    "king_tropism",       "knight_pinned",    "knight_score",      "knight_trapped",
+    "late_queen_bonus",   "lone_queen",       "no_centre_pawns",   "no_pawns",
+    "open_file",          "open_file_k",      "open_file_q",       "overstretched",
+    "pawn_block",         "piece_blockade",   "queen_7th_rank",    "queen_attack",
+    "queen_attack_def",   "queen_immobile",   "queen_mobile",      "queen_pinned",
+    "queen_score",        "queen_trapped",    "reward_castle",     "rook_7th_rank",
+    "rook_attack",        "rook_behind_pp",   "rook_blocked",      "rook_boxed_in",
+    "rook_pinned",        "rook_score",       "rook_trapped",      "shield_one",
+    "shield_two",         "shield_zero",      "side_attack",       "space_defended",
+    "space_won",          "spoilt_castle_1",  "spoilt_castle_2",   "two_bishops",
+    "undeveloped",        "unstoppable_pp",
 };
 
 struct Sample {
@@ -52,13 +56,15 @@ struct Parameter {
     int                   step;
 };
 
-double expected(double q, double k) { return 1 / (1 + std::pow(10.0, -k * q / 400)); }
+double expected(double q, double k) {
+    return 1 / (1 + std::pow(10.0, -k * q / 400));
+}
 
 // The quiescence scores of the samples under the current parameters, computed by jobs child
 // processes each taking every jobs-th sample.
 std::vector<int> scores(std::vector<Sample>& samples, int jobs) {
-    std::vector<int> out(samples.size());
-    std::vector<int> fds;
+    std::vector<int>   out(samples.size());
+    std::vector<int>   fds;
     std::vector<pid_t> pids;
     for (int j = 0; j < jobs; j++) {
         int p[2];
@@ -69,7 +75,8 @@ std::vector<int> scores(std::vector<Sample>& samples, int jobs) {
             close(p[0]);
             resetSearchTables();
             std::vector<int> part;
-            for (std::size_t i = static_cast<std::size_t>(j); i < samples.size(); i += static_cast<std::size_t>(jobs))
+            for (std::size_t i = static_cast<std::size_t>(j); i < samples.size();
+                 i += static_cast<std::size_t>(jobs))
                 part.push_back(tune::quiescenceScore(samples[i].board));
             const char* data = reinterpret_cast<const char*>(part.data());
             std::size_t left = part.size() * sizeof(int);
@@ -88,7 +95,8 @@ std::vector<int> scores(std::vector<Sample>& samples, int jobs) {
     }
     for (int j = 0; j < jobs; j++) {
         std::vector<int> part;
-        for (std::size_t i = static_cast<std::size_t>(j); i < samples.size(); i += static_cast<std::size_t>(jobs))
+        for (std::size_t i = static_cast<std::size_t>(j); i < samples.size();
+             i += static_cast<std::size_t>(jobs))
             part.push_back(0);
         char*       data = reinterpret_cast<char*>(part.data());
         std::size_t left = part.size() * sizeof(int);
@@ -104,7 +112,8 @@ std::vector<int> scores(std::vector<Sample>& samples, int jobs) {
         close(fds[static_cast<std::size_t>(j)]);
         waitpid(pids[static_cast<std::size_t>(j)], nullptr, 0);
         std::size_t k = 0;
-        for (std::size_t i = static_cast<std::size_t>(j); i < samples.size(); i += static_cast<std::size_t>(jobs))
+        for (std::size_t i = static_cast<std::size_t>(j); i < samples.size();
+             i += static_cast<std::size_t>(jobs))
             out[i] = part[k++];
     }
     return out;
@@ -145,8 +154,8 @@ double fitK(const std::vector<Sample>& samples, const std::vector<int>& q) {
 int main(int argc, char** argv) {
     std::string              base, out, only;
     std::vector<std::string> inputs;
-    int    maxPositions = 60000, jobs = 3, minPly = 16;
-    double minutes      = 20;
+    int                      maxPositions = 60000, jobs = 3, minPly = 16;
+    double                   minutes = 20;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--base" && i + 1 < argc)
@@ -171,7 +180,8 @@ int main(int argc, char** argv) {
     }
     if (out.empty() || inputs.empty()) {
         std::fprintf(stderr,
-                     "usage: texel_tune [--base FILE.per] --out FILE.per [--positions N] [--minutes M] [--jobs N] "
+                     "usage: texel_tune [--base FILE.per] --out FILE.per [--positions N] "
+                     "[--minutes M] [--jobs N] "
                      "[--min-ply N] [--only NAME,...] PGN...\n");
         return 2;
     }
@@ -189,8 +199,8 @@ int main(int argc, char** argv) {
     for (const std::string& path : inputs) {
         tune::PgnStats                   stats;
         const std::vector<tune::PgnGame> games = tune::readPgnFile(path, stats);
-        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n", path.c_str(), stats.read,
-                    stats.refused, stats.unfinished);
+        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n",
+                    path.c_str(), stats.read, stats.refused, stats.unfinished);
         for (const tune::PgnGame& g : games) {
             Board board;
             resetBoard(board);
@@ -213,7 +223,8 @@ int main(int argc, char** argv) {
         train.resize(static_cast<std::size_t>(maxPositions));
     if (static_cast<int>(held.size()) > maxPositions / 4)
         held.resize(static_cast<std::size_t>(maxPositions / 4));
-    std::printf("%d games, %zu training positions, %zu held-out positions\n", gamesUsed, train.size(), held.size());
+    std::printf("%d games, %zu training positions, %zu held-out positions\n", gamesUsed,
+                train.size(), held.size());
     if (train.empty() || held.empty())
         return 1;
 
@@ -227,17 +238,18 @@ int main(int argc, char** argv) {
     }
 
     tune::personalityChanged();
-    const double k = fitK(train, scores(train, jobs));
+    const double k          = fitK(train, scores(train, jobs));
     double       trainError = error(train, k, jobs), heldError = error(held, k, jobs);
-    std::printf("K = %.4f; start: training error %.6f, held-out error %.6f\n", k, trainError, heldError);
+    std::printf("K = %.4f; start: training error %.6f, held-out error %.6f\n", k, trainError,
+                heldError);
     std::fflush(stdout);
 
     std::vector<int> bestValues;
     for (const PersonalityRow* row = PersonalityTable; row->name; row++)
         bestValues.push_back(getParameter(row->index));
-    double       bestHeld = heldError;
-    const auto   start    = std::chrono::steady_clock::now();
-    auto elapsedMinutes   = [&]() {
+    double     bestHeld       = heldError;
+    const auto start          = std::chrono::steady_clock::now();
+    auto       elapsedMinutes = [&]() {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60;
     };
     for (int pass = 1; elapsedMinutes() < minutes; pass++) {
@@ -245,8 +257,8 @@ int main(int argc, char** argv) {
         for (Parameter& p : params) {
             if (elapsedMinutes() >= minutes)
                 break;
-            const int  index = p.row->index, old = getParameter(index);
-            bool       improved = false;
+            const int index = p.row->index, old = getParameter(index);
+            bool      improved = false;
             for (int dir : {1, -1}) {
                 const int v = old + dir * p.step;
                 if (v < p.row->minValue || v > p.row->maxValue)
@@ -268,17 +280,18 @@ int main(int argc, char** argv) {
                 p.step = std::max(1, p.step / 2);
         }
         heldError = error(held, k, jobs);
-        std::printf("pass %d: %d changed; training error %.6f, held-out error %.6f (%.1f min)\n", pass, changed,
-                    trainError, heldError, elapsedMinutes());
+        std::printf("pass %d: %d changed; training error %.6f, held-out error %.6f (%.1f min)\n",
+                    pass, changed, trainError, heldError, elapsedMinutes());
         std::fflush(stdout);
         if (heldError < bestHeld) {
-            bestHeld = heldError;
+            bestHeld      = heldError;
             std::size_t i = 0;
             for (const PersonalityRow* row = PersonalityTable; row->name; row++)
                 bestValues[i++] = getParameter(row->index);
             char header[256];
             std::snprintf(header, sizeof header,
-                          "Evaluation weights fitted to game results (K %.4f, %zu training positions), pass %d\n"
+                          "Evaluation weights fitted to game results (K %.4f, %zu training "
+                          "positions), pass %d\n"
                           "training error %.6f, held-out error %.6f",
                           k, train.size(), pass, trainError, heldError);
             if (!tune::writePersonality(out, header)) {

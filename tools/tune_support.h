@@ -58,21 +58,26 @@ inline Move sanMove(const Board& board, std::string t) {
     for (Move m : moves)
         if (coordinateText(m) == t)
             return m;
-    int promotion = 0;
-    const std::size_t eq = t.find('=');
+    int               promotion = 0;
+    const std::size_t eq        = t.find('=');
     if (eq != std::string::npos && eq + 1 < t.size()) {
         const char* p = std::strchr("QRNB", std::toupper(static_cast<unsigned char>(t[eq + 1])));
         if (!p)
             return NoMove;
         promotion = static_cast<int>(p - "QRNB") + 1;
         t.erase(eq);
-    } else if (t.size() >= 3 && std::strchr("QRNB", t.back()) && std::isdigit(static_cast<unsigned char>(t[t.size() - 2]))) {
+    } else if (t.size() >= 3 && std::strchr("QRNB", t.back()) &&
+               std::isdigit(static_cast<unsigned char>(t[t.size() - 2]))) {
         promotion = static_cast<int>(std::strchr("QRNB", t.back()) - "QRNB") + 1;
         t.pop_back();
     }
     int type = Pawn;
     if (!t.empty() && std::strchr("KQRBN", t[0])) {
-        type = t[0] == 'K' ? King : t[0] == 'Q' ? Queen : t[0] == 'R' ? Rook : t[0] == 'B' ? Bishop : Knight;
+        type = t[0] == 'K'   ? King
+               : t[0] == 'Q' ? Queen
+               : t[0] == 'R' ? Rook
+               : t[0] == 'B' ? Bishop
+                             : Knight;
         t.erase(0, 1);
     }
     t.erase(std::remove(t.begin(), t.end(), 'x'), t.end());
@@ -98,9 +103,11 @@ inline Move sanMove(const Board& board, std::string t) {
             continue;
         if (fileOf(moveTo(m)) != toFile - 'a' || rankOf(moveTo(m)) != toRank - '0')
             continue;
-        if (movePromotion(m) != promotion && !(type == Pawn && promotion == 0 && movePromotion(m) == PromoteQueen))
+        if (movePromotion(m) != promotion &&
+            !(type == Pawn && promotion == 0 && movePromotion(m) == PromoteQueen))
             continue;
-        if ((fromFile >= 0 && fileOf(moveFrom(m)) != fromFile) || (fromRank >= 0 && rankOf(moveFrom(m)) != fromRank))
+        if ((fromFile >= 0 && fileOf(moveFrom(m)) != fromFile) ||
+            (fromRank >= 0 && rankOf(moveFrom(m)) != fromRank))
             continue;
         found = m;
         count++;
@@ -158,8 +165,8 @@ inline bool moveTokens(const std::string& text, std::vector<std::string>& tokens
     std::istringstream in(clean);
     for (std::string word; in >> word;) {
         if (word[0] == '$' || std::isdigit(static_cast<unsigned char>(word[0])) || word == "*")
-            if (word.find_first_not_of("0123456789") == std::string::npos || word[0] == '$' || word == "*" ||
-                word == "1-0" || word == "0-1" || word == "1/2-1/2")
+            if (word.find_first_not_of("0123456789") == std::string::npos || word[0] == '$' ||
+                word == "*" || word == "1-0" || word == "0-1" || word == "1/2-1/2")
                 continue;
         tokens.push_back(word);
     }
@@ -191,7 +198,7 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
     std::string          line, moveText;
     PgnGame              game;
     bool                 inMoves = false, any = false;
-    auto flush = [&]() {
+    auto                 flush = [&]() {
         if (!any)
             return;
         std::vector<std::string> tokens;
@@ -203,7 +210,7 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
             stats.read++;
             games.push_back(game);
         }
-        game     = PgnGame();
+        game = PgnGame();
         moveText.clear();
         inMoves = any = false;
     };
@@ -213,13 +220,14 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
         if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
             line.erase(0, 3);  // a byte-order mark
         // A tag line starts "[Name"; inside an open comment it is comment text.
-        const bool tag = line.size() > 1 && line[0] == '[' && std::isalpha(static_cast<unsigned char>(line[1])) &&
+        const bool tag = line.size() > 1 && line[0] == '[' &&
+                         std::isalpha(static_cast<unsigned char>(line[1])) &&
                          std::count(moveText.begin(), moveText.end(), '{') ==
                              std::count(moveText.begin(), moveText.end(), '}');
         if (tag && inMoves)
             flush();
         if (tag) {
-            any = true;
+            any                     = true;
             const std::string value = tagValue(line);
             if (line.rfind("[White ", 0) == 0)
                 game.white = value;
@@ -228,7 +236,10 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
             else if (line.rfind("[FEN ", 0) == 0)
                 game.startFen = value;
             else if (line.rfind("[Result ", 0) == 0)
-                game.result = value == "1-0" ? 1 : value == "0-1" ? 0 : value == "1/2-1/2" ? 0.5 : -1;
+                game.result = value == "1-0"       ? 1
+                              : value == "0-1"     ? 0
+                              : value == "1/2-1/2" ? 0.5
+                                                   : -1;
             continue;
         }
         if (line.find_first_not_of(" \t") == std::string::npos)

@@ -194,13 +194,14 @@ TEST_F(PersonalityTest, EveryRowOwnsItsVariable) {
 }
 
 TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
-    const std::string tuned = std::string(TARSIER_SOURCE_DIR) + "/data/tuned.per";
+    const std::string     tuned     = std::string(TARSIER_SOURCE_DIR) + "/data/tuned.per";
     const SignatureResult reference = runSignature(nullptr);  // the defaults
 
     std::snprintf(personalityFile, sizeof personalityFile, "%s", tuned.c_str());
     testing::internal::CaptureStdout();
     loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading Personality File " + tuned + " ... OK\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Loading Personality File " + tuned + " ... OK\n");
     std::snprintf(personalityFile, sizeof personalityFile, "default.per");
 
     // Every row once, within its range, and the value loaded is the value written.

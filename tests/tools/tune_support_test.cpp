@@ -1,7 +1,8 @@
 // The tuning tools' readers and writer: malformed games are refused one by one and counted,
 // SAN moves are matched exactly, and personality files are written whole and in range.
-#include <gtest/gtest.h>
+#include "tune_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "support/test_support.h"
-#include "tune_support.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ class TuneSupportTest : public ::testing::Test {
 TEST_F(TuneSupportTest, MalformedGamesAreRefusedAndCountedWhileTheRestIsRead) {
     const std::string path = tempPath("games.pgn");
     writeText(path,
-              "[Event \"good\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 {a comment [%clk 1:00]\n[Note x]} Nc6 "
+              "[Event \"good\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 {a comment [%clk 1:00]\n[Note "
+              "x]} Nc6 "
               "(2... d6 3. d4) 3. Bb5 a6 $1 1-0\n\n"
               "[Event \"illegal move\"]\n[Result \"0-1\"]\n\n1. e4 e5 2. Ke3 Nc6 0-1\n\n"
               "[Event \"unbalanced\"]\n[Result \"1/2-1/2\"]\n\n1. d4 (1. e4 d5 1/2-1/2\n\n"
@@ -63,7 +64,7 @@ TEST_F(TuneSupportTest, SanMovesNameExactlyOneLegalMove) {
         const char* san;
         const char* move;  // "" when the token names no move or several
     } cases[] = {
-        {"O-O", "e1g1"}, {"0-0-0", "e1c1"}, {"Nge4", "g3e4"}, {"Nce4", "c3e4"}, {"Ne4", ""},
+        {"O-O", "e1g1"}, {"0-0-0", "e1c1"}, {"Nge4", "g3e4"}, {"Nce4", "c3e4"},  {"Ne4", ""},
         {"N3e4", ""},    {"b4", "b2b4"},    {"bxc3", ""},     {"Rxa8+", "a1a8"}, {"Kf3", ""},
         {"e2e4", ""},    {"b2b3", "b2b3"},  {"Qd1", ""},
     };
@@ -90,7 +91,8 @@ TEST_F(TuneSupportTest, PersonalityFilesAreWrittenWholeAndInRange) {
     std::snprintf(personalityFile, sizeof personalityFile, "%s", path.c_str());
     testing::internal::CaptureStdout();
     loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading Personality File " + path + " ... OK\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Loading Personality File " + path + " ... OK\n");
     std::snprintf(personalityFile, sizeof personalityFile, "default.per");
     EXPECT_EQ(getParameter(findParameter("rook_score")->index), 520);
 
