@@ -242,6 +242,7 @@ void enterUciMode() {
     std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Skill type spin default %d min 1 max 10\n", whiteSkill);
+    std::printf("option name Personality type string default %s\n", personalityFile);
     std::printf("uciok\n");
 }
 
@@ -295,6 +296,15 @@ int acceptUciOption() {
         uciPonderOption = yes;
     } else if (sameWord(name, "SKILL") && number >= 1 && number <= 10) {
         whiteSkill = blackSkill = number;
+    } else if (sameWord(name, "PERSONALITY") && value[0]) {
+        // As at start-up: the defaults, then the file, and every table built from them; the
+        // stored scores were made by the old parameters.
+        std::snprintf(personalityFile, sizeof personalityFile, "%s", value);
+        useInstalledFile(personalityFile);
+        loadPersonalityFile();
+        initEval();
+        initCaptureValues();
+        freeTransTable();
     } else {
         std::printf("info string Unknown option or value: %s%s%s\n", name, value[0] ? " = " : "",
                     value);

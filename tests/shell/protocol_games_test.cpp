@@ -575,8 +575,10 @@ TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
     const std::vector<std::string> expected = {
         "option name Hash type spin default 16 min 1 max 1024",
         "option name Ponder type check default false",
-        "option name OwnBook type check default true", "option name Clear Hash type button",
-        "option name Skill type spin default 10 min 1 max 10"};
+        "option name OwnBook type check default true",
+        "option name Clear Hash type button",
+        "option name Skill type spin default 10 min 1 max 10",
+        "option name Personality type string default default.per"};
     EXPECT_EQ(options, expected);
     // The shipped book knows the start position: a book move comes at once, announced.
     UciAnswer a = go("position startpos", "depth 3");

@@ -294,6 +294,7 @@ TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
         "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
         "default false\noption name OwnBook type check default true\noption name Clear Hash type "
         "button\noption name Skill type spin default 10 min 1 max 10\n"
+        "option name Personality type string default default.per\n"
         "uciok\n";
     EXPECT_EQ(run("uci"), "\n" + handshake);
     EXPECT_EQ(run("uci"), handshake);
@@ -610,6 +611,32 @@ TEST_F(Protocol, UciOptionsAct) {
         changed += uciSearch("go depth 5").bestmove != strong;
     }
     EXPECT_GE(changed, 2) << strong;
+}
+
+TEST_F(Protocol, UciPersonalityOptionReloadsTheParameters) {
+    enterUci();
+    bookEnabled = 0;
+    run("setoption name Skill value 10");
+    const std::string fen =
+        "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    const std::string dataDir    = std::string(TARSIER_SOURCE_DIR) + "/data/";
+    const auto        searchWith = [&](const std::string& file) {
+        const std::string answer =
+            run(("setoption name Personality value " + dataDir + file).c_str());
+        EXPECT_NE(answer.find("Loading Personality File " + dataDir + file + " ... OK"),
+                         std::string::npos)
+            << answer;
+        run(fen.c_str());
+        return uciSearch("go depth 5").nodes;
+    };
+    const std::int64_t standard = searchWith("default.per");
+    EXPECT_EQ(eval_futility, 150);
+    const std::int64_t tuned = searchWith("tuned.per");
+    EXPECT_NE(tuned, standard) << "the tuned parameters are searched with";
+    EXPECT_EQ(searchWith("default.per"), standard) << "and the defaults come back whole";
+    loadPersonalityDefaults();
+    initEval();
+    initCaptureValues();
 }
 
 }  // namespace
