@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Front-end runs too long for the test suite (about half an hour with the defaults):
 #  1. tarsier over XBoard against Debian's fairymax, and over UCI against Debian's stockfish at
-#     its lowest skill, through the scripted front-end (scripts/frontend_match.cpp), alternating
+#     its lowest skill (both pondering), through the scripted front-end (scripts/frontend_match.cpp), alternating
 #     colours, every move judged legal and every clock kept;
 #  2. tarsier's UCI side driven by a real UCI client: polyglot, itself driven over XBoard;
 #  3. xboard under xvfb-run (its default protocol, 2) running tarsier against fairymax, with a
@@ -58,7 +58,8 @@ fi
 if [ -n "$stockfish" ]; then
     match stockfish --games "$games" --base "$base" --inc "$inc" \
         --first uci "$(workdir)" "$build/tarsier" -- --second uci "$(workdir)" "$stockfish" -- \
-        --option2 "Skill Level=0" --option2 "Threads=1" --option2 "Hash=16"
+        --option2 "Skill Level=0" --option2 "Threads=1" --option2 "Hash=16" \
+        --ponder --option1 "Ponder=true" --option2 "Ponder=true"
 else
     skip stockfish
 fi

@@ -14,6 +14,7 @@
 //                  [--sprt ELO0 ELO1 ALPHA BETA]      (stop once the test decides)
 //                  [--resign MOVES CP]                (adjudicate on UCI scores, below)
 //                  [--draw MOVENUMBER MOVES CP]
+//                  [--ponder]                         (UCI engines with Ponder=true ponder)
 //
 // PROTOCOL is xboard or uci. The first engine is the one under test; colours alternate, the
 // first engine playing White in the odd-numbered games. An openings line holds moves in
@@ -50,7 +51,29 @@ struct Player {
     bool                     running  = false;
     bool                     usermove = false;  // XBoard feature usermove=1
     std::size_t              sent     = 0;      // game plies the engine has been told
+    bool                     ponders  = false;  // UCI, with --ponder and Ponder=true
+    std::string              pondering;         // the reply it ponders on, "" when it does not
 };
+
+// With --ponder a UCI engine whose options set Ponder=true is sent the position after its
+// predicted reply and "go ponder" while the opponent thinks, then "ponderhit" when the reply
+// comes (its clock runs from then on) or "stop" (the stopped search's bestmove is read and
+// dropped before the real go).
+bool ponderOption = false;
+
+std::string uciClocks(const long long clock[2], long long incMs) {
+    return "wtime " + std::to_string(clock[White]) + " btime " + std::to_string(clock[Black]) +
+           " winc " + std::to_string(incMs) + " binc " + std::to_string(incMs);
+}
+
+// A bestmove line's ponder move, "" without one.
+std::string ponderMoveOf(const std::string& line) {
+    const std::size_t at = line.find(" ponder ");
+    if (at == std::string::npos)
+        return "";
+    const std::string rest = line.substr(at + 8);
+    return rest.substr(0, rest.find(' '));
+}
 
 bool isXboard(const Player& p) { return p.protocol == "xboard"; }
 
@@ -245,10 +268,27 @@ Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long
                     break;
             }
         } else {
-            sendLine(p.engine, "position startpos" + std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
-            const long long w = clock[White], b = clock[Black];
-            sendLine(p.engine, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
-                                   std::to_string(incMs) + " binc " + std::to_string(incMs));
+            bool searching = false;
+            if (!p.pondering.empty()) {
+                if (!game.moves.empty() && coordinateText(game.moves.back()) == p.pondering) {
+                    sendLine(p.engine, "ponderhit");
+                    searching = true;
+                } else {
+                    sendLine(p.engine, "stop");
+                    if (!readUntil(p.engine, "bestmove", line, 5000)) {
+                        o.result = side == White ? "0-1" : "1-0";
+                        o.reason = p.name + " sent no bestmove after stopping its ponder search";
+                        o.loser = side, o.fault = "time";
+                        return o;
+                    }
+                }
+                p.pondering.clear();
+            }
+            if (!searching) {
+                sendLine(p.engine, "position startpos" +
+                                       std::string(game.moves.empty() ? "" : " moves " + movesText(game)));
+                sendLine(p.engine, "go " + uciClocks(clock, incMs));
+            }
             const long long deadline = start + clock[side] + 5000;
             while (readLine(p.engine, line, static_cast<int>(std::max(0LL, deadline - nowMillis())))) {
                 if (line.rfind("info ", 0) == 0)
@@ -289,6 +329,15 @@ Outcome playGame(Player* players[2], const std::vector<Move>& opening, long long
         playMove(game, m);
         if (isXboard(p))
             p.sent = game.moves.size();  // it made the move itself
+        std::string ongoing;
+        if (p.ponders && gameResult(game, ongoing).empty()) {
+            const std::string predicted = ponderMoveOf(line);
+            if (!predicted.empty() && findMove(game.board, predicted, false) != NoMove) {
+                p.pondering = predicted;
+                sendLine(p.engine, "position startpos moves " + movesText(game) + " " + predicted);
+                sendLine(p.engine, "go ponder " + uciClocks(clock, incMs));
+            }
+        }
         if (adjudicate(rules, scores, side, game.moves.size(), o)) {
             o.reason += " (" + p.name + " reports " + std::to_string(scores[side].value) + ")";
             return o;
@@ -583,6 +632,8 @@ int main(int argc, char** argv) {
             continue;
         else if (a == "--second" && parsePlayer(i, argc, argv, second))
             continue;
+        else if (a == "--ponder")
+            ponderOption = true;
         else if (a == "--option1" && i + 1 < argc)
             first.options.push_back(argv[++i]);
         else if (a == "--option2" && i + 1 < argc)
@@ -596,6 +647,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    for (Player* p : {&first, &second})
+        for (const std::string& o : p->options)
+            p->ponders = p->ponders || (ponderOption && !isXboard(*p) && o == "Ponder=true");
     if (first.command.empty() || second.command.empty()) {
         std::fprintf(stderr, "frontend_match: both --first and --second are needed\n");
         return 2;
