@@ -362,9 +362,11 @@ TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
         playXboardGame(*this, white, XboardEvents(), &finished, suddenDeath);
         ASSERT_TRUE(finished);
     }
-    // The clock low from the start, as late in a long game: every move must fit into what is
-    // left.
+    // The clock low from the start, as late in a long game: the next twelve moves must fit into
+    // what is left. (Played on without end, a clock with no increment falls to the pipe's
+    // latency alone on a loaded machine, whatever the engine spends.)
     suddenDeath.engineStartMs = 400;
+    suddenDeath.plyCap        = 24;
     playXboardGame(*this, false, XboardEvents(), &finished, suddenDeath);
     ASSERT_TRUE(finished);
 }
