@@ -8,11 +8,13 @@
 #   [BUILD=build]
 #   bash scripts/tune_match.sh NAME CANDIDATE.per REFERENCE.per|ENGINE [SUMMARY]
 #
-# ENGINE is one of fairymax, sjeng, phalanx, gnuchess (XBoard), stockfish, toga2 (UCI), or
+# ENGINE is one of fairymax, sjeng, phalanx (XBoard), gnuchess, stockfish, toga2 (UCI), or
 # stockfish:LEVEL for stockfish at that skill level; tarsier may also be given as
 # tarsier:SKILL:FILE.per for a skill level. The log and the PGN go to RUNS/NAME.log and
 # RUNS/NAME.pgn; the summary line is appended to SUMMARY (default RUNS/summaries.txt).
-# Adjudication acts only when both engines report scores (UCI), so in tarsier self-play.
+# Adjudication acts only when both engines report scores (UCI): tarsier self-play and games
+# against gnuchess, stockfish and toga2. gnuchess is driven over UCI: its XBoard mode holds its
+# output back in a full buffer when it writes to a pipe, so its moves arrive late or never.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${BUILD:-$root/build}" && pwd)
@@ -51,7 +53,7 @@ player() {  # SLOT SPEC  -> the frontend_match arguments of that player
         echo "--name$slot toga2 --$( [ "$slot" = 1 ] && echo first || echo second) uci $d $(program toga2) -- --option$slot Hash=16" ;;
     gnuchess)
         local d=$runs/work/$name-$slot-gnuchess; mkdir -p "$d"
-        echo "--name$slot gnuchess --$( [ "$slot" = 1 ] && echo first || echo second) xboard $d $(program gnuchess) --xboard --" ;;
+        echo "--name$slot gnuchess --$( [ "$slot" = 1 ] && echo first || echo second) uci $d $(program gnuchess) -u --" ;;
     fairymax|sjeng|phalanx)
         local d=$runs/work/$name-$slot-$spec; mkdir -p "$d"
         echo "--name$slot $spec --$( [ "$slot" = 1 ] && echo first || echo second) xboard $d $(program "$spec") --" ;;
