@@ -301,8 +301,16 @@ inline int  inCheck(const Board& board, int side);  // attacker type, NoCheck wh
 inline void makeNullMove(Board& board, UndoInfo& undo);
 inline void unmakeNullMove(Board& board, const UndoInfo& undo);
 int         castlingIsLegal(Board& board, Move move);
-int         givesCheck(const Board& board, Move move);
-int         isCheckmated(Board& board, int checkerType);
+// The moves of the side to move after which its king is not attacked, copied to out in their
+// order: the filter that makes each, tests inCheck and unmakes it, judged here without making
+// any but the special moves. Answers the position after the last kept move.
+Move* keepKingSafeMoves(Board& board, const Move* moves, const Move* end, Move* out);
+// The squares of the side's king lines that hold an enemy slider moving along that line. With
+// the king not in check, only a king move, a special move or a move from one of these squares
+// can leave it attacked.
+inline Bitboard pinLines(const Board& board, int side);
+int             givesCheck(const Board& board, Move move);
+int             isCheckmated(Board& board, int checkerType);
 
 // ---------------------------------------------------------------------------------------------
 // Attackers and static exchange

@@ -68,9 +68,14 @@ void initCaptureValues() {
 
 int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                Move hashMove, int checker) {
-    const int   s  = currentSkill;
-    const int   us = board.side;
+    const int   s = currentSkill;
     OrderedList ordered{list, hashMove};
+    // In check only the evasions that leave the king safe count.
+    Move safe[MaxMoves];
+    if (checker) {
+        end   = keepKingSafeMoves(board, moves, end, safe);
+        moves = safe;
+    }
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -82,14 +87,6 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
             } else {
                 victim = Pawn;
             }
-        }
-        if (checker) {
-            UndoInfo undo;
-            makeMove(board, move, undo);
-            const bool illegal = inCheck(board, us) != NoCheck;
-            unmakeMove(board, move, undo);
-            if (illegal)
-                continue;
         }
         std::int32_t k = 0;
         if (victim != Empty) {
