@@ -2,28 +2,6 @@
 // attacked squares, checks given by the move just made, and checkmate.
 #include "board/board_internal.h"
 
-int castlingIsLegal(Board& board, Move move) {
-    const int mover = board.side;
-    if (inCheck(board, mover) != NoCheck)
-        return 0;
-    const int from = moveFrom(move), to = moveTo(move);
-    const int step = to > from ? 1 : -1;
-    // Every square the king crosses or lands on; the rook's extra square on the queen side
-    // is never the king's and is not tested.
-    for (int sq = from + step;; sq += step) {
-        const Move trial = makeMoveValue(from, sq);
-        UndoInfo   undo;
-        makeMove(board, trial, undo);
-        const bool attacked = inCheck(board, mover) != NoCheck;
-        unmakeMove(board, trial, undo);
-        if (attacked)
-            return 0;
-        if (sq == to)
-            break;
-    }
-    return 1;
-}
-
 int givesCheck(const Board& board, Move move) {
     const int defender = board.side, mover = opposite(defender);
     const int king = kingSquare(board, defender);
@@ -181,44 +159,95 @@ bool isSafeMove(Board& b, Move move) {
     return safe;
 }
 
-// Without adjacent kings (no game reaches them) a king move is safe when nothing attacks its
-// target from the square it left; any other move must meet every check (capture the only
-// checker or step between it and the king) and must not leave a pin's line. Special moves are
-// made.
+// Judges the moves of the side to move without making them. Without adjacent kings (no game
+// reaches them) a king move is safe when nothing attacks its target from the square it left;
+// any other move must meet every check (capture the only checker or step between it and the
+// king) and must not leave a pin's line. Special moves, and every move beside adjacent kings,
+// are made.
+template <int Us>
+struct SafetyJudge {
+    Board&   board;
+    int      king;
+    bool     byMaking;
+    Bitboard targets = ~Bitboard(0);  // where a move other than the king's must land
+    Bitboard lines   = 0;
+
+    explicit SafetyJudge(Board& b)
+        : board(b),
+          king(kingSquare(b, Us)),
+          byMaking((kingAttacks[king] & squareMask[kingSquare(b, opposite(Us))]) != 0) {
+        if (byMaking)
+            return;
+        const Bitboard checkers = enemyAttackers<Us>(b, king, king);
+        if (checkers & (checkers - 1))
+            targets = 0;
+        else if (checkers)
+            targets = checkers | squaresBetween(b, king, lowestBit(checkers));
+        lines = pinLines(b, Us);
+    }
+    bool isSafe(Move move) const {
+        const int from = moveFrom(move), to = moveTo(move);
+        if (byMaking || moveIsSpecial(move))
+            return isSafeMove(board, move);
+        if (from == king)
+            return !enemyAttackers<Us>(board, to, king);
+        return (targets & squareMask[to]) &&
+               !((lines & squareMask[from]) && uncoversKing<Us>(board, king, from, to));
+    }
+};
+
 template <int Us>
 Move* keepKingSafeMovesFor(Board& b, const Move* moves, const Move* end, Move* out) {
-    const int king = kingSquare(b, Us);
-    if (kingAttacks[king] & squareMask[kingSquare(b, opposite(Us))]) {
-        for (const Move* m = moves; m != end; m++)
-            if (isSafeMove(b, *m))
-                *out++ = *m;
-        return out;
-    }
-    const Bitboard checkers = enemyAttackers<Us>(b, king, king);
-    Bitboard       targets  = ~Bitboard(0);
-    if (checkers & (checkers - 1))
-        targets = 0;
-    else if (checkers)
-        targets = checkers | squaresBetween(b, king, lowestBit(checkers));
-    const Bitboard lines = pinLines(b, Us);
-    for (const Move* m = moves; m != end; m++) {
-        const Move move = *m;
-        const int  from = moveFrom(move), to = moveTo(move);
-        bool       safe;
-        if (moveIsSpecial(move))
-            safe = isSafeMove(b, move);
-        else if (from == king)
-            safe = !enemyAttackers<Us>(b, to, king);
-        else
-            safe = (targets & squareMask[to]) &&
-                   !((lines & squareMask[from]) && uncoversKing<Us>(b, king, from, to));
-        if (safe)
-            *out++ = move;
-    }
+    const SafetyJudge<Us> judge(b);
+    for (const Move* m = moves; m != end; m++)
+        if (judge.isSafe(*m))
+            *out++ = *m;
     return out;
 }
 
+// The king steps to empty squares, the captures and, against a checker that can be blocked,
+// the interpositions: mated when none of them is safe.
+template <int Us>
+int isCheckmatedFor(Board& b, int checkerType) {
+    const SafetyJudge<Us> judge(b);
+    const int             king = judge.king;
+    for (Bitboard steps = kingAttacks[king] & ~b.occupied; steps; steps &= steps - 1)
+        if (judge.isSafe(makeMoveValue(king, lowestBit(steps))))
+            return 0;
+    Move  moves[MaxMoves];
+    Move* end = generateCaptures(b, Us, moves);
+    for (Move* m = moves; m != end; m++)
+        if (judge.isSafe(*m))
+            return 0;
+    const int type = checkerType < 0 ? -checkerType : checkerType;
+    if (type == PawnCheck || type == KnightCheck || type == AdjacentKings)
+        return 1;
+    end = generateInterpositions(b, Us, king, moves);
+    for (Move* m = moves; m != end; m++)
+        if (judge.isSafe(*m))
+            return 0;
+    return 1;
+}
+
 }  // namespace
+
+int castlingIsLegal(Board& board, Move move) {
+    const int mover = board.side;
+    if (inCheck(board, mover) != NoCheck)
+        return 0;
+    // Every square the king crosses or lands on, attacked as it would be with the king there;
+    // the rook's extra square on the queen side is never the king's and is not tested.
+    const int from = moveFrom(move), to = moveTo(move);
+    const int step = to > from ? 1 : -1;
+    for (int sq = from + step;; sq += step) {
+        if (mover == White ? enemyAttackers<White>(board, sq, from)
+                           : enemyAttackers<Black>(board, sq, from))
+            return 0;
+        if (sq == to)
+            break;
+    }
+    return 1;
+}
 
 Move* keepKingSafeMoves(Board& board, const Move* moves, const Move* end, Move* out) {
     return board.side == White ? keepKingSafeMovesFor<White>(board, moves, end, out)
@@ -226,22 +255,6 @@ Move* keepKingSafeMoves(Board& board, const Move* moves, const Move* end, Move* 
 }
 
 int isCheckmated(Board& board, int checkerType) {
-    const int side = board.side;
-    const int king = kingSquare(board, side);
-    for (Bitboard steps = kingAttacks[king] & ~board.occupied; steps; steps &= steps - 1)
-        if (isSafeMove(board, makeMoveValue(king, lowestBit(steps))))
-            return 0;
-    Move  moves[MaxMoves];
-    Move* end = generateCaptures(board, side, moves);
-    for (Move* m = moves; m != end; m++)
-        if (isSafeMove(board, *m))
-            return 0;
-    const int type = checkerType < 0 ? -checkerType : checkerType;
-    if (type == PawnCheck || type == KnightCheck || type == AdjacentKings)
-        return 1;
-    end = generateInterpositions(board, side, king, moves);
-    for (Move* m = moves; m != end; m++)
-        if (isSafeMove(board, *m))
-            return 0;
-    return 1;
+    return board.side == White ? isCheckmatedFor<White>(board, checkerType)
+                               : isCheckmatedFor<Black>(board, checkerType);
 }
