@@ -206,10 +206,16 @@ void recordGoodMove(int ply, int score, Move move) {
 Move selectMove(MoveListEntry* list, int count, int next) {
     int       best    = next;
     long long bestKey = -Infinity;
+    // No key left exceeds the one selected last; the first entry that equals it is the
+    // earliest of the greatest, so the scan ends there.
+    const bool      bounded = next > 0;
+    const long long ceiling = bounded ? list[next - 1].key : 0;
     for (int i = next; i < count; i++)
         if (list[i].key > bestKey) {
             bestKey = list[i].key;
             best    = i;
+            if (bounded && bestKey == ceiling)
+                break;
         }
     if (best != next) {
         const MoveListEntry swapped = list[next];
