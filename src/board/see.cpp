@@ -115,15 +115,23 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         if (!own)
             break;
         Bitboard kind;
-        if (!(kind = own & pieces(board, side, Pawn)) &&
-            !(kind = own & pieces(board, side, Knight)) &&
-            !(kind = own & pieces(board, side, Bishop)) &&
-            !(kind = own & pieces(board, side, Rook)) && !(kind = own & pieces(board, side, Queen)))
-            kind = own;
+        int      value;
+        if ((kind = own & pieces(board, side, Pawn)))
+            value = pieceUnits[Pawn];
+        else if ((kind = own & pieces(board, side, Knight)))
+            value = pieceUnits[Knight];
+        else if ((kind = own & pieces(board, side, Bishop)))
+            value = pieceUnits[Bishop];
+        else if ((kind = own & pieces(board, side, Rook)))
+            value = pieceUnits[Rook];
+        else if ((kind = own & pieces(board, side, Queen)))
+            value = pieceUnits[Queen];
+        else
+            value = pieceUnits[King], kind = own;
         const int sq = __builtin_ctzll(kind);
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
-        onTarget    = pieceUnits[std::abs(board.squares[sq])];
+        onTarget    = value;
         attackers &= ~squareMask[sq];
         if (onLines)
             attackers = uncoveredBehind(board, attackers, sq, to, straight, diagonal);
