@@ -63,6 +63,11 @@ constexpr int GameLackOfForce = 3;
 constexpr int GameStalemate   = 4;
 constexpr int GameCheckmate   = 5;
 
+// The eight directions of the lines through a square: the four that raise the square number
+// first (east, south-west, south, south-east), then their opposites; even ones are ranks and
+// files.
+constexpr int DirectionCount = 8;
+
 // Longest four-field FEN plus terminator, with room to spare.
 constexpr int FenBufferSize = 128;
 
@@ -165,15 +170,13 @@ extern Bitboard rookRays[64], bishopRays[64], queenRays[64];
 extern Bitboard castleRotationMasks[3][4];  // [files, a1h8, a8h1][WK, WQ, BK, BQ]
 
 extern Bitboard kingAttacks[64], knightAttacks[64];
-// The eight directions, the four that raise the square number first; from a square, the
-// squares beyond it in a direction, and the direction from one square to another on a line
-// (-1 off every line).
-constexpr int      DirectionCount = 8;
+extern Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
+extern Bitboard rankAttacks[64][256], fileAttacks[64][256];
+extern Bitboard diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
+// From a square, the squares beyond it in each direction, and the direction from one square to
+// another on a line (-1 off every line).
 extern Bitboard    raysBeyond[DirectionCount][64];
 extern std::int8_t directionTo[64][64];
-extern Bitboard    whitePawnAttacks[64], blackPawnAttacks[64];
-extern Bitboard    rankAttacks[64][256], fileAttacks[64][256];
-extern Bitboard    diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
 
 extern std::uint64_t pieceSquareKeys[64][13];
 extern std::uint64_t castleKeys[16];

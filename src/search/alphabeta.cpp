@@ -146,9 +146,6 @@ inline int moveExtension(Move move, int us, int mover, int victim, int check, in
     return extension;
 }
 
-// Which moves of a node need the attacked-king test after they are made: none in check, where
-// the evasions were already judged; out of check a king move, a special move or a move from a
-// king line holding an enemy slider, since no other move can uncover the king.
 // The checker argument is the side to move's check state, which SafetyTest relies on; the
 // checking builds verify it at every node.
 inline void checkCheckState(const Board& board, int checker) {
@@ -157,6 +154,9 @@ inline void checkCheckState(const Board& board, int checker) {
             failBoardCheck("the search's check state is wrong", board, NoMove, __FILE__, __LINE__);
 }
 
+// Which moves of a node need the attacked-king test after they are made: none in check, where
+// the evasions were already judged; out of check a king move, a special move or a move from a
+// king line holding an enemy slider, since no other move can uncover the king.
 struct SafetyTest {
     int      king;
     Bitboard lines;
