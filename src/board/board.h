@@ -63,6 +63,11 @@ constexpr int GameLackOfForce = 3;
 constexpr int GameStalemate   = 4;
 constexpr int GameCheckmate   = 5;
 
+// The eight directions of the lines through a square: the four that raise the square number
+// first (east, south-west, south, south-east), then their opposites; even ones are ranks and
+// files.
+constexpr int DirectionCount = 8;
+
 // Longest four-field FEN plus terminator, with room to spare.
 constexpr int FenBufferSize = 128;
 
@@ -168,6 +173,10 @@ extern Bitboard kingAttacks[64], knightAttacks[64];
 extern Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
 extern Bitboard rankAttacks[64][256], fileAttacks[64][256];
 extern Bitboard diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
+// From a square, the squares beyond it in each direction, and the direction from one square to
+// another on a line (-1 off every line).
+extern Bitboard    raysBeyond[DirectionCount][64];
+extern std::int8_t directionTo[64][64];
 
 extern std::uint64_t pieceSquareKeys[64][13];
 extern std::uint64_t castleKeys[16];
@@ -301,8 +310,16 @@ inline int  inCheck(const Board& board, int side);  // attacker type, NoCheck wh
 inline void makeNullMove(Board& board, UndoInfo& undo);
 inline void unmakeNullMove(Board& board, const UndoInfo& undo);
 int         castlingIsLegal(Board& board, Move move);
-int         givesCheck(const Board& board, Move move);
-int         isCheckmated(Board& board, int checkerType);
+// The moves of the side to move after which its king is not attacked, copied to out in their
+// order: the filter that makes each, tests inCheck and unmakes it, judged here without making
+// any but the special moves. Answers the position after the last kept move.
+Move* keepKingSafeMoves(Board& board, const Move* moves, const Move* end, Move* out);
+// The squares of the side's king lines that hold an enemy slider moving along that line. With
+// the king not in check, only a king move, a special move or a move from one of these squares
+// can leave it attacked.
+inline Bitboard pinLines(const Board& board, int side);
+int             givesCheck(const Board& board, Move move);
+int             isCheckmated(Board& board, int checkerType);
 
 // ---------------------------------------------------------------------------------------------
 // Attackers and static exchange

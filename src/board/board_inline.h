@@ -467,6 +467,20 @@ inline int inCheckFor(const Board& b) {
                          : boardDetail::inCheckFor<Black>(board);
 }
 
+inline Bitboard pinLines(const Board& board, int side) {
+    const int      king    = kingSquare(board, side);
+    const int      them    = opposite(side);
+    const Bitboard queens  = pieces(board, them, Queen);
+    const Bitboard rooks   = pieces(board, them, Rook) | queens;
+    const Bitboard bishops = pieces(board, them, Bishop) | queens;
+    if (!((rooks & rookRays[king]) | (bishops & bishopRays[king])))
+        return 0;
+    const Bitboard rank = rowMask[rowOf(king)], file = fileMask[fileOf(king)];
+    const Bitboard diagA1H8 = diagA1H8Mask[king], diagA8H1 = diagA8H1Mask[king];
+    return (rooks & rank ? rank : 0) | (rooks & file ? file : 0) |
+           (bishops & diagA1H8 ? diagA1H8 : 0) | (bishops & diagA8H1 ? diagA8H1 : 0);
+}
+
 inline void makeNullMove(Board& board, UndoInfo& undo) {
     undo.packedState = boardDetail::packState(board.epSquare, Empty, board.castling);
     board.epSquare   = -1;

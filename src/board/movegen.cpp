@@ -106,8 +106,10 @@ Move* addPawnPushes(const Board& b, Move* list, Bitboard allowed) {
     return list;
 }
 
-// Knights, rooks, bishops and queens, in that order, onto `targets`.
-template <int Us>
+// Knights, rooks, bishops and queens, in that order, onto `targets`. With few targets
+// (captures, interpositions) a slider whose lines miss them all is passed over before its
+// attacks are looked up.
+template <int Us, bool FewTargets = false>
 Move* addPieceMoves(const Board& b, Move* list, Bitboard targets) {
     for (Bitboard set = pieces(b, Us, Knight); set;) {
         const int from = popLowest(set);
@@ -115,15 +117,18 @@ Move* addPieceMoves(const Board& b, Move* list, Bitboard targets) {
     }
     for (Bitboard set = pieces(b, Us, Rook); set;) {
         const int from = popLowest(set);
-        list           = addMoves(from, rookAttacksFrom(b, from) & targets, list);
+        if (!FewTargets || (rookRays[from] & targets))
+            list = addMoves(from, rookAttacksFrom(b, from) & targets, list);
     }
     for (Bitboard set = pieces(b, Us, Bishop); set;) {
         const int from = popLowest(set);
-        list           = addMoves(from, bishopAttacksFrom(b, from) & targets, list);
+        if (!FewTargets || (bishopRays[from] & targets))
+            list = addMoves(from, bishopAttacksFrom(b, from) & targets, list);
     }
     for (Bitboard set = pieces(b, Us, Queen); set;) {
         const int from = popLowest(set);
-        list           = addMoves(from, queenAttacksFrom(b, from) & targets, list);
+        if (!FewTargets || (queenRays[from] & targets))
+            list = addMoves(from, queenAttacksFrom(b, from) & targets, list);
     }
     return list;
 }
@@ -164,7 +169,7 @@ Move* generateCapturesFor(const Board& b, Move* list) {
     const int      king  = kingSquare(b, Us);
     list                 = addPawnCaptures<Us>(b, list);
     list                 = addMoves(king, kingAttacks[king] & enemy, list);
-    return addPieceMoves<Us>(b, list, enemy);
+    return addPieceMoves<Us, true>(b, list, enemy);
 }
 
 template <int Us>
@@ -174,7 +179,7 @@ Move* generateInterpositionsFor(const Board& b, int king, Move* list) {
     if (rowOf(king) == lastRow<Us>())
         list = addQuietPromotions<Us>(b, list);
     list = addPawnPushes<Us>(b, list, targets);
-    return addPieceMoves<Us>(b, list, targets);
+    return addPieceMoves<Us, true>(b, list, targets);
 }
 
 }  // namespace

@@ -52,44 +52,61 @@ Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, in
     return xrayAttacker(board, attackers, vacated, target);
 }
 
+namespace {
+
+// The piece uncovered behind `vacated` on its line from the target, added to the attackers when
+// it is a slider moving along that line: the first occupied square beyond it, the lowest for
+// the directions that raise the square number, else the highest. Even directions are ranks
+// and files.
+inline Bitboard uncoveredBehind(const Board& board, Bitboard attackers, int vacated, int target,
+                                Bitboard straight, Bitboard diagonal) {
+    const int d = directionTo[target][vacated];
+    if (d < 0)
+        return attackers;
+    const Bitboard beyond = raysBeyond[d][vacated] & board.occupied;
+    if (!beyond)
+        return attackers;
+    const int first = d < 4 ? __builtin_ctzll(beyond) : 63 - __builtin_clzll(beyond);
+    return attackers | (squareMask[first] & (d & 1 ? diagonal : straight));
+}
+
+}  // namespace
+
 int staticExchange(const Board& board, int from, int to, int promotion) {
-    int gain[40];
-    int depth    = 0;
-    gain[0]      = pieceUnits[std::abs(board.squares[to])];
-    int onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
-    int side     = board.squares[from] > 0 ? Black : White;
+    const int bonus = promotion ? pieceUnits[promotion] - 1 : 0;
+    int       gain[40];
+    int       depth = 0;
+    gain[0]         = pieceUnits[std::abs(board.squares[to])];
+    int onTarget    = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
+    int side        = board.squares[from] > 0 ? Black : White;
 
-    // Nothing of the other side that could ever reach the target, directly or through an
-    // x-ray: the first capture stands.
-    const Bitboard otherQueens = pieces(board, side, Queen);
-    if (!(((side == White ? blackPawnAttacks[to] : whitePawnAttacks[to]) &
-           pieces(board, side, Pawn)) |
-          (knightAttacks[to] & pieces(board, side, Knight)) |
-          (kingAttacks[to] & squareMask[kingSquare(board, side)]) |
-          (rookRays[to] & (pieces(board, side, Rook) | otherQueens)) |
-          (bishopRays[to] & (pieces(board, side, Bishop) | otherQueens))))
-        return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
-
-    // The attackers of the target; a slider's lines are looked up only when a slider of that
-    // kind stands on them.
+    // The pieces next to the target that attack it, and the sliders anywhere on its lines.
     const Bitboard queens   = board.whiteQueens | board.blackQueens;
     const Bitboard straight = board.whiteRooks | board.blackRooks | queens;
     const Bitboard diagonal = board.whiteBishops | board.blackBishops | queens;
-    Bitboard       attackers =
-        (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns);
-    attackers |= knightAttacks[to] & (board.whiteKnights | board.blackKnights);
-    attackers |= kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]);
+    const Bitboard near =
+        (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns) |
+        (knightAttacks[to] & (board.whiteKnights | board.blackKnights)) |
+        (kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]));
+    const Bitboard onLines = (rookRays[to] & straight) | (bishopRays[to] & diagonal);
+
+    // Nothing of the other side that could ever reach the target, directly or through an
+    // x-ray: the first capture stands.
+    if (!((near | onLines) & colourSet(board, side)))
+        return gain[0] + bonus;
+
+    // The attackers of the target; a slider's lines are looked up only when a slider of that
+    // kind stands on them.
+    Bitboard attackers = near;
     if (rookRays[to] & straight)
         attackers |= rookAttacksFrom(board, to) & straight;
     if (bishopRays[to] & diagonal)
         attackers |= bishopAttacksFrom(board, to) & diagonal;
     attackers &= ~squareMask[from];
 
-    // A vacated square off the target's lines (a knight's) hides no slider, nor does any
-    // square when no slider stands on those lines.
-    const bool xrays = (queenRays[to] & (straight | diagonal)) != 0;
-    if (xrays && (queenRays[to] & squareMask[from]))
-        attackers = xrayAttacker(board, attackers, from, to);
+    // A vacated square hides a slider only when one stands on the target's lines.
+    if (onLines)
+        attackers = uncoveredBehind(board, attackers, from, to, straight, diagonal);
 
     for (;;) {
         // The least valuable attacker, the lowest square within a kind: pawn, knight, bishop,
@@ -98,21 +115,29 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         if (!own)
             break;
         Bitboard kind;
-        if (!(kind = own & pieces(board, side, Pawn)) &&
-            !(kind = own & pieces(board, side, Knight)) &&
-            !(kind = own & pieces(board, side, Bishop)) &&
-            !(kind = own & pieces(board, side, Rook)) && !(kind = own & pieces(board, side, Queen)))
-            kind = own;
+        int      value;
+        if ((kind = own & pieces(board, side, Pawn)))
+            value = pieceUnits[Pawn];
+        else if ((kind = own & pieces(board, side, Knight)))
+            value = pieceUnits[Knight];
+        else if ((kind = own & pieces(board, side, Bishop)))
+            value = pieceUnits[Bishop];
+        else if ((kind = own & pieces(board, side, Rook)))
+            value = pieceUnits[Rook];
+        else if ((kind = own & pieces(board, side, Queen)))
+            value = pieceUnits[Queen];
+        else
+            value = pieceUnits[King], kind = own;
         const int sq = __builtin_ctzll(kind);
         depth++;
         gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
-        onTarget    = pieceUnits[std::abs(board.squares[sq])];
+        onTarget    = value;
         attackers &= ~squareMask[sq];
-        if (xrays && (queenRays[to] & squareMask[sq]))
-            attackers = xrayAttacker(board, attackers, sq, to);
+        if (onLines)
+            attackers = uncoveredBehind(board, attackers, sq, to, straight, diagonal);
         side = opposite(side);
     }
     for (int k = depth; k >= 1; k--)
         gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
-    return gain[0] + (promotion ? pieceUnits[promotion] - 1 : 0);
+    return gain[0] + bonus;
 }

@@ -19,10 +19,12 @@ Bitboard diagA1H8Mask[64], diagA8H1Mask[64];
 Bitboard rookRays[64], bishopRays[64], queenRays[64];
 Bitboard castleRotationMasks[3][4];
 
-Bitboard kingAttacks[64], knightAttacks[64];
-Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
-Bitboard rankAttacks[64][256], fileAttacks[64][256];
-Bitboard diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
+Bitboard    kingAttacks[64], knightAttacks[64];
+Bitboard    raysBeyond[DirectionCount][64];
+std::int8_t directionTo[64][64];
+Bitboard    whitePawnAttacks[64], blackPawnAttacks[64];
+Bitboard    rankAttacks[64][256], fileAttacks[64][256];
+Bitboard    diagA1H8Attacks[64][256], diagA8H1Attacks[64][256];
 
 std::uint64_t pieceSquareKeys[64][13];
 std::uint64_t castleKeys[16];
@@ -327,6 +329,25 @@ void initSliderAttacks() {
     }
 }
 
+// Row and file steps of the directions: east, south-west, south, south-east (square numbers
+// grow), then west, north-east, north, north-west.
+void initDirections() {
+    const int steps[DirectionCount][2] = {{0, 1},  {1, -1}, {1, 0},  {1, 1},
+                                          {0, -1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    for (int from = 0; from < 64; from++) {
+        for (int to = 0; to < 64; to++)
+            directionTo[from][to] = -1;
+        for (int d = 0; d < DirectionCount; d++) {
+            raysBeyond[d][from] = 0;
+            for (int row = rowOf(from) + steps[d][0], f = fileOf(from) + steps[d][1];
+                 row >= 0 && row < 8 && f >= 0 && f < 8; row += steps[d][0], f += steps[d][1]) {
+                raysBeyond[d][from] |= squareMask[8 * row + f];
+                directionTo[from][8 * row + f] = static_cast<std::int8_t>(d);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void initTables() {
@@ -336,6 +357,7 @@ void initTables() {
     initKeys();
     initStepAttacks();
     initSliderAttacks();
+    initDirections();
 }
 
 namespace {

@@ -146,6 +146,32 @@ inline int moveExtension(Move move, int us, int mover, int victim, int check, in
     return extension;
 }
 
+// The checker argument is the side to move's check state, which SafetyTest relies on; the
+// checking builds verify it at every node.
+inline void checkCheckState(const Board& board, int checker) {
+    if constexpr (BoardChecksLive)
+        if ((checker != NoCheck) != (inCheck(board, board.side) != NoCheck))
+            failBoardCheck("the search's check state is wrong", board, NoMove, __FILE__, __LINE__);
+}
+
+// Which moves of a node need the attacked-king test after they are made: none in check, where
+// the evasions were already judged; out of check a king move, a special move or a move from a
+// king line holding an enemy slider, since no other move can uncover the king.
+struct SafetyTest {
+    int      king;
+    Bitboard lines;
+    bool     inCheck;
+
+    SafetyTest(const Board& board, int checker)
+        : king(kingSquare(board, board.side)),
+          lines(checker == NoCheck ? pinLines(board, board.side) : 0),
+          inCheck(checker != NoCheck) {}
+    bool needed(Move move) const {
+        const int from = moveFrom(move);
+        return !inCheck && (from == king || moveIsSpecial(move) || (lines & squareMask[from]));
+    }
+};
+
 // The node's rough value for razoring, computed on the first move that needs it; nothing else
 // reads what computing it leaves behind.
 struct RazorValue {
@@ -275,6 +301,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     if (ply >= MaxSearchPly)
         return quiesce(board, alpha, beta, ply, reversiblePlies, checker);
     captureAtPly[ply + 1] = 0;
+    checkCheckState(board, checker);
     bool      mateThreat  = false;
     bool      nullAllowed = true;
     const int us          = board.side;
@@ -360,9 +387,10 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     const Bitboard forkTargets =
         us == White ? squareMask[board.blackKing] | board.blackQueens | board.blackRooks
                     : squareMask[board.whiteKing] | board.whiteQueens | board.whiteRooks;
-    int  best = -Infinity, tried = 0, previousNewDepth = 0;
-    Move bestMove = NoMove;
-    bool raised   = false;
+    int              best = -Infinity, tried = 0, previousNewDepth = 0;
+    Move             bestMove = NoMove;
+    bool             raised   = false;
+    const SafetyTest safety(board, checker);
     for (int i = 0; i < count; i++) {
         // Step 9.1. Selection
         const Move move = selectMove(list, count, i);
@@ -372,11 +400,12 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         const int gain = rootIteration ? recordRootGain(board, move, i) : 0;
 
         // Step 9.3. Make the move; out of check, skip it if it leaves the king attacked
-        const int mover  = std::abs(board.squares[from]);
-        const int victim = std::abs(board.squares[to]);
-        UndoInfo  undo;
+        const int  mover  = std::abs(board.squares[from]);
+        const int  victim = std::abs(board.squares[to]);
+        const bool test   = safety.needed(move);
+        UndoInfo   undo;
         makeMove(board, move, undo);
-        if (checker == NoCheck && inCheck(board, us) != NoCheck) {
+        if (test && inCheck(board, us) != NoCheck) {
             unmakeMove(board, move, undo);
             continue;
         }
@@ -473,6 +502,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
 int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker) {
     // Step 1. Entry
     searchStats.quiescenceNodes++;
+    checkCheckState(board, checker);
     if (ply > searchStats.selectiveDepth)
         searchStats.selectiveDepth = ply;
 
@@ -517,9 +547,10 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
     }
 
     // Step 7. The move loop
-    int  best     = stand;
-    Move bestMove = NoMove;
-    bool raised   = false;
+    int              best     = stand;
+    Move             bestMove = NoMove;
+    bool             raised   = false;
+    const SafetyTest safety(board, checker);
     for (int i = 0; i < count; i++) {
         // Step 7.1. Selection, and the child's reversible plies
         const Move move = selectMove(list, count, i);
@@ -535,9 +566,10 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
             continue;
 
         // Step 7.3. Make the move; out of check, skip it if it leaves the king attacked
-        UndoInfo undo;
+        const bool test = safety.needed(move);
+        UndoInfo   undo;
         makeMove(board, move, undo);
-        if (checker == NoCheck && inCheck(board, us) != NoCheck) {
+        if (test && inCheck(board, us) != NoCheck) {
             unmakeMove(board, move, undo);
             continue;
         }

@@ -24,16 +24,22 @@ bool castlingOrigin(int from) {
     return from < 8 || from > 55;
 }
 
-// The bonus of a killer at its ply: the mate killer first, then the two plain killers.
-int killerBonus(Move move, int ply) {
-    if (move == mateKiller[ply])
-        return 3000;
-    if (move == killer1[ply])
-        return 2000;
-    if (move == killer2[ply])
-        return 1000;
-    return 0;
-}
+// The killers of a ply, read once per list, and the bonus of a move among them: the mate
+// killer first, then the two plain killers.
+struct Killers {
+    Move mate, first, second;
+
+    explicit Killers(int ply) : mate(mateKiller[ply]), first(killer1[ply]), second(killer2[ply]) {}
+    int bonus(Move move) const {
+        if (move == mate)
+            return 3000;
+        if (move == first)
+            return 2000;
+        if (move == second)
+            return 1000;
+        return 0;
+    }
+};
 
 // A node's list as an orderer fills it, in generation order; the hash move, wherever it is,
 // gets a key above every other and above 0, so that it is searched first.
@@ -68,9 +74,20 @@ void initCaptureValues() {
 
 int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                Move hashMove, int checker) {
-    const int   s  = currentSkill;
-    const int   us = board.side;
-    OrderedList ordered{list, hashMove};
+    // The personality's switches, read once: the exchange calls could change any global as far
+    // as the compiler knows.
+    const int     s           = currentSkill;
+    const bool    byExchange  = use_see == 1;
+    const bool    withKillers = use_killers == 1 && s > 4;
+    const bool    withHistory = use_history == 1 && s > 5;
+    const Killers killers(ply);
+    OrderedList   ordered{list, hashMove};
+    // In check only the evasions that leave the king safe count.
+    Move safe[MaxMoves];
+    if (checker) {
+        end   = keepKingSafeMoves(board, moves, end, safe);
+        moves = safe;
+    }
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -83,17 +100,9 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
                 victim = Pawn;
             }
         }
-        if (checker) {
-            UndoInfo undo;
-            makeMove(board, move, undo);
-            const bool illegal = inCheck(board, us) != NoCheck;
-            unmakeMove(board, move, undo);
-            if (illegal)
-                continue;
-        }
         std::int32_t k = 0;
         if (victim != Empty) {
-            if (use_see == 1) {
+            if (byExchange) {
                 const int x = staticExchange(board, from, to, promotionType(move));
                 k           = 100 * x;
                 if (x >= 0 && s >= 4)
@@ -107,11 +116,11 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
                     k += 10000;
             }
         }
-        if (use_killers == 1 && s > 4)
-            k += killerBonus(move, ply);
+        if (withKillers)
+            k += killers.bonus(move);
         if (k == 0)
             k = -5000;
-        if (use_history == 1 && s > 5)
+        if (withHistory)
             k = static_cast<std::int32_t>(static_cast<std::uint32_t>(k) +
                                           static_cast<std::uint32_t>(historyTable[from][to]));
         if (s < 10)
@@ -123,8 +132,14 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
 
 int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                   Move hashMove, int shortfall) {
-    const int   s = currentSkill;
-    OrderedList ordered{list, hashMove};
+    const int     s           = currentSkill;
+    const bool    byExchange  = use_see == 1;
+    const bool    withKillers = use_killers == 1;
+    const bool    byDelta     = use_delta == 1 && s > 6;
+    const int     margin      = delta_level;
+    const int     queenValue = queen_score, bishopValue = bishop_score, knightValue = knight_score;
+    const Killers killers(ply);
+    OrderedList   ordered{list, hashMove};
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -132,23 +147,22 @@ int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntr
         const int  p      = promotionType(move);
         // The capture's value and the extra key of an under-promotion.
         int value = 0, extra = 0;
-        if (use_see == 1) {
+        if (byExchange) {
             value = 100 * staticExchange(board, from, to, p);
         } else if (p != 0) {
             const int a = captureValue[p] + captureValue[victim] - attackerValue[Pawn];
             if (p == Queen) {
-                value = queen_score + a;
+                value = queenValue + a;
             } else {
                 value = a + captureValue[p];
-                extra = -(value + knight_score);
+                extra = -(value + knightValue);
             }
         }
-        if (value < -queen_score)
+        if (value < -queenValue)
             continue;
         // Delta pruning, first on the cheap bound, then on the rough value after the capture,
         // which also ends the list.
-        if (use_delta == 1 && value + bishop_score + delta_level < shortfall && move != hashMove &&
-            s > 6) {
+        if (byDelta && value + bishopValue + margin < shortfall && move != hashMove) {
             searchStats.deltaCuts++;
             continue;
         }
@@ -156,14 +170,14 @@ int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntr
             searchStats.seeCuts++;
             continue;
         }
-        if (use_delta == 1 && extra + delta_level + value < shortfall && s > 6 &&
-            roughValueAfter(board, move) + delta_level < shortfall) {
+        if (byDelta && extra + margin + value < shortfall &&
+            roughValueAfter(board, move) + margin < shortfall) {
             searchStats.deltaCuts++;
             break;
         }
         std::int64_t key = extra;
         if (s > 4)
-            key += value + (use_killers == 1 ? killerBonus(move, ply) : 0);
+            key += value + (withKillers ? killers.bonus(move) : 0);
         if (s < 10)
             key += noise(40 - 4 * s);
         ordered.add(move, key);
@@ -192,10 +206,16 @@ void recordGoodMove(int ply, int score, Move move) {
 Move selectMove(MoveListEntry* list, int count, int next) {
     int       best    = next;
     long long bestKey = -Infinity;
+    // No key left exceeds the one selected last; the first entry that equals it is the
+    // earliest of the greatest, so the scan ends there.
+    const bool      bounded = next > 0;
+    const long long ceiling = bounded ? list[next - 1].key : 0;
     for (int i = next; i < count; i++)
         if (list[i].key > bestKey) {
             bestKey = list[i].key;
             best    = i;
+            if (bounded && bestKey == ceiling)
+                break;
         }
     if (best != next) {
         const MoveListEntry swapped = list[next];

@@ -215,7 +215,8 @@ int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry*
 int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                    Move hashMove, int shortfall);
 void recordGoodMove(int ply, int score, Move move);
-// Swaps the best remaining entry at index `next` (the selection rule) and answers its move.
+// Swaps the best remaining entry at index `next` (the selection rule) and answers its move; the
+// entries before `next` are those selected by the earlier calls on the list, in order.
 Move selectMove(MoveListEntry* list, int count, int next);
 
 // ---------------------------------------------------------------------------------------------

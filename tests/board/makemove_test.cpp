@@ -1,7 +1,9 @@
 // Make/unmake round trips, incremental keys, the check tests and checkmate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "board/board_test_support.h"
 
@@ -299,6 +301,118 @@ TEST(Check, IsCheckmatedSearchesEveryEscape) {
         EXPECT_EQ(isCheckmated(board, c.checker), c.mated);
         EXPECT_EQ(std::memcmp(&before, &board, PositionBytes), 0);
     }
+}
+
+// The make/inCheck/unmake filter, the reference for the quick legality tests.
+std::vector<Move> safeByMaking(Board& board, const Move* moves, const Move* end) {
+    const int         mover = board.side;
+    std::vector<Move> safe;
+    for (const Move* m = moves; m != end; m++) {
+        UndoInfo undo;
+        makeMove(board, *m, undo);
+        if (inCheck(board, mover) == NoCheck)
+            safe.push_back(*m);
+        unmakeMove(board, *m, undo);
+    }
+    return safe;
+}
+
+// Castling the reference way: each square of the king's path tried as a king move, made.
+int castlingByMaking(Board& board, Move move) {
+    if (inCheck(board, board.side) != NoCheck)
+        return 0;
+    const int from = moveFrom(move), to = moveTo(move), step = to > from ? 1 : -1;
+    for (int sq = from + step;; sq += step) {
+        const Move trial = makeMoveValue(from, sq);
+        if (safeByMaking(board, &trial, &trial + 1).empty())
+            return 0;
+        if (sq == to)
+            return 1;
+    }
+}
+
+// Random games from positions full of checks, pins, x-rays along the checking line, double
+// checks, castling and en passant (which can also meet a check or uncover a rank). In every
+// position the quick tests agree with making the moves: the filter keeps exactly the moves the
+// reference keeps, in their order, from every generator's list; out of check a move that
+// pinLines does not flag never exposes the king; castling and checkmate come out the same.
+TEST(Check, QuickLegalityTestsAgreeWithMakingEachMove) {
+    const char* starts[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
+        "8/8/8/2k5/3Pp3/8/8/4K3 b - d3",        // en passant takes the checker
+        "8/8/8/K1pP3q/8/8/8/7k w - c6",         // en passant would open the rank
+        "4r1k1/8/8/8/8/8/4K3/8 w - -",          // stepping back along the checking file
+        "4k3/8/8/8/8/5n2/6B1/r3K3 w - -",       // double check
+        "4k3/4r3/8/1b6/8/3B1N2/4R3/4K3 w - -",  // pinned defenders
+        "3qk3/3p4/8/8/Q6b/8/3PPP2/3RK1Nr w - -",
+    };
+    std::mt19937 random(12345);
+    int          positions = 0, inCheckCount = 0, doubleChecks = 0, castlings = 0, mates = 0;
+    for (const char* fen : starts)
+        for (int game = 0; game < 30; game++) {
+            Board board = boardFromFen(fen);
+            for (int ply = 0; ply < 60; ply++) {
+                SCOPED_TRACE(fenOf(board));
+                const int   us      = board.side;
+                const int   checker = inCheck(board, us);
+                Move        moves[MaxMoves], kept[MaxMoves];
+                const Move* ends[3] = {generateMoves(board, us, moves), nullptr, nullptr};
+                Move        captures[MaxMoves], evasions[MaxMoves];
+                ends[1] = generateCaptures(board, us, captures);
+                ends[2] = checker ? generateEvasions(board, us, evasions, checker) : evasions;
+                const Move* begins[3] = {moves, captures, evasions};
+                for (int list = 0; list < 3; list++) {
+                    const Move* keptEnd = keepKingSafeMoves(board, begins[list], ends[list], kept);
+                    ASSERT_EQ(std::vector<Move>(static_cast<const Move*>(kept), keptEnd),
+                              safeByMaking(board, begins[list], ends[list]))
+                        << "list " << list;
+                }
+                // Castling moves come last in the list.
+                const Move* lastPlain = ends[0];
+                while (lastPlain != moves && moveIsCastling(lastPlain[-1])) {
+                    lastPlain--;
+                    EXPECT_EQ(castlingIsLegal(board, *lastPlain),
+                              castlingByMaking(board, *lastPlain))
+                        << coordinates(*lastPlain);
+                    castlings++;
+                }
+                const std::vector<Move> safe = safeByMaking(board, moves, lastPlain);
+                if (checker == NoCheck) {
+                    const Bitboard lines = pinLines(board, us);
+                    for (const Move* m = moves; m != lastPlain; m++) {
+                        if (moveFrom(*m) != kingSquare(board, us) && !moveIsSpecial(*m) &&
+                            !(lines & squareMask[moveFrom(*m)])) {
+                            EXPECT_NE(std::find(safe.begin(), safe.end(), *m), safe.end())
+                                << coordinates(*m);
+                        }
+                    }
+                } else {
+                    EXPECT_EQ(isCheckmated(board, checker), safe.empty() ? 1 : 0);
+                    inCheckCount++;
+                    mates += safe.empty();
+                    const Bitboard checkers = attackersOf(board, kingSquare(board, us)) &
+                                              (us == White ? board.blackPieces : board.whitePieces);
+                    doubleChecks += popCount(checkers) > 1;
+                }
+                positions++;
+                const std::vector<Move> legal = legalMoves(board);
+                if (legal.empty())
+                    break;
+                const Move move = legal[random() % legal.size()];
+                UndoInfo   undo;
+                makeMove(board, move, undo);
+            }
+        }
+    // The walks met what the tests must judge.
+    EXPECT_GT(positions, 10000);
+    EXPECT_GT(inCheckCount, 500);
+    EXPECT_GT(doubleChecks, 20);
+    EXPECT_GT(castlings, 500);
+    EXPECT_GE(mates, 5);
 }
 
 }  // namespace

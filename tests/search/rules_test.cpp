@@ -2,6 +2,8 @@
 // reductions, extension limits, time allocation and the clock test, draws and repetitions,
 // and the thinking-line layout.
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +304,34 @@ TEST(Selection, GreatestKeyFirstEarliestOnTies) {
     EXPECT_EQ(selectMove(list, 4, 1), 4);
     EXPECT_EQ(selectMove(list, 4, 2), 2);
     EXPECT_EQ(selectMove(list, 4, 3), 1);  // nothing above -32767 left: list order
+}
+
+// The selection ends its scan early on ties; over random lists full of equal keys (some at or
+// below -Infinity) it must pick the same entries as the plain scan over the whole rest.
+TEST(Selection, SameOrderAsThePlainScan) {
+    auto plainSelect = [](MoveListEntry* list, int count, int next) {
+        int       best    = next;
+        long long bestKey = -Infinity;
+        for (int i = next; i < count; i++)
+            if (list[i].key > bestKey) {
+                bestKey = list[i].key;
+                best    = i;
+            }
+        std::swap(list[next], list[best]);
+        return list[next].move;
+    };
+    const long long keys[] = {-40000, -Infinity, -Infinity + 1, -5001, -5000, -5000, -4999,
+                              0,      99,        100,           100,   2000};
+    std::mt19937    random(7);
+    for (int trial = 0; trial < 2000; trial++) {
+        const int     count = 1 + static_cast<int>(random() % 40);
+        MoveListEntry fast[MaxMoves], plain[MaxMoves];
+        for (int i = 0; i < count; i++)
+            fast[i] = plain[i] = {static_cast<Move>(i), keys[random() % std::size(keys)]};
+        for (int next = 0; next < count; next++)
+            ASSERT_EQ(selectMove(fast, count, next), plainSelect(plain, count, next))
+                << "trial " << trial << " step " << next;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
