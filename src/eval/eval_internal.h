@@ -154,9 +154,11 @@ inline int pieceClass(const Board& b, int side) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The evaluation cache: a fixed number of slots, filled by evaluate.
+// The evaluation cache: a fixed number of slots, filled by evaluate. 4096 slots of 16 bytes
+// (64 KiB) stay in the processor's caches; a larger table answers a few more positions but
+// every probe then waits on main memory, which costs more than the evaluations it saves.
 
-constexpr int         EvalCacheBits = 18;
+constexpr int         EvalCacheBits = 12;
 constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
 
 // Marks every cached score stale (the parameters changed); the next evaluation clears them.

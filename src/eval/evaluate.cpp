@@ -644,6 +644,10 @@ void clearEvalCache() {
 
 }  // namespace
 
+void prefetchEvalSlot(const Board& board) {
+    __builtin_prefetch(evalCache + evalCacheSlot(evalCacheKey(board)));
+}
+
 void invalidateEvalCache() {
     evalCacheStale = true;
 }

@@ -381,6 +381,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             continue;
         }
         prefetchSlot(board);
+        prefetchEvalSlot(board);
         tried++;
 
         // Step 9.4. A checking move that mates ends the node
@@ -542,6 +543,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
             continue;
         }
         prefetchSlot(board);
+        prefetchEvalSlot(board);
 
         // Step 7.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
