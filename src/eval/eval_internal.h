@@ -177,6 +177,8 @@ int  knightTerm(const Board& board, int sq, int side);
 int  bishopTerm(const Board& board, int sq, int side);
 int  queenTerm(const Board& board, int sq, int side);
 int  kingTerm(const Board& board, int sq, int side);
+// Whether the knight on sq has a destination it can go to without losing material.
+bool knightHasSafeSquare(const Board& board, int sq, int side);
 int  kingSafety(const Board& board, int kingSquare, int side);
 int  castlingAndCentre(const Board& board);
 // Space over the empty ones of the given squares in stages 0 to 3 (White-relative).

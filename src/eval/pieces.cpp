@@ -136,14 +136,17 @@ int minorDevelopment(int row, int stage) {
     return 0;
 }
 
-// A destination the enemy does not attack is safe at once; the exchanges are looked at only
-// when there is none.
+// A destination the enemy does not attack is safe at once, and so is one holding an enemy
+// piece (worth at least the knight, so the exchange cannot end below zero). An empty or
+// pawn-held destination an enemy pawn attacks loses the knight for a pawn at best. The
+// exchanges are looked at only for the rest.
 template <int us>
 bool knightHasSafeSquare(const Board& board, int sq) {
+    constexpr int  them    = opposite(us);
     const Bitboard targets = knightAttacks[sq] & ~piecesOf(board, us);
-    if (targets & ~attackMaps.once[opposite(us)])
+    if (targets & (~attackMaps.once[them] | (piecesOf(board, them) & ~pawnsOf(board, them))))
         return true;
-    for (Bitboard set = targets; set; set &= set - 1)
+    for (Bitboard set = targets & ~attackMaps.pawnOnce[them]; set; set &= set - 1)
         if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
             return true;
     return false;
@@ -670,6 +673,11 @@ int bishopTerm(const Board& board, int sq, int side) {
 int queenTerm(const Board& board, int sq, int side) {
     return side == White ? queenTermFor<White>(board, driveAwayOf<White>(board), sq)
                          : queenTermFor<Black>(board, driveAwayOf<Black>(board), sq);
+}
+
+bool knightHasSafeSquare(const Board& board, int sq, int side) {
+    return side == White ? knightHasSafeSquare<White>(board, sq)
+                         : knightHasSafeSquare<Black>(board, sq);
 }
 
 int kingTerm(const Board& board, int sq, int side) {

@@ -1,0 +1,93 @@
+// The evaluation's shortcuts (rules decided over sets, exchanges skipped where their outcome is
+// known) agree with the plain rule over many positions reached by random play.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "eval/eval_fixture.h"
+#include "eval/eval_internal.h"
+#include "search/search.h"
+
+namespace {
+
+// Positions along seeded random games from crowded and thinned-out starts.
+std::vector<Board> playedPositions() {
+    const char* const starts[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r1bq1r1k/b1p1npp1/p2p3p/1p6/3PP3/1B2NN2/PP3PPP/R2Q1RK1 w - -",
+        "r2q1rk1/pp1b1ppp/2n1pn2/2ppP3/3P4/2PB1N2/PP1N1PPP/R2QK2R w KQ -",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "2r1r1k1/1p3ppp/p1n1b3/q2pP3/3P4/P1NQBN2/1P3PPP/2RR2K1 w - -",
+        "6k1/6p1/6Pp/ppp5/3pn2P/1P3K2/1PP2P2/3N4 b - -",
+    };
+    std::mt19937       random(20261221);
+    std::vector<Board> list;
+    for (const char* fen : starts) {
+        for (int game = 0; game < 12; game++) {
+            Board board = positionFrom(fen);
+            for (int ply = 0; ply < 60; ply++) {
+                Move              moves[MaxMoves];
+                const Move*       end = generateMoves(board, board.side, moves);
+                std::vector<Move> legal;
+                for (const Move* m = moves; m != end; m++) {
+                    UndoInfo  undo;
+                    const int mover = board.side;
+                    makeMove(board, *m, undo);
+                    if (inCheck(board, mover) == NoCheck)
+                        legal.push_back(*m);
+                    unmakeMove(board, *m, undo);
+                }
+                if (legal.empty())
+                    break;
+                UndoInfo undo;
+                makeMove(board, legal[random() % legal.size()], undo);
+                list.push_back(board);
+            }
+        }
+    }
+    return list;
+}
+
+// The board as the terms see it: base pass done, attack maps built (they are global, so only
+// the board prepared last may be read).
+Board prepared(const Board& position) {
+    Board board = position;
+    baseEvaluation(board);
+    buildAttackCounts(board);
+    return board;
+}
+
+std::string fenOf(const Board& board) {
+    char text[FenBufferSize];
+    boardToFen(board, text);
+    return text;
+}
+
+}  // namespace
+
+// A knight has a safe square when some destination not held by its own side loses nothing in
+// the exchange there.
+TEST_F(EvalTest, KnightSafeSquareAgreesWithTheExchanges) {
+    int trapped = 0, escaping = 0;
+    for (const Board& position : playedPositions()) {
+        const Board board = prepared(position);
+        for (int side = White; side <= Black; side++) {
+            const Bitboard own = side == White ? board.whitePieces : board.blackPieces;
+            for (Bitboard knights = side == White ? board.whiteKnights : board.blackKnights;
+                 knights; knights &= knights - 1) {
+                const int sq       = __builtin_ctzll(knights);
+                bool      expected = false;
+                for (Bitboard to = knightAttacks[sq] & ~own; to && !expected; to &= to - 1)
+                    expected = staticExchange(board, sq, __builtin_ctzll(to), 0) >= 0;
+                ASSERT_EQ(knightHasSafeSquare(board, sq, side), expected)
+                    << fenOf(board) << " knight on " << sq;
+                (expected ? escaping : trapped)++;
+            }
+        }
+    }
+    // Both answers must occur, or the comparison proves nothing.
+    EXPECT_GT(trapped, 0);
+    EXPECT_GT(escaping, 0);
+}
