@@ -95,6 +95,9 @@ int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
     auto possible = [&](Bitboard line, Bitboard enemies) {
         return (line & own) && (line & enemies);
     };
+    // Most pieces share no line with both ends: the straight and diagonal rays at once.
+    if (!possible(rookRays[sq], straightEnemies) && !possible(bishopRays[sq], diagonalEnemies))
+        return 0;
     int pins = 0;
     if (possible(rowMask[rowOf(sq)], straightEnemies))
         pins += reachesBoth(
