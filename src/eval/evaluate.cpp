@@ -284,22 +284,51 @@ int flippedSumOver(const int* table, Bitboard squares) {
     return sum;
 }
 
-// Adds an attack set to bit-sliced counts.
-void addToCount(Bitboard* planes, Bitboard set) {
-    for (int i = 0; i < CountPlanes; i++) {
-        const Bitboard carry = planes[i] & set;
-        planes[i] ^= set;
+// Adds an attack set to bit-sliced counts that stay below 2^planes.
+template <int planes>
+void addToCount(Bitboard* count, Bitboard set) {
+    for (int i = 0; i < planes; i++) {
+        const Bitboard carry = count[i] & set;
+        count[i] ^= set;
         set = carry;
     }
 }
 
 // Adds a bit-sliced count of `planes` planes to the side's total.
-void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
+template <int planes>
+void addToTotal(Bitboard* total, const Bitboard* count) {
     Bitboard carry = 0;
     for (int i = 0; i < TotalPlanes; i++) {
         const Bitboard a = total[i], b = i < planes ? count[i] : 0;
         total[i] = a ^ b ^ carry;
         carry    = (a & b) | (carry & (a ^ b));
+    }
+}
+
+template <int planes>
+void countClassIn(Bitboard* count, Bitboard pieces, const Bitboard* attacks, Bitboard* total) {
+    for (Bitboard set = pieces; set; set &= set - 1)
+        addToCount<planes>(count, attacks[firstSquare(set)]);
+    addToTotal<planes>(total, count);
+}
+
+// The bit-sliced count of the attacks of a class of pieces, added to the side's total. A count
+// of n units needs only the planes of n: one piece is its own attack set.
+void countClass(Bitboard* count, Bitboard pieces, const Bitboard* attacks, Bitboard* total) {
+    for (int i = 0; i < CountPlanes; i++)
+        count[i] = 0;
+    const int n = bitCount(pieces);
+    if (n == 0)
+        return;
+    if (n == 1) {
+        count[0] = attacks[firstSquare(pieces)];
+        addToTotal<1>(total, count);
+    } else if (n <= 3) {
+        countClassIn<2>(count, pieces, attacks, total);
+    } else if (n <= 7) {
+        countClassIn<3>(count, pieces, attacks, total);
+    } else {
+        countClassIn<CountPlanes>(count, pieces, attacks, total);
     }
 }
 
@@ -347,15 +376,6 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
 // The bit-sliced counts per class and in total, from the piece attacks buildSideAttacks left.
 template <int us>
 void buildSideCounts(const Board& board, AttackMaps& maps) {
-    for (int i = 0; i < CountPlanes; i++)
-        maps.minors[us][i] = maps.rooks[us][i] = maps.queens[us][i] = 0;
-    for (Bitboard set = knightsOf(board, us) | bishopsOf(board, us); set; set &= set - 1)
-        addToCount(maps.minors[us], maps.pieceAttacks[firstSquare(set)]);
-    for (Bitboard set = rooksOf(board, us); set; set &= set - 1)
-        addToCount(maps.rooks[us], maps.pieceAttacks[firstSquare(set)]);
-    for (Bitboard set = queensOf(board, us); set; set &= set - 1)
-        addToCount(maps.queens[us], maps.pieceAttacks[firstSquare(set)]);
-
     const Bitboard pawns = pawnsOf(board, us);
     const Bitboard left  = us == White ? (pawns & ~FileABits) >> 9 : (pawns & ~FileABits) << 7;
     const Bitboard right = us == White ? (pawns & ~FileHBits) >> 7 : (pawns & ~FileHBits) << 9;
@@ -364,9 +384,10 @@ void buildSideCounts(const Board& board, AttackMaps& maps) {
     total[0]             = (left ^ right) ^ king;
     total[1]             = (left & right) | ((left ^ right) & king);
     total[2] = total[3] = total[4] = 0;
-    addToTotal(total, maps.minors[us], CountPlanes);
-    addToTotal(total, maps.rooks[us], CountPlanes);
-    addToTotal(total, maps.queens[us], CountPlanes);
+    countClass(maps.minors[us], knightsOf(board, us) | bishopsOf(board, us), maps.pieceAttacks,
+               total);
+    countClass(maps.rooks[us], rooksOf(board, us), maps.pieceAttacks, total);
+    countClass(maps.queens[us], queensOf(board, us), maps.pieceAttacks, total);
 }
 
 int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {

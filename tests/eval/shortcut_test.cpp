@@ -91,3 +91,45 @@ TEST_F(EvalTest, KnightSafeSquareAgreesWithTheExchanges) {
     EXPECT_GT(trapped, 0);
     EXPECT_GT(escaping, 0);
 }
+
+// The bit-sliced attack counts, in total and per class of unit, give on every square the number
+// of the side's units attacking it.
+TEST_F(EvalTest, AttackCountsCountTheAttackers) {
+    auto planeCount = [](const Bitboard* planes, int count, int sq) {
+        int n = 0;
+        for (int i = 0; i < count; i++)
+            n += static_cast<int>((planes[i] >> sq) & 1) << i;
+        return n;
+    };
+    // Promoted pieces crowd a square past what play reaches: four and eight knights on d4.
+    std::vector<Board> positions = playedPositions();
+    for (const char* fen :
+         {"4k3/8/2N5/1N6/8/1N6/2N5/4K3 w - -", "4k3/8/2N1N3/1N3N2/8/1N3N2/2N1N3/4K3 b - -",
+          "1k6/8/3n1n2/2nB1Bn1/8/2n1B1n1/3n1n2/B3K3 w - -"})
+        positions.push_back(positionFrom(fen));
+    for (const Board& position : positions) {
+        const Board board = prepared(position);
+        for (int side = White; side <= Black; side++) {
+            const bool     white  = side == White;
+            const Bitboard minors = white ? board.whiteKnights | board.whiteBishops
+                                          : board.blackKnights | board.blackBishops;
+            const Bitboard rooks  = white ? board.whiteRooks : board.blackRooks;
+            const Bitboard queens = white ? board.whiteQueens : board.blackQueens;
+            const Bitboard own    = white ? board.whitePieces : board.blackPieces;
+            for (int sq = 0; sq < 64; sq++) {
+                const Bitboard attackers = attackersOf(board, sq);
+                ASSERT_EQ(attackCount(side, sq), popCount(attackers & own))
+                    << fenOf(board) << " side " << side << " square " << sq;
+                ASSERT_EQ(planeCount(attackMaps.minors[side], CountPlanes, sq),
+                          popCount(attackers & minors))
+                    << fenOf(board) << " side " << side << " square " << sq;
+                ASSERT_EQ(planeCount(attackMaps.rooks[side], CountPlanes, sq),
+                          popCount(attackers & rooks))
+                    << fenOf(board) << " side " << side << " square " << sq;
+                ASSERT_EQ(planeCount(attackMaps.queens[side], CountPlanes, sq),
+                          popCount(attackers & queens))
+                    << fenOf(board) << " side " << side << " square " << sq;
+            }
+        }
+    }
+}
