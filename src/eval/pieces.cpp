@@ -423,12 +423,10 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
         }
     }
 
-    // Safe squares
-    const Bitboard enemyAttacks = attackMaps.once[them];
-    const Bitboard ownTwice     = attackMaps.twice[us];
-    int            safe         = 0;
-    for (Bitboard set = attacks & ~own & ~enemyAttacks; set && safe < 5; set &= set - 1)
-        safe += has(ownTwice, firstSquare(set)) ? 2 : 1;
+    // Safe squares, those the own side covers twice counting double; only a total below
+    // five matters.
+    const Bitboard safeSquares = attacks & ~own & ~attackMaps.once[them];
+    int            safe = bitCount(safeSquares) + bitCount(safeSquares & attackMaps.twice[us]);
     if (has(attackMaps.once[us], sq))
         safe++;
     if (safe < 5) {
