@@ -154,7 +154,7 @@ inline int pieceClass(const Board& b, int side) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The evaluation cache: a fixed number of slots, filled by evaluate. 4096 slots of 16 bytes
+// The evaluation cache: a fixed number of entries, filled by evaluate. 4096 entries of 16 bytes
 // (64 KiB) stay in the processor's caches; a larger table answers a few more positions but
 // every probe then waits on main memory, which costs more than the evaluations it saves.
 

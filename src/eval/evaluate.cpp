@@ -634,7 +634,8 @@ int fullPass(Board& board, int mating) {
 
 // The evaluation cache: per position (pieces, castling rights and side to move, all the
 // evaluation reads) what the window decisions need, the base pass's result and the full
-// score once some window asked for it. Always replaced; a slot is checked on the whole key.
+// score once some window asked for it. Entries are checked on the whole key; two share a
+// bucket, and a new position goes first and moves the older of the two out.
 constexpr int NoCachedScore = INT32_MIN;
 
 struct EvalCacheEntry {
@@ -646,20 +647,24 @@ struct EvalCacheEntry {
 // The position key leaves out the side to move (the table keeps a half per side).
 constexpr std::uint64_t BlackToMoveKey = 0x9D39247E33776D41ull;
 
-EvalCacheEntry evalCache[EvalCacheSize];
-bool           evalCacheStale = true;
+// A bucket is half a cache line, so a probe reads one line.
+struct alignas(32) EvalCacheBucket {
+    EvalCacheEntry entry[2];
+};
+EvalCacheBucket evalCache[EvalCacheSize / 2];
+bool            evalCacheStale = true;
 
 std::uint64_t evalCacheKey(const Board& board) {
     return board.side == White ? board.hashKey : board.hashKey ^ BlackToMoveKey;
 }
-// The high bits, which the table's own slot index leaves mostly unused.
+// The bucket from the high bits, which the table's own slot index leaves mostly unused.
 std::size_t evalCacheSlot(std::uint64_t key) {
-    return static_cast<std::size_t>(key >> (64 - EvalCacheBits));
+    return static_cast<std::size_t>(key >> (64 - EvalCacheBits + 1));
 }
 
 void clearEvalCache() {
-    for (EvalCacheEntry& entry : evalCache)
-        entry = {0, NoCachedScore, NoCachedScore};
+    for (EvalCacheBucket& bucket : evalCache)
+        bucket.entry[0] = bucket.entry[1] = {0, NoCachedScore, NoCachedScore};
     evalCacheStale = false;
 }
 
@@ -691,17 +696,20 @@ int evaluate(Board& board, int lo, int hi) {
     // are set as the base pass sets them.
     if (evalCacheStale)
         clearEvalCache();
-    const std::uint64_t key   = evalCacheKey(board);
-    EvalCacheEntry&     entry = evalCache[evalCacheSlot(key)];
-    const bool          known = entry.key == key && entry.base != NoCachedScore;
+    const std::uint64_t key    = evalCacheKey(board);
+    EvalCacheBucket&    bucket = evalCache[evalCacheSlot(key)];
+    EvalCacheEntry*     entry  = &bucket.entry[bucket.entry[1].key == key ? 1 : 0];
+    const bool          known  = entry->key == key && entry->base != NoCachedScore;
     int                 base;
     if (known) {
-        base            = entry.base;
+        base            = entry->base;
         board.gameStage = stageOf(board.whiteMaterial + board.blackMaterial);
         setPieceCounts(board);
     } else {
-        base  = basePass(board);
-        entry = {key, base, NoCachedScore};
+        base            = basePass(board);
+        bucket.entry[1] = bucket.entry[0];
+        bucket.entry[0] = {key, base, NoCachedScore};
+        entry           = &bucket.entry[0];
     }
     const int estimate = base + mating;
     if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
@@ -709,12 +717,12 @@ int evaluate(Board& board, int lo, int hi) {
         return estimate;
     }
 
-    int score = known ? entry.full : NoCachedScore;
+    int score = known ? entry->full : NoCachedScore;
     if (score == NoCachedScore) {
         if (known)
             basePass(board);  // the full pass reads the maps and pawn sets it leaves
-        score      = fullPass(board, mating);
-        entry.full = score;
+        score       = fullPass(board, mating);
+        entry->full = score;
     }
     // Noise is drawn after the cache, so the draws come in the same order as without it.
     if (currentSkill < 10)
