@@ -9,10 +9,15 @@
 // Tables built by initEval (White's view unless indexed by side)
 
 extern int pawnSquareTable[6][64];
-extern int pawnSquareHalf[6][64];
-extern int kingStageTables[6][64];
-extern int spaceWonTable[6][64];
-extern int spaceDefendedTable[6][64];
+// pawnSquareTable in bit planes: plane k holds bit k of the value plus PawnSquareOffset (every
+// value lies in -9..35), so a sum over a set takes a few bit counts.
+constexpr int   PawnSquareOffset = 9;
+constexpr int   PawnSquarePlanes = 6;
+extern Bitboard pawnSquarePlanes[6][PawnSquarePlanes];
+extern int      pawnSquareHalf[6][64];
+extern int      kingStageTables[6][64];
+extern int      spaceWonTable[6][64];
+extern int      spaceDefendedTable[6][64];
 
 extern const int knightSquareTable[64];
 extern const int bishopSquareTable[64];
@@ -183,6 +188,9 @@ int  kingSafety(const Board& board, int kingSquare, int side);
 int  castlingAndCentre(const Board& board);
 // Space over the empty ones of the given squares in stages 0 to 3 (White-relative).
 int spaceTerm(const Board& board, Bitboard squares, int stage);
+// Material and square value of pawns in White's view of the board (Black's sets flipped), as the
+// sum of 100 + pawnSquareTable over them.
+int pawnSquareSum(int stage, Bitboard pawns);
 // Penalty of the side for the opponent's pawn majority away from the side's king (<= 0).
 int wingDeficit(const Board& board, int side);
 

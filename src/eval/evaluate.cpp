@@ -18,13 +18,14 @@ EvalStats evalStats = {};
 
 AttackMaps attackMaps;
 
-int stageTable[MaxStageMaterial + 1];
-int kingDistanceTable[64][64];
-int pawnSquareTable[6][64];
-int pawnSquareHalf[6][64];
-int kingStageTables[6][64];
-int spaceWonTable[6][64];
-int spaceDefendedTable[6][64];
+int      stageTable[MaxStageMaterial + 1];
+Bitboard pawnSquarePlanes[6][PawnSquarePlanes];
+int      kingDistanceTable[64][64];
+int      pawnSquareTable[6][64];
+int      pawnSquareHalf[6][64];
+int      kingStageTables[6][64];
+int      spaceWonTable[6][64];
+int      spaceDefendedTable[6][64];
 
 // clang-format off
 const int knightSquareTable[64] = {
@@ -132,6 +133,8 @@ void initStageTables() {
     }
 
     for (int stage = 0; stage < 6; stage++) {
+        for (int k = 0; k < PawnSquarePlanes; k++)
+            pawnSquarePlanes[stage][k] = 0;
         for (int sq = 0; sq < 64; sq++) {
             int pawn = pawnBaseTable[sq];
             if (rowOf(sq) <= 3 && stage == 0)
@@ -140,6 +143,9 @@ void initStageTables() {
                 pawn /= 2;
             pawnSquareTable[stage][sq] = pawn;
             pawnSquareHalf[stage][sq]  = pawn / 2;
+            for (int k = 0; k < PawnSquarePlanes; k++)
+                if (((pawn + PawnSquareOffset) >> k) & 1)
+                    pawnSquarePlanes[stage][k] |= squareMask[sq];
 
             const int fileTerm = 2 * fileOf(sq) - 7, rowTerm = 2 * rowOf(sq) - 7;
             const int centre = static_cast<int>(
@@ -161,9 +167,14 @@ void initStageTables() {
 }
 
 int pieceSquareValue(const Board& board, int side) {
+#if defined(__POPCNT__)
+    const Bitboard pawns = pawnsOf(board, side);
+    int score = pawnSquareSum(board.gameStage, side == White ? pawns : __builtin_bswap64(pawns));
+#else
     int score = 0;
     for (Bitboard set = pawnsOf(board, side); set; set &= set - 1)
         score += 100 + pawnSquareTable[board.gameStage][relativeSquare(side, firstSquare(set))];
+#endif
     for (Bitboard set = rooksOf(board, side); set; set &= set - 1)
         score += rook_score + rookSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = knightsOf(board, side); set; set &= set - 1)
@@ -439,6 +450,13 @@ bool cannotWin(const Board& board, int side) {
 }
 
 }  // namespace
+
+int pawnSquareSum(int stage, Bitboard pawns) {
+    int sum = (100 - PawnSquareOffset) * bitCount(pawns);
+    for (int k = 0; k < PawnSquarePlanes; k++)
+        sum += bitCount(pawns & pawnSquarePlanes[stage][k]) << k;
+    return sum;
+}
 
 // Penalty for the side when the opponent has more pawns on the wing away from the side's king.
 int wingDeficit(const Board& board, int side) {

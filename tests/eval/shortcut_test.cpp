@@ -133,3 +133,20 @@ TEST_F(EvalTest, AttackCountsCountTheAttackers) {
         }
     }
 }
+
+// The pawns' material and square values summed from the bit planes, for every stage, over
+// random sets of pawn squares and Black's flipped view of them.
+TEST_F(EvalTest, PawnSquareSumMatchesTheTable) {
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 2000; round++) {
+        const Bitboard pawns = random() & random() & 0x00FFFFFFFFFFFF00ull;
+        for (const Bitboard view : {pawns, __builtin_bswap64(pawns)}) {
+            for (int stage = 0; stage < 6; stage++) {
+                int expected = 0;
+                for (Bitboard set = view; set; set &= set - 1)
+                    expected += 100 + pawnSquareTable[stage][__builtin_ctzll(set)];
+                ASSERT_EQ(pawnSquareSum(stage, view), expected) << view << " stage " << stage;
+            }
+        }
+    }
+}
