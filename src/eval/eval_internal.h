@@ -19,6 +19,21 @@ extern int      kingStageTables[6][64];
 extern int      spaceWonTable[6][64];
 extern int      spaceDefendedTable[6][64];
 
+// A table of 64 values in bit planes, so that a sum over a set takes a few bit counts: plane k
+// holds bit k of each value less the lowest. A table too wide for the planes keeps the
+// square-by-square sum.
+constexpr int MaxTablePlanes = 16;
+struct TablePlanes {
+    const int* table;
+    int        lowest;
+    int        count;  // planes in use, -1 for a table summed square by square
+    Bitboard   plane[MaxTablePlanes];
+};
+void               buildTablePlanes(TablePlanes& planes, const int* table);
+int                sumOverPlanes(const TablePlanes& planes, Bitboard squares);
+extern TablePlanes spaceWonPlanes[6];
+extern TablePlanes spaceDefendedPlanes[6];
+
 extern const int knightSquareTable[64];
 extern const int bishopSquareTable[64];
 extern const int rookSquareTable[64];

@@ -18,14 +18,16 @@ EvalStats evalStats = {};
 
 AttackMaps attackMaps;
 
-int      stageTable[MaxStageMaterial + 1];
-Bitboard pawnSquarePlanes[6][PawnSquarePlanes];
-int      kingDistanceTable[64][64];
-int      pawnSquareTable[6][64];
-int      pawnSquareHalf[6][64];
-int      kingStageTables[6][64];
-int      spaceWonTable[6][64];
-int      spaceDefendedTable[6][64];
+int         stageTable[MaxStageMaterial + 1];
+Bitboard    pawnSquarePlanes[6][PawnSquarePlanes];
+TablePlanes spaceWonPlanes[6];
+TablePlanes spaceDefendedPlanes[6];
+int         kingDistanceTable[64][64];
+int         pawnSquareTable[6][64];
+int         pawnSquareHalf[6][64];
+int         kingStageTables[6][64];
+int         spaceWonTable[6][64];
+int         spaceDefendedTable[6][64];
 
 // clang-format off
 const int knightSquareTable[64] = {
@@ -163,6 +165,8 @@ void initStageTables() {
             spaceWonTable[stage][sq]      = space_won * weight / 12;
             spaceDefendedTable[stage][sq] = space_defended * weight / 12;
         }
+        buildTablePlanes(spaceWonPlanes[stage], spaceWonTable[stage]);
+        buildTablePlanes(spaceDefendedPlanes[stage], spaceDefendedTable[stage]);
     }
 }
 
@@ -281,19 +285,28 @@ Bitboard anyCount(const Bitboard* planes) {
     return any;
 }
 
-int sumOver(const int* table, Bitboard squares) {
+// The sum over the squares and over their mirror images across the middle rank.
+#if defined(__POPCNT__)
+int sumOver(const TablePlanes& planes, Bitboard squares) {
+    return sumOverPlanes(planes, squares);
+}
+int flippedSumOver(const TablePlanes& planes, Bitboard squares) {
+    return sumOverPlanes(planes, __builtin_bswap64(squares));
+}
+#else
+int sumOver(const TablePlanes& planes, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
-        sum += table[firstSquare(squares)];
+        sum += planes.table[firstSquare(squares)];
     return sum;
 }
-
-int flippedSumOver(const int* table, Bitboard squares) {
+int flippedSumOver(const TablePlanes& planes, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
-        sum += table[firstSquare(squares) ^ 56];
+        sum += planes.table[firstSquare(squares) ^ 56];
     return sum;
 }
+#endif
 
 // Adds an attack set to bit-sliced counts that stay below 2^planes.
 template <int planes>
@@ -451,6 +464,39 @@ bool cannotWin(const Board& board, int side) {
 
 }  // namespace
 
+void buildTablePlanes(TablePlanes& planes, const int* table) {
+    planes.table                 = table;
+    const auto [lowest, highest] = std::minmax_element(table, table + 64);
+    const long long range        = static_cast<long long>(*highest) - *lowest;
+    planes.lowest                = *lowest;
+    planes.count                 = 0;
+    while (planes.count <= MaxTablePlanes && (range >> planes.count) != 0)
+        planes.count++;
+    if (planes.count > MaxTablePlanes) {
+        planes.count = -1;
+        return;
+    }
+    for (int k = 0; k < planes.count; k++) {
+        planes.plane[k] = 0;
+        for (int sq = 0; sq < 64; sq++)
+            if (((static_cast<long long>(table[sq]) - *lowest) >> k) & 1)
+                planes.plane[k] |= squareMask[sq];
+    }
+}
+
+int sumOverPlanes(const TablePlanes& planes, Bitboard squares) {
+    if (planes.count < 0) {
+        int sum = 0;
+        for (; squares; squares &= squares - 1)
+            sum += planes.table[firstSquare(squares)];
+        return sum;
+    }
+    int sum = planes.lowest * bitCount(squares);
+    for (int k = 0; k < planes.count; k++)
+        sum += bitCount(squares & planes.plane[k]) << k;
+    return sum;
+}
+
 int pawnSquareSum(int stage, Bitboard pawns) {
     int sum = (100 - PawnSquareOffset) * bitCount(pawns);
     for (int k = 0; k < PawnSquarePlanes; k++)
@@ -473,8 +519,8 @@ int spaceTerm(const Board& board, Bitboard squares, int stage) {
     const AttackMaps& m     = attackMaps;
     const Bitboard    empty = squares & ~board.occupied;
     const Bitboard    white = m.once[White], black = m.once[Black];
-    int               score = sumOver(spaceWonTable[stage], empty & white & ~black) -
-                flippedSumOver(spaceWonTable[stage], empty & black & ~white);
+    int               score = sumOver(spaceWonPlanes[stage], empty & white & ~black) -
+                flippedSumOver(spaceWonPlanes[stage], empty & black & ~white);
 
     Bitboard       open = empty & white & black, ahead = 0, behind = 0;
     const Bitboard pawns = m.pawnOnce[White] | m.pawnOnce[Black];
@@ -499,8 +545,8 @@ int spaceTerm(const Board& board, Bitboard squares, int stage) {
         open &= ~any;
     }
     ahead |= open;  // only the kings
-    return score + sumOver(spaceDefendedTable[stage], ahead) -
-           flippedSumOver(spaceDefendedTable[stage], behind);
+    return score + sumOver(spaceDefendedPlanes[stage], ahead) -
+           flippedSumOver(spaceDefendedPlanes[stage], behind);
 }
 
 bool isMaterialDraw(const Board& board) {

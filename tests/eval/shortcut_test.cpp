@@ -150,3 +150,41 @@ TEST_F(EvalTest, PawnSquareSumMatchesTheTable) {
         }
     }
 }
+
+// Sums over bit planes of a table give the square-by-square sum: the space tables of every
+// stage under the default and the widest space weights, a table with negative values and one
+// too wide for the planes.
+TEST_F(EvalTest, TablePlaneSumsMatchTheTable) {
+    std::vector<std::vector<int>> tables;
+    auto                          addSpaceTables = [&] {
+        initEval();
+        for (int stage = 0; stage < 6; stage++) {
+            tables.emplace_back(spaceWonTable[stage], spaceWonTable[stage] + 64);
+            tables.emplace_back(spaceDefendedTable[stage], spaceDefendedTable[stage] + 64);
+        }
+    };
+    addSpaceTables();
+    setParameter(findParameter("space_won")->index, 8);
+    setParameter(findParameter("space_defended")->index, 16);
+    addSpaceTables();
+    std::vector<int> negative(64), wide(64);
+    for (int sq = 0; sq < 64; sq++) {
+        negative[sq] = (sq * 37) % 23 - 15;
+        wide[sq]     = sq % 2 ? 70000 + sq : -sq;
+    }
+    tables.push_back(negative);
+    tables.push_back(wide);
+
+    std::mt19937_64 random(11);
+    for (const std::vector<int>& table : tables) {
+        TablePlanes planes;
+        buildTablePlanes(planes, table.data());
+        for (int round = 0; round < 300; round++) {
+            const Bitboard squares  = round == 0 ? ~0ull : random() & random();
+            int            expected = 0;
+            for (Bitboard set = squares; set; set &= set - 1)
+                expected += table[__builtin_ctzll(set)];
+            ASSERT_EQ(sumOverPlanes(planes, squares), expected) << squares;
+        }
+    }
+}
