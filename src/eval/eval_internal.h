@@ -52,16 +52,20 @@ extern Bitboard stormArea[2][64];
 extern int connectedBonus[8];
 extern int doubledTable[17];
 extern int backwardTable[7][8];
-extern int passedBase[64];
-extern int rookBehindBonus[8];
-extern int blockerBonus[7];
-extern int connectedPassed[3][8];
-extern int unstoppableTable[17][7];
-extern int rookPawnTable[17];
-extern int rookTrappedTable[6];
-extern int sideAttackTable[6];
-extern int outpostTable[64];
-extern int kingEndgameTable[64];
+// The backward-pawn penalty by file and the facts of the pawn: helped 1, enemy pawn ahead 2,
+// own pawn beside 4, blocked 8, pushable 16 (0 where the rule asks none).
+constexpr int BackwardCodes = 32;
+extern int    backwardByCode[BackwardCodes][8];
+extern int    passedBase[64];
+extern int    rookBehindBonus[8];
+extern int    blockerBonus[7];
+extern int    connectedPassed[3][8];
+extern int    unstoppableTable[17][7];
+extern int    rookPawnTable[17];
+extern int    rookTrappedTable[6];
+extern int    sideAttackTable[6];
+extern int    outpostTable[64];
+extern int    kingEndgameTable[64];
 
 // ---------------------------------------------------------------------------------------------
 // Bit helpers, the same answers in both builds.
