@@ -14,6 +14,7 @@ extern int pawnSquareTable[6][64];
 constexpr int   PawnSquareOffset = 9;
 constexpr int   PawnSquarePlanes = 6;
 extern Bitboard pawnSquarePlanes[6][PawnSquarePlanes];
+extern int      pawnSquareBase;  // 100 less the offset: each pawn's share outside the planes
 extern int      pawnSquareHalf[6][64];
 extern int      kingStageTables[6][64];
 extern int      spaceWonTable[6][64];

@@ -20,6 +20,7 @@ AttackMaps attackMaps;
 
 int         stageTable[MaxStageMaterial + 1];
 Bitboard    pawnSquarePlanes[6][PawnSquarePlanes];
+int         pawnSquareBase = 100;  // as the all-zero table gives until initEval
 TablePlanes spaceWonPlanes[6];
 TablePlanes spaceDefendedPlanes[6];
 int         kingDistanceTable[64][64];
@@ -134,6 +135,7 @@ void initStageTables() {
                 std::max(std::abs(fileOf(sq) - fileOf(other)), std::abs(rowOf(sq) - rowOf(other)));
     }
 
+    pawnSquareBase = 100 - PawnSquareOffset;
     for (int stage = 0; stage < 6; stage++) {
         for (int k = 0; k < PawnSquarePlanes; k++)
             pawnSquarePlanes[stage][k] = 0;
@@ -285,25 +287,26 @@ Bitboard anyCount(const Bitboard* planes) {
     return any;
 }
 
-// The sum over the squares and over their mirror images across the middle rank.
+// The sum of the table (with its planes) over the squares and over their mirror images across
+// the middle rank.
 #if defined(__POPCNT__)
-int sumOver(const TablePlanes& planes, Bitboard squares) {
+int sumOver(const TablePlanes& planes, const int*, Bitboard squares) {
     return sumOverPlanes(planes, squares);
 }
-int flippedSumOver(const TablePlanes& planes, Bitboard squares) {
+int flippedSumOver(const TablePlanes& planes, const int*, Bitboard squares) {
     return sumOverPlanes(planes, __builtin_bswap64(squares));
 }
 #else
-int sumOver(const TablePlanes& planes, Bitboard squares) {
+int sumOver(const TablePlanes&, const int* table, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
-        sum += planes.table[firstSquare(squares)];
+        sum += table[firstSquare(squares)];
     return sum;
 }
-int flippedSumOver(const TablePlanes& planes, Bitboard squares) {
+int flippedSumOver(const TablePlanes&, const int* table, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
-        sum += planes.table[firstSquare(squares) ^ 56];
+        sum += table[firstSquare(squares) ^ 56];
     return sum;
 }
 #endif
@@ -498,7 +501,7 @@ int sumOverPlanes(const TablePlanes& planes, Bitboard squares) {
 }
 
 int pawnSquareSum(int stage, Bitboard pawns) {
-    int sum = (100 - PawnSquareOffset) * bitCount(pawns);
+    int sum = pawnSquareBase * bitCount(pawns);
     for (int k = 0; k < PawnSquarePlanes; k++)
         sum += bitCount(pawns & pawnSquarePlanes[stage][k]) << k;
     return sum;
@@ -516,11 +519,14 @@ int wingDeficit(const Board& board, int side) {
 // attackers (pawns, minor pieces, rooks, queens); squares reached by the two kings alone count
 // for White.
 int spaceTerm(const Board& board, Bitboard squares, int stage) {
-    const AttackMaps& m     = attackMaps;
-    const Bitboard    empty = squares & ~board.occupied;
-    const Bitboard    white = m.once[White], black = m.once[Black];
-    int               score = sumOver(spaceWonPlanes[stage], empty & white & ~black) -
-                flippedSumOver(spaceWonPlanes[stage], empty & black & ~white);
+    const AttackMaps&  m     = attackMaps;
+    const Bitboard     empty = squares & ~board.occupied;
+    const Bitboard     white = m.once[White], black = m.once[Black];
+    const TablePlanes &won = spaceWonPlanes[stage], &defended = spaceDefendedPlanes[stage];
+    const int* const   wonTable      = spaceWonTable[stage];
+    const int* const   defendedTable = spaceDefendedTable[stage];
+    int                score         = sumOver(won, wonTable, empty & white & ~black) -
+                flippedSumOver(won, wonTable, empty & black & ~white);
 
     Bitboard       open = empty & white & black, ahead = 0, behind = 0;
     const Bitboard pawns = m.pawnOnce[White] | m.pawnOnce[Black];
@@ -545,8 +551,8 @@ int spaceTerm(const Board& board, Bitboard squares, int stage) {
         open &= ~any;
     }
     ahead |= open;  // only the kings
-    return score + sumOver(spaceDefendedPlanes[stage], ahead) -
-           flippedSumOver(spaceDefendedPlanes[stage], behind);
+    return score + sumOver(defended, defendedTable, ahead) -
+           flippedSumOver(defended, defendedTable, behind);
 }
 
 bool isMaterialDraw(const Board& board) {
