@@ -221,6 +221,9 @@ int drawScoreForWhite();
 int evaluate(Board& board, int lo, int hi);
 // Score for the side to move where only a fail-high against bound matters; counts an evaluation.
 int evaluateForSide(Board& board, int bound);
+// Asks for the evaluation cache slot of a position just reached, so the read overlaps the
+// work before its evaluation.
+void prefetchEvalSlot(const Board& board);
 // Material, piece-square values, pawns and king safety: the cheap pass behind the lazy exit.
 int baseEvaluation(Board& board);
 // The attack maps of the position that the terms read; the base pass builds them when a

@@ -9,10 +9,31 @@
 // Tables built by initEval (White's view unless indexed by side)
 
 extern int pawnSquareTable[6][64];
-extern int pawnSquareHalf[6][64];
-extern int kingStageTables[6][64];
-extern int spaceWonTable[6][64];
-extern int spaceDefendedTable[6][64];
+// pawnSquareTable in bit planes: plane k holds bit k of the value plus PawnSquareOffset (every
+// value lies in -9..35), so a sum over a set takes a few bit counts.
+constexpr int   PawnSquareOffset = 9;
+constexpr int   PawnSquarePlanes = 6;
+extern Bitboard pawnSquarePlanes[6][PawnSquarePlanes];
+extern int      pawnSquareBase;  // 100 less the offset: each pawn's share outside the planes
+extern int      pawnSquareHalf[6][64];
+extern int      kingStageTables[6][64];
+extern int      spaceWonTable[6][64];
+extern int      spaceDefendedTable[6][64];
+
+// A table of 64 values in bit planes, so that a sum over a set takes a few bit counts: plane k
+// holds bit k of each value less the lowest. A table too wide for the planes keeps the
+// square-by-square sum.
+constexpr int MaxTablePlanes = 16;
+struct TablePlanes {
+    const int* table;
+    int        lowest;
+    int        count;  // planes in use, -1 for a table summed square by square
+    Bitboard   plane[MaxTablePlanes];
+};
+void               buildTablePlanes(TablePlanes& planes, const int* table);
+int                sumOverPlanes(const TablePlanes& planes, Bitboard squares);
+extern TablePlanes spaceWonPlanes[6];
+extern TablePlanes spaceDefendedPlanes[6];
 
 extern const int knightSquareTable[64];
 extern const int bishopSquareTable[64];
@@ -32,16 +53,20 @@ extern Bitboard stormArea[2][64];
 extern int connectedBonus[8];
 extern int doubledTable[17];
 extern int backwardTable[7][8];
-extern int passedBase[64];
-extern int rookBehindBonus[8];
-extern int blockerBonus[7];
-extern int connectedPassed[3][8];
-extern int unstoppableTable[17][7];
-extern int rookPawnTable[17];
-extern int rookTrappedTable[6];
-extern int sideAttackTable[6];
-extern int outpostTable[64];
-extern int kingEndgameTable[64];
+// The backward-pawn penalty by file and the facts of the pawn: helped 1, enemy pawn ahead 2,
+// own pawn beside 4, blocked 8, pushable 16 (0 where the rule asks none).
+constexpr int BackwardCodes = 32;
+extern int    backwardByCode[BackwardCodes][8];
+extern int    passedBase[64];
+extern int    rookBehindBonus[8];
+extern int    blockerBonus[7];
+extern int    connectedPassed[3][8];
+extern int    unstoppableTable[17][7];
+extern int    rookPawnTable[17];
+extern int    rookTrappedTable[6];
+extern int    sideAttackTable[6];
+extern int    outpostTable[64];
+extern int    kingEndgameTable[64];
 
 // ---------------------------------------------------------------------------------------------
 // Bit helpers, the same answers in both builds.
@@ -154,9 +179,11 @@ inline int pieceClass(const Board& b, int side) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The evaluation cache: a fixed number of slots, filled by evaluate.
+// The evaluation cache: a fixed number of entries, filled by evaluate. 8192 entries of 16 bytes
+// (128 KiB) stay in the processor's caches; a larger table answers a few more positions but
+// every probe then waits on main memory, which costs more than the evaluations it saves.
 
-constexpr int         EvalCacheBits = 18;
+constexpr int         EvalCacheBits = 13;
 constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
 
 // Marks every cached score stale (the parameters changed); the next evaluation clears them.
@@ -175,10 +202,15 @@ int  knightTerm(const Board& board, int sq, int side);
 int  bishopTerm(const Board& board, int sq, int side);
 int  queenTerm(const Board& board, int sq, int side);
 int  kingTerm(const Board& board, int sq, int side);
+// Whether the knight on sq has a destination it can go to without losing material.
+bool knightHasSafeSquare(const Board& board, int sq, int side);
 int  kingSafety(const Board& board, int kingSquare, int side);
 int  castlingAndCentre(const Board& board);
 // Space over the empty ones of the given squares in stages 0 to 3 (White-relative).
 int spaceTerm(const Board& board, Bitboard squares, int stage);
+// Material and square value of pawns in White's view of the board (Black's sets flipped), as the
+// sum of 100 + pawnSquareTable over them.
+int pawnSquareSum(int stage, Bitboard pawns);
 // Penalty of the side for the opponent's pawn majority away from the side's king (<= 0).
 int wingDeficit(const Board& board, int side);
 

@@ -18,13 +18,17 @@ EvalStats evalStats = {};
 
 AttackMaps attackMaps;
 
-int stageTable[MaxStageMaterial + 1];
-int kingDistanceTable[64][64];
-int pawnSquareTable[6][64];
-int pawnSquareHalf[6][64];
-int kingStageTables[6][64];
-int spaceWonTable[6][64];
-int spaceDefendedTable[6][64];
+int         stageTable[MaxStageMaterial + 1];
+Bitboard    pawnSquarePlanes[6][PawnSquarePlanes];
+int         pawnSquareBase = 100;  // as the all-zero table gives until initEval
+TablePlanes spaceWonPlanes[6];
+TablePlanes spaceDefendedPlanes[6];
+int         kingDistanceTable[64][64];
+int         pawnSquareTable[6][64];
+int         pawnSquareHalf[6][64];
+int         kingStageTables[6][64];
+int         spaceWonTable[6][64];
+int         spaceDefendedTable[6][64];
 
 // clang-format off
 const int knightSquareTable[64] = {
@@ -131,7 +135,10 @@ void initStageTables() {
                 std::max(std::abs(fileOf(sq) - fileOf(other)), std::abs(rowOf(sq) - rowOf(other)));
     }
 
+    pawnSquareBase = 100 - PawnSquareOffset;
     for (int stage = 0; stage < 6; stage++) {
+        for (int k = 0; k < PawnSquarePlanes; k++)
+            pawnSquarePlanes[stage][k] = 0;
         for (int sq = 0; sq < 64; sq++) {
             int pawn = pawnBaseTable[sq];
             if (rowOf(sq) <= 3 && stage == 0)
@@ -140,6 +147,9 @@ void initStageTables() {
                 pawn /= 2;
             pawnSquareTable[stage][sq] = pawn;
             pawnSquareHalf[stage][sq]  = pawn / 2;
+            for (int k = 0; k < PawnSquarePlanes; k++)
+                if (((pawn + PawnSquareOffset) >> k) & 1)
+                    pawnSquarePlanes[stage][k] |= squareMask[sq];
 
             const int fileTerm = 2 * fileOf(sq) - 7, rowTerm = 2 * rowOf(sq) - 7;
             const int centre = static_cast<int>(
@@ -157,13 +167,20 @@ void initStageTables() {
             spaceWonTable[stage][sq]      = space_won * weight / 12;
             spaceDefendedTable[stage][sq] = space_defended * weight / 12;
         }
+        buildTablePlanes(spaceWonPlanes[stage], spaceWonTable[stage]);
+        buildTablePlanes(spaceDefendedPlanes[stage], spaceDefendedTable[stage]);
     }
 }
 
 int pieceSquareValue(const Board& board, int side) {
+#if defined(__POPCNT__)
+    const Bitboard pawns = pawnsOf(board, side);
+    int score = pawnSquareSum(board.gameStage, side == White ? pawns : __builtin_bswap64(pawns));
+#else
     int score = 0;
     for (Bitboard set = pawnsOf(board, side); set; set &= set - 1)
         score += 100 + pawnSquareTable[board.gameStage][relativeSquare(side, firstSquare(set))];
+#endif
     for (Bitboard set = rooksOf(board, side); set; set &= set - 1)
         score += rook_score + rookSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = knightsOf(board, side); set; set &= set - 1)
@@ -270,36 +287,75 @@ Bitboard anyCount(const Bitboard* planes) {
     return any;
 }
 
-int sumOver(const int* table, Bitboard squares) {
+// The sum of the table (with its planes) over the squares and over their mirror images across
+// the middle rank.
+#if defined(__POPCNT__)
+int sumOver(const TablePlanes& planes, const int*, Bitboard squares) {
+    return sumOverPlanes(planes, squares);
+}
+int flippedSumOver(const TablePlanes& planes, const int*, Bitboard squares) {
+    return sumOverPlanes(planes, __builtin_bswap64(squares));
+}
+#else
+int sumOver(const TablePlanes&, const int* table, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
         sum += table[firstSquare(squares)];
     return sum;
 }
-
-int flippedSumOver(const int* table, Bitboard squares) {
+int flippedSumOver(const TablePlanes&, const int* table, Bitboard squares) {
     int sum = 0;
     for (; squares; squares &= squares - 1)
         sum += table[firstSquare(squares) ^ 56];
     return sum;
 }
+#endif
 
-// Adds an attack set to bit-sliced counts.
-void addToCount(Bitboard* planes, Bitboard set) {
-    for (int i = 0; i < CountPlanes; i++) {
-        const Bitboard carry = planes[i] & set;
-        planes[i] ^= set;
+// Adds an attack set to bit-sliced counts that stay below 2^planes.
+template <int planes>
+void addToCount(Bitboard* count, Bitboard set) {
+    for (int i = 0; i < planes; i++) {
+        const Bitboard carry = count[i] & set;
+        count[i] ^= set;
         set = carry;
     }
 }
 
 // Adds a bit-sliced count of `planes` planes to the side's total.
-void addToTotal(Bitboard* total, const Bitboard* count, int planes) {
+template <int planes>
+void addToTotal(Bitboard* total, const Bitboard* count) {
     Bitboard carry = 0;
     for (int i = 0; i < TotalPlanes; i++) {
         const Bitboard a = total[i], b = i < planes ? count[i] : 0;
         total[i] = a ^ b ^ carry;
         carry    = (a & b) | (carry & (a ^ b));
+    }
+}
+
+template <int planes>
+void countClassIn(Bitboard* count, Bitboard pieces, const Bitboard* attacks, Bitboard* total) {
+    for (Bitboard set = pieces; set; set &= set - 1)
+        addToCount<planes>(count, attacks[firstSquare(set)]);
+    addToTotal<planes>(total, count);
+}
+
+// The bit-sliced count of the attacks of a class of pieces, added to the side's total. A count
+// of n units needs only the planes of n: one piece is its own attack set.
+void countClass(Bitboard* count, Bitboard pieces, const Bitboard* attacks, Bitboard* total) {
+    for (int i = 0; i < CountPlanes; i++)
+        count[i] = 0;
+    const int n = bitCount(pieces);
+    if (n == 0)
+        return;
+    if (n == 1) {
+        count[0] = attacks[firstSquare(pieces)];
+        addToTotal<1>(total, count);
+    } else if (n <= 3) {
+        countClassIn<2>(count, pieces, attacks, total);
+    } else if (n <= 7) {
+        countClassIn<3>(count, pieces, attacks, total);
+    } else {
+        countClassIn<CountPlanes>(count, pieces, attacks, total);
     }
 }
 
@@ -347,15 +403,6 @@ void buildSideAttacks(const Board& board, AttackMaps& maps) {
 // The bit-sliced counts per class and in total, from the piece attacks buildSideAttacks left.
 template <int us>
 void buildSideCounts(const Board& board, AttackMaps& maps) {
-    for (int i = 0; i < CountPlanes; i++)
-        maps.minors[us][i] = maps.rooks[us][i] = maps.queens[us][i] = 0;
-    for (Bitboard set = knightsOf(board, us) | bishopsOf(board, us); set; set &= set - 1)
-        addToCount(maps.minors[us], maps.pieceAttacks[firstSquare(set)]);
-    for (Bitboard set = rooksOf(board, us); set; set &= set - 1)
-        addToCount(maps.rooks[us], maps.pieceAttacks[firstSquare(set)]);
-    for (Bitboard set = queensOf(board, us); set; set &= set - 1)
-        addToCount(maps.queens[us], maps.pieceAttacks[firstSquare(set)]);
-
     const Bitboard pawns = pawnsOf(board, us);
     const Bitboard left  = us == White ? (pawns & ~FileABits) >> 9 : (pawns & ~FileABits) << 7;
     const Bitboard right = us == White ? (pawns & ~FileHBits) >> 7 : (pawns & ~FileHBits) << 9;
@@ -364,9 +411,10 @@ void buildSideCounts(const Board& board, AttackMaps& maps) {
     total[0]             = (left ^ right) ^ king;
     total[1]             = (left & right) | ((left ^ right) & king);
     total[2] = total[3] = total[4] = 0;
-    addToTotal(total, maps.minors[us], CountPlanes);
-    addToTotal(total, maps.rooks[us], CountPlanes);
-    addToTotal(total, maps.queens[us], CountPlanes);
+    countClass(maps.minors[us], knightsOf(board, us) | bishopsOf(board, us), maps.pieceAttacks,
+               total);
+    countClass(maps.rooks[us], rooksOf(board, us), maps.pieceAttacks, total);
+    countClass(maps.queens[us], queensOf(board, us), maps.pieceAttacks, total);
 }
 
 int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {
@@ -419,6 +467,46 @@ bool cannotWin(const Board& board, int side) {
 
 }  // namespace
 
+void buildTablePlanes(TablePlanes& planes, const int* table) {
+    planes.table                 = table;
+    const auto [lowest, highest] = std::minmax_element(table, table + 64);
+    const long long range        = static_cast<long long>(*highest) - *lowest;
+    planes.lowest                = *lowest;
+    planes.count                 = 0;
+    while (planes.count <= MaxTablePlanes && (range >> planes.count) != 0)
+        planes.count++;
+    if (planes.count > MaxTablePlanes) {
+        planes.count = -1;
+        return;
+    }
+    for (int k = 0; k < planes.count; k++) {
+        planes.plane[k] = 0;
+        for (int sq = 0; sq < 64; sq++)
+            if (((static_cast<long long>(table[sq]) - *lowest) >> k) & 1)
+                planes.plane[k] |= squareMask[sq];
+    }
+}
+
+int sumOverPlanes(const TablePlanes& planes, Bitboard squares) {
+    if (planes.count < 0) {
+        int sum = 0;
+        for (; squares; squares &= squares - 1)
+            sum += planes.table[firstSquare(squares)];
+        return sum;
+    }
+    int sum = planes.lowest * bitCount(squares);
+    for (int k = 0; k < planes.count; k++)
+        sum += bitCount(squares & planes.plane[k]) << k;
+    return sum;
+}
+
+int pawnSquareSum(int stage, Bitboard pawns) {
+    int sum = pawnSquareBase * bitCount(pawns);
+    for (int k = 0; k < PawnSquarePlanes; k++)
+        sum += bitCount(pawns & pawnSquarePlanes[stage][k]) << k;
+    return sum;
+}
+
 // Penalty for the side when the opponent has more pawns on the wing away from the side's king.
 int wingDeficit(const Board& board, int side) {
     const int      them  = opposite(side);
@@ -431,11 +519,14 @@ int wingDeficit(const Board& board, int side) {
 // attackers (pawns, minor pieces, rooks, queens); squares reached by the two kings alone count
 // for White.
 int spaceTerm(const Board& board, Bitboard squares, int stage) {
-    const AttackMaps& m     = attackMaps;
-    const Bitboard    empty = squares & ~board.occupied;
-    const Bitboard    white = m.once[White], black = m.once[Black];
-    int               score = sumOver(spaceWonTable[stage], empty & white & ~black) -
-                flippedSumOver(spaceWonTable[stage], empty & black & ~white);
+    const AttackMaps&  m     = attackMaps;
+    const Bitboard     empty = squares & ~board.occupied;
+    const Bitboard     white = m.once[White], black = m.once[Black];
+    const TablePlanes &won = spaceWonPlanes[stage], &defended = spaceDefendedPlanes[stage];
+    const int* const   wonTable      = spaceWonTable[stage];
+    const int* const   defendedTable = spaceDefendedTable[stage];
+    int                score         = sumOver(won, wonTable, empty & white & ~black) -
+                flippedSumOver(won, wonTable, empty & black & ~white);
 
     Bitboard       open = empty & white & black, ahead = 0, behind = 0;
     const Bitboard pawns = m.pawnOnce[White] | m.pawnOnce[Black];
@@ -460,8 +551,8 @@ int spaceTerm(const Board& board, Bitboard squares, int stage) {
         open &= ~any;
     }
     ahead |= open;  // only the kings
-    return score + sumOver(spaceDefendedTable[stage], ahead) -
-           flippedSumOver(spaceDefendedTable[stage], behind);
+    return score + sumOver(defended, defendedTable, ahead) -
+           flippedSumOver(defended, defendedTable, behind);
 }
 
 bool isMaterialDraw(const Board& board) {
@@ -613,7 +704,8 @@ int fullPass(Board& board, int mating) {
 
 // The evaluation cache: per position (pieces, castling rights and side to move, all the
 // evaluation reads) what the window decisions need, the base pass's result and the full
-// score once some window asked for it. Always replaced; a slot is checked on the whole key.
+// score once some window asked for it. Entries are checked on the whole key; two share a
+// bucket, and a new position goes first and moves the older of the two out.
 constexpr int NoCachedScore = INT32_MIN;
 
 struct EvalCacheEntry {
@@ -625,24 +717,32 @@ struct EvalCacheEntry {
 // The position key leaves out the side to move (the table keeps a half per side).
 constexpr std::uint64_t BlackToMoveKey = 0x9D39247E33776D41ull;
 
-EvalCacheEntry evalCache[EvalCacheSize];
-bool           evalCacheStale = true;
+// A bucket is half a cache line, so a probe reads one line.
+struct alignas(32) EvalCacheBucket {
+    EvalCacheEntry entry[2];
+};
+EvalCacheBucket evalCache[EvalCacheSize / 2];
+bool            evalCacheStale = true;
 
 std::uint64_t evalCacheKey(const Board& board) {
     return board.side == White ? board.hashKey : board.hashKey ^ BlackToMoveKey;
 }
-// The high bits, which the table's own slot index leaves mostly unused.
+// The bucket from the high bits, which the table's own slot index leaves mostly unused.
 std::size_t evalCacheSlot(std::uint64_t key) {
-    return static_cast<std::size_t>(key >> (64 - EvalCacheBits));
+    return static_cast<std::size_t>(key >> (64 - EvalCacheBits + 1));
 }
 
 void clearEvalCache() {
-    for (EvalCacheEntry& entry : evalCache)
-        entry = {0, NoCachedScore, NoCachedScore};
+    for (EvalCacheBucket& bucket : evalCache)
+        bucket.entry[0] = bucket.entry[1] = {0, NoCachedScore, NoCachedScore};
     evalCacheStale = false;
 }
 
 }  // namespace
+
+void prefetchEvalSlot(const Board& board) {
+    __builtin_prefetch(evalCache + evalCacheSlot(evalCacheKey(board)));
+}
 
 void invalidateEvalCache() {
     evalCacheStale = true;
@@ -666,17 +766,20 @@ int evaluate(Board& board, int lo, int hi) {
     // are set as the base pass sets them.
     if (evalCacheStale)
         clearEvalCache();
-    const std::uint64_t key   = evalCacheKey(board);
-    EvalCacheEntry&     entry = evalCache[evalCacheSlot(key)];
-    const bool          known = entry.key == key && entry.base != NoCachedScore;
+    const std::uint64_t key    = evalCacheKey(board);
+    EvalCacheBucket&    bucket = evalCache[evalCacheSlot(key)];
+    EvalCacheEntry*     entry  = &bucket.entry[bucket.entry[1].key == key ? 1 : 0];
+    const bool          known  = entry->key == key && entry->base != NoCachedScore;
     int                 base;
     if (known) {
-        base            = entry.base;
+        base            = entry->base;
         board.gameStage = stageOf(board.whiteMaterial + board.blackMaterial);
         setPieceCounts(board);
     } else {
-        base  = basePass(board);
-        entry = {key, base, NoCachedScore};
+        base            = basePass(board);
+        bucket.entry[1] = bucket.entry[0];
+        bucket.entry[0] = {key, base, NoCachedScore};
+        entry           = &bucket.entry[0];
     }
     const int estimate = base + mating;
     if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
@@ -684,12 +787,12 @@ int evaluate(Board& board, int lo, int hi) {
         return estimate;
     }
 
-    int score = known ? entry.full : NoCachedScore;
+    int score = known ? entry->full : NoCachedScore;
     if (score == NoCachedScore) {
         if (known)
             basePass(board);  // the full pass reads the maps and pawn sets it leaves
-        score      = fullPass(board, mating);
-        entry.full = score;
+        score       = fullPass(board, mating);
+        entry->full = score;
     }
     // Noise is drawn after the cache, so the draws come in the same order as without it.
     if (currentSkill < 10)

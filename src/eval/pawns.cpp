@@ -15,6 +15,7 @@ Bitboard knightStop[2][64];
 int connectedBonus[8];
 int doubledTable[17];
 int backwardTable[7][8];
+int backwardByCode[BackwardCodes][8];
 int passedBase[64];
 int rookBehindBonus[8];
 int blockerBonus[7];
@@ -392,6 +393,18 @@ void initPawnTables() {
     for (int n = 0; n < 7; n++)
         for (int f = 0; f < 8; f++)
             backwardTable[n][f] = severity[n] * (18 - FileWeight[f]) / 10;
+    for (int code = 0; code < BackwardCodes; code++) {
+        // The backward rule of a candidate pawn by its facts (see backwardCode).
+        const bool helped = code & 1, enemyAhead = code & 2, beside = code & 4, blocked = code & 8,
+                   pushable = code & 16;
+        int n               = (helped ? 2 : 6) - (enemyAhead ? 2 : 0) - (pushable ? 3 : 0);
+        if (beside)
+            n -= 1;
+        else if (!blocked)
+            n -= 4;
+        for (int f = 0; f < 8; f++)
+            backwardByCode[code][f] = (beside && !blocked) || n <= 0 ? 0 : backwardTable[n][f];
+    }
     for (int sq = 0; sq < 64; sq++)
         passedBase[sq] = passedRow[rowOf(sq)] * FileWeight[fileOf(sq)] / 10;
 
@@ -653,24 +666,15 @@ int pawnTermsFor(const Board& board) {
     // The square in front
     sum -= piece_blockade * bitCount(facts.blocked);
 
-    // Backward: the candidates are never passed, so only the square in front blocks them.
+    // Backward: the candidates are never passed, so only the square in front blocks them. The
+    // rule reads five facts of the pawn, looked up together.
     for (Bitboard set = facts.backwardCandidates; set; set &= set - 1) {
-        const int  sq      = firstSquare(set);
-        const bool blocked = has(facts.blocked, sq);
-        int        n       = has(facts.helped, sq) ? 2 : 6;
-        if (has(facts.enemyAhead, sq))
-            n -= 2;
-        if (has(facts.beside, sq)) {
-            if (!blocked)
-                continue;
-            n -= 1;
-        } else if (!blocked) {
-            n -= 4;
-        }
-        if (has(facts.pushable, sq))
-            n -= 3;
-        if (n > 0)
-            sum -= backwardTable[n][fileOf(sq)];
+        const int sq   = firstSquare(set);
+        const int code = static_cast<int>(
+            ((facts.helped >> sq) & 1) | (((facts.enemyAhead >> sq) & 1) << 1) |
+            (((facts.beside >> sq) & 1) << 2) | (((facts.blocked >> sq) & 1) << 3) |
+            (((facts.pushable >> sq) & 1) << 4));
+        sum -= backwardByCode[code][fileOf(sq)];
     }
     return sum;
 }

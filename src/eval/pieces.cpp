@@ -95,6 +95,9 @@ int pinCount(const Board& board, int sq, Bitboard own, Bitboard straightEnemies,
     auto possible = [&](Bitboard line, Bitboard enemies) {
         return (line & own) && (line & enemies);
     };
+    // Most pieces share no line with both ends: the straight and diagonal rays at once.
+    if (!possible(rookRays[sq], straightEnemies) && !possible(bishopRays[sq], diagonalEnemies))
+        return 0;
     int pins = 0;
     if (possible(rowMask[rowOf(sq)], straightEnemies))
         pins += reachesBoth(
@@ -136,14 +139,17 @@ int minorDevelopment(int row, int stage) {
     return 0;
 }
 
-// A destination the enemy does not attack is safe at once; the exchanges are looked at only
-// when there is none.
+// A destination the enemy does not attack is safe at once, and so is one holding an enemy
+// piece (worth at least the knight, so the exchange cannot end below zero). An empty or
+// pawn-held destination an enemy pawn attacks loses the knight for a pawn at best. The
+// exchanges are looked at only for the rest.
 template <int us>
 bool knightHasSafeSquare(const Board& board, int sq) {
+    constexpr int  them    = opposite(us);
     const Bitboard targets = knightAttacks[sq] & ~piecesOf(board, us);
-    if (targets & ~attackMaps.once[opposite(us)])
+    if (targets & (~attackMaps.once[them] | (piecesOf(board, them) & ~pawnsOf(board, them))))
         return true;
-    for (Bitboard set = targets; set; set &= set - 1)
+    for (Bitboard set = targets & ~attackMaps.pawnOnce[them]; set; set &= set - 1)
         if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
             return true;
     return false;
@@ -417,12 +423,10 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
         }
     }
 
-    // Safe squares
-    const Bitboard enemyAttacks = attackMaps.once[them];
-    const Bitboard ownTwice     = attackMaps.twice[us];
-    int            safe         = 0;
-    for (Bitboard set = attacks & ~own & ~enemyAttacks; set && safe < 5; set &= set - 1)
-        safe += has(ownTwice, firstSquare(set)) ? 2 : 1;
+    // Safe squares, those the own side covers twice counting double; only a total below
+    // five matters.
+    const Bitboard safeSquares = attacks & ~own & ~attackMaps.once[them];
+    int            safe = bitCount(safeSquares) + bitCount(safeSquares & attackMaps.twice[us]);
     if (has(attackMaps.once[us], sq))
         safe++;
     if (safe < 5) {
@@ -670,6 +674,11 @@ int bishopTerm(const Board& board, int sq, int side) {
 int queenTerm(const Board& board, int sq, int side) {
     return side == White ? queenTermFor<White>(board, driveAwayOf<White>(board), sq)
                          : queenTermFor<Black>(board, driveAwayOf<Black>(board), sq);
+}
+
+bool knightHasSafeSquare(const Board& board, int sq, int side) {
+    return side == White ? knightHasSafeSquare<White>(board, sq)
+                         : knightHasSafeSquare<Black>(board, sq);
 }
 
 int kingTerm(const Board& board, int sq, int side) {

@@ -410,6 +410,7 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             continue;
         }
         prefetchSlot(board);
+        prefetchEvalSlot(board);
         tried++;
 
         // Step 9.4. A checking move that mates ends the node
@@ -574,6 +575,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
             continue;
         }
         prefetchSlot(board);
+        prefetchEvalSlot(board);
 
         // Step 7.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
