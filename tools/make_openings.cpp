@@ -39,10 +39,7 @@ int main(int argc, char** argv) {
     std::set<std::string>    seen;
     std::vector<std::string> level;
     for (const std::string& path : inputs) {
-        tune::PgnStats                   stats;
-        const std::vector<tune::PgnGame> games = tune::readPgnFile(path, stats);
-        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n",
-                    path.c_str(), stats.read, stats.refused, stats.unfinished);
+        const std::vector<tune::PgnGame> games = tune::readPgnFileReporting(path);
         for (const tune::PgnGame& g : games) {
             if (!g.startFen.empty() || static_cast<int>(g.moves.size()) < plies + 10)
                 continue;

@@ -14,12 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tune_support.h"
+
 namespace {
 
-std::string tagValue(const std::string& line) {
-    const std::size_t a = line.find('"'), b = line.rfind('"');
-    return a != std::string::npos && b > a ? line.substr(a + 1, b - a - 1) : "";
-}
+using tune::tagValue;
 
 // Inverts a symmetric positive definite matrix in place (Gauss-Jordan); false when singular.
 bool invert(std::vector<std::vector<double>>& m) {

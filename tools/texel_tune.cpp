@@ -197,10 +197,7 @@ int main(int argc, char** argv) {
     std::mt19937        draw(12345);
     int                 gamesUsed = 0;
     for (const std::string& path : inputs) {
-        tune::PgnStats                   stats;
-        const std::vector<tune::PgnGame> games = tune::readPgnFile(path, stats);
-        std::printf("%s: %d games read, %d refused as malformed, %d without a result\n",
-                    path.c_str(), stats.read, stats.refused, stats.unfinished);
+        const std::vector<tune::PgnGame> games = tune::readPgnFileReporting(path);
         for (const tune::PgnGame& g : games) {
             Board board;
             resetBoard(board);

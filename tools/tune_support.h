@@ -16,30 +16,16 @@
 #include "board/board.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "support/frontend.h"
 
 namespace tune {
 
 // ---------------------------------------------------------------------------------------------
 // Moves
 
-inline std::vector<Move> legalMoves(const Board& board) {
-    Board             b = board;
-    Move              list[MaxMoves];
-    const int         n = generateLegalMoves(b, list);
-    std::vector<Move> moves(list, list + n);
-    return moves;
-}
-
-inline std::string coordinateText(Move m) {
-    std::string s;
-    s += static_cast<char>('a' + fileOf(moveFrom(m)));
-    s += static_cast<char>('0' + rankOf(moveFrom(m)));
-    s += static_cast<char>('a' + fileOf(moveTo(m)));
-    s += static_cast<char>('0' + rankOf(moveTo(m)));
-    if (movePromotion(m))
-        s += " qrnb"[movePromotion(m)];
-    return s;
-}
+// The front-end test support's independent legality and UCI coordinates.
+using frontend::coordinateText;
+using frontend::legalMoves;
 
 // The legal move a SAN or coordinate token names, or NoMove (also when it names several).
 inline Move sanMove(const Board& board, std::string t) {
@@ -256,6 +242,15 @@ inline std::vector<PgnGame> readPgnFile(const std::string& path, PgnStats& stats
 
 // ---------------------------------------------------------------------------------------------
 // Search state for scoring positions outside a game
+
+// readPgnFile, with the file's counts on standard output.
+inline std::vector<PgnGame> readPgnFileReporting(const std::string& path) {
+    PgnStats                   stats;
+    const std::vector<PgnGame> games = readPgnFile(path, stats);
+    std::printf("%s: %d games read, %d refused as malformed, %d without a result\n", path.c_str(),
+                stats.read, stats.refused, stats.unfinished);
+    return games;
+}
 
 inline void initEngineForTools() {
     static bool done = false;

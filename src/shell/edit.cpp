@@ -9,23 +9,9 @@
 
 namespace {
 
+// The editor places a piece by its letter in either case; the colour is the one being edited.
 int pieceFromEditLetter(char letter) {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
-        case 'P':
-            return Pawn;
-        case 'R':
-            return Rook;
-        case 'N':
-            return Knight;
-        case 'B':
-            return Bishop;
-        case 'Q':
-            return Queen;
-        case 'K':
-            return King;
-        default:
-            return Empty;
-    }
+    return pieceFromLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
 }
 
 // Castling rights and an en-passant square kept from before the edit stay only where the
