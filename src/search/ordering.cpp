@@ -204,19 +204,34 @@ void recordGoodMove(int ply, int score, Move move) {
 }
 
 Move selectMove(MoveListEntry* list, int count, int next) {
-    int       best    = next;
-    long long bestKey = -Infinity;
-    // No key left exceeds the one selected last; the first entry that equals it is the
-    // earliest of the greatest, so the scan ends there.
-    const bool      bounded = next > 0;
-    const long long ceiling = bounded ? list[next - 1].key : 0;
-    for (int i = next; i < count; i++)
-        if (list[i].key > bestKey) {
-            bestKey = list[i].key;
-            best    = i;
-            if (bounded && bestKey == ceiling)
-                break;
+    // Only keys above -Infinity are chosen. No key left exceeds the one selected last, so the
+    // first entry equal to it is the earliest of the greatest and the scan ends there.
+    // Otherwise the greatest is kept without a branch: which entry beats the best so far is
+    // what a branch would mispredict.
+    const long long floor   = -Infinity;
+    int             best    = next;
+    long long       bestKey = list[next].key > floor ? list[next].key : floor;
+    if (next > 0 && list[next - 1].key > floor) {
+        const long long ceiling = list[next - 1].key;
+        if (bestKey != ceiling)
+            for (int i = next + 1; i < count; i++) {
+                const long long key = list[i].key;
+                if (key == ceiling) {
+                    best = i;
+                    break;
+                }
+                const bool greater = key > bestKey;
+                bestKey            = greater ? key : bestKey;
+                best               = greater ? i : best;
+            }
+    } else {
+        for (int i = next + 1; i < count; i++) {
+            const long long key     = list[i].key;
+            const bool      greater = key > bestKey;
+            bestKey                 = greater ? key : bestKey;
+            best                    = greater ? i : best;
         }
+    }
     if (best != next) {
         const MoveListEntry swapped = list[next];
         list[next]                  = list[best];

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "search/search.h"
 
@@ -27,14 +32,30 @@ std::uint8_t flagsOf(int bound, int age) {
 
 // Both arrays in one block: freed and allocated again at the same size, as every NEW and batch
 // search does, the block comes back from the allocator instead of as fresh pages from the
-// system, which the first touches of a search would otherwise pay for.
+// system, which the first touches of a search would otherwise pay for. The block is aligned
+// to and asked for in huge pages where the system has them: every probe lands on a random
+// slot, and with small pages most probes would first miss the address translation cache.
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+
 bool allocateArrays(std::int64_t count) {
     const std::size_t n     = static_cast<std::size_t>(count);
-    auto*             block = static_cast<HashEntry*>(std::calloc(2 * n, sizeof(HashEntry)));
+    const std::size_t bytes = 2 * n * sizeof(HashEntry);
+    void*             block = nullptr;
+    if (bytes >= HugePage) {
+        block = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (block)
+            madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+        if (block)
+            std::memset(block, 0, bytes);
+    } else {
+        block = std::calloc(2 * n, sizeof(HashEntry));
+    }
     if (!block)
         return false;
-    transTable.whiteEntries   = block;
-    transTable.blackEntries   = block + n;
+    transTable.whiteEntries   = static_cast<HashEntry*>(block);
+    transTable.blackEntries   = transTable.whiteEntries + n;
     transTable.entryCount     = count;
     transTable.slotMultiplier = ~std::uint64_t(0) / static_cast<std::uint64_t>(count) + 1;
     return true;
