@@ -211,26 +211,24 @@ Move selectMove(MoveListEntry* list, int count, int next) {
     const long long floor   = -Infinity;
     int             best    = next;
     long long       bestKey = list[next].key > floor ? list[next].key : floor;
+    auto            keep    = [&](int i, long long key) {
+        const bool greater = key > bestKey;
+        bestKey            = greater ? key : bestKey;
+        best               = greater ? i : best;
+    };
     if (next > 0 && list[next - 1].key > floor) {
         const long long ceiling = list[next - 1].key;
         if (bestKey != ceiling)
             for (int i = next + 1; i < count; i++) {
-                const long long key = list[i].key;
-                if (key == ceiling) {
+                if (list[i].key == ceiling) {
                     best = i;
                     break;
                 }
-                const bool greater = key > bestKey;
-                bestKey            = greater ? key : bestKey;
-                best               = greater ? i : best;
+                keep(i, list[i].key);
             }
     } else {
-        for (int i = next + 1; i < count; i++) {
-            const long long key     = list[i].key;
-            const bool      greater = key > bestKey;
-            bestKey                 = greater ? key : bestKey;
-            best                    = greater ? i : best;
-        }
+        for (int i = next + 1; i < count; i++)
+            keep(i, list[i].key);
     }
     if (best != next) {
         const MoveListEntry swapped = list[next];

@@ -43,12 +43,12 @@ bool allocateArrays(std::int64_t count) {
     void*             block = nullptr;
     if (bytes >= HugePage) {
         block = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
+        if (block) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-        if (block)
-            madvise(block, bytes, MADV_HUGEPAGE);
+            madvise(block, bytes, MADV_HUGEPAGE);  // before the first touch, which maps the pages
 #endif
-        if (block)
             std::memset(block, 0, bytes);
+        }
     } else {
         block = std::calloc(2 * n, sizeof(HashEntry));
     }
