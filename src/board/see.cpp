@@ -72,48 +72,55 @@ inline Bitboard uncoveredBehind(const Board& board, Bitboard attackers, int vaca
 
 }  // namespace
 
-int staticExchange(const Board& board, int from, int to, int promotion) {
-    const int bonus = promotion ? pieceUnits[promotion] - 1 : 0;
-    int       gain[40];
-    int       depth = 0;
-    gain[0]         = pieceUnits[std::abs(board.squares[to])];
-    int onTarget    = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
-    int side        = board.squares[from] > 0 ? Black : White;
+namespace {
 
-    // The pieces next to the target that attack it, and the sliders anywhere on its lines.
-    const Bitboard queens   = board.whiteQueens | board.blackQueens;
-    const Bitboard straight = board.whiteRooks | board.blackRooks | queens;
-    const Bitboard diagonal = board.whiteBishops | board.blackBishops | queens;
-    const Bitboard near =
-        (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns) |
-        (knightAttacks[to] & (board.whiteKnights | board.blackKnights)) |
-        (kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]));
-    const Bitboard onLines = (rookRays[to] & straight) | (bishopRays[to] & diagonal);
+// The capture sequence on one square after the first capture: the attackers left, and the
+// side whose turn it is to recapture.
+struct Exchange {
+    const Board& board;
+    int          to;
+    Bitboard     straight, diagonal, onLines, attackers;
+    int          side;
 
-    // Nothing of the other side that could ever reach the target, directly or through an
-    // x-ray: the first capture stands.
-    if (!((near | onLines) & colourSet(board, side)))
-        return gain[0] + bonus;
+    // contested is false when nothing of the other side could ever reach the target, directly
+    // or through an x-ray: the first capture stands, and the attackers are left unset.
+    Exchange(const Board& b, int from, int target, bool& contested) : board(b), to(target) {
+        side = board.squares[from] > 0 ? Black : White;
 
-    // The attackers of the target; a slider's lines are looked up only when a slider of that
-    // kind stands on them.
-    Bitboard attackers = near;
-    if (rookRays[to] & straight)
-        attackers |= rookAttacksFrom(board, to) & straight;
-    if (bishopRays[to] & diagonal)
-        attackers |= bishopAttacksFrom(board, to) & diagonal;
-    attackers &= ~squareMask[from];
+        // The pieces next to the target that attack it, and the sliders anywhere on its lines.
+        const Bitboard queens = board.whiteQueens | board.blackQueens;
+        straight              = board.whiteRooks | board.blackRooks | queens;
+        diagonal              = board.whiteBishops | board.blackBishops | queens;
+        const Bitboard near =
+            (blackPawnAttacks[to] & board.whitePawns) | (whitePawnAttacks[to] & board.blackPawns) |
+            (knightAttacks[to] & (board.whiteKnights | board.blackKnights)) |
+            (kingAttacks[to] & (squareMask[board.whiteKing] | squareMask[board.blackKing]));
+        onLines   = (rookRays[to] & straight) | (bishopRays[to] & diagonal);
+        contested = (near | onLines) & colourSet(board, side);
+        if (!contested)
+            return;
 
-    // A vacated square hides a slider only when one stands on the target's lines.
-    if (onLines)
-        attackers = uncoveredBehind(board, attackers, from, to, straight, diagonal);
+        // The attackers of the target; a slider's lines are looked up only when a slider of
+        // that kind stands on them.
+        attackers = near;
+        if (rookRays[to] & straight)
+            attackers |= rookAttacksFrom(board, to) & straight;
+        if (bishopRays[to] & diagonal)
+            attackers |= bishopAttacksFrom(board, to) & diagonal;
+        attackers &= ~squareMask[from];
 
-    for (;;) {
-        // The least valuable attacker, the lowest square within a kind: pawn, knight, bishop,
-        // rook, queen, and last the king.
+        // A vacated square hides a slider only when one stands on the target's lines.
+        if (onLines)
+            attackers = uncoveredBehind(board, attackers, from, to, straight, diagonal);
+    }
+
+    // The value of the side's least valuable attacker, the lowest square within a kind (pawn,
+    // knight, bishop, rook, queen, and last the king), which then leaves the attackers and
+    // passes the turn; -1 when the side has none.
+    int recapture() {
         const Bitboard own = attackers & colourSet(board, side);
         if (!own)
-            break;
+            return -1;
         Bitboard kind;
         int      value;
         if ((kind = own & pieces(board, side, Pawn)))
@@ -129,15 +136,45 @@ int staticExchange(const Board& board, int from, int to, int promotion) {
         else
             value = pieceUnits[King], kind = own;
         const int sq = __builtin_ctzll(kind);
-        depth++;
-        gain[depth] = (depth & 1) ? gain[depth - 1] - onTarget : gain[depth - 1] + onTarget;
-        onTarget    = value;
         attackers &= ~squareMask[sq];
         if (onLines)
             attackers = uncoveredBehind(board, attackers, sq, to, straight, diagonal);
         side = opposite(side);
+        return value;
     }
-    for (int k = depth; k >= 1; k--)
-        gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
-    return gain[0] + bonus;
+};
+
+}  // namespace
+
+int staticExchange(const Board& board, int from, int to, int promotion) {
+    const int bonus   = promotion ? pieceUnits[promotion] - 1 : 0;
+    int       balance = pieceUnits[std::abs(board.squares[to])];
+    int  onTarget = promotion ? pieceUnits[promotion] : pieceUnits[std::abs(board.squares[from])];
+    bool contested;
+    Exchange exchange(board, from, to, contested);
+    if (!contested)
+        return balance + bonus;
+
+    // The value is min(g0, max(g1, min(g2, ...))) over the balances g after each capture: the
+    // last balance clamped into a window that the even balances close from above and the odd
+    // ones from below. A balance beyond the window settles the value, so the recaptures after
+    // it are never looked up (alpha-beta on the swap list).
+    int low = -(1 << 30), high = balance;
+    for (int depth = 1;; depth++) {
+        const int value = exchange.recapture();
+        if (value < 0)
+            return std::min(std::max(balance, low), high) + bonus;
+        if (depth & 1) {
+            balance -= onTarget;
+            if (balance >= high)
+                return high + bonus;
+            low = std::max(low, balance);
+        } else {
+            balance += onTarget;
+            if (balance <= low)
+                return low + bonus;
+            high = std::min(high, balance);
+        }
+        onTarget = value;
+    }
 }
