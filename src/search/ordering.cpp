@@ -1,5 +1,6 @@
 // Move ordering: keys from the hash move, static exchange, killers, history and skill noise, for
 // the nodes of the alpha-beta search and the captures of the quiescence search.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +62,7 @@ struct OrderedList {
     int finish() {
         if (hashAt >= 0)
             list[hashAt].key = maxKey + 1;
+        rankForSelection(list, count);
         return count;
     }
 };
@@ -203,37 +205,45 @@ void recordGoodMove(int ply, int score, Move move) {
     }
 }
 
+namespace {
+
+// A selection rank: the key (at least -Infinity: keys below it rank as it) times MaxMoves, plus
+// the entries after the index, so that the greatest rank is the greatest key at its earliest
+// index and a scan keeps one number.
+constexpr int IndexSpan = MaxMoves;
+static_assert((IndexSpan & (IndexSpan - 1)) == 0, "the index must fill the low bits");
+
+std::int64_t rankOf(std::int64_t key, int index) {
+    return std::max<std::int64_t>(key, -Infinity) * IndexSpan + (IndexSpan - 1 - index);
+}
+
+int indexOf(std::int64_t rank) {
+    return IndexSpan - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (IndexSpan - 1));
+}
+
+}  // namespace
+
+std::int64_t selectionKey(std::int64_t rank) {
+    return (rank - (IndexSpan - 1 - indexOf(rank))) / IndexSpan;
+}
+
+void rankForSelection(MoveListEntry* list, int count) {
+    for (int i = 0; i < count; i++)
+        list[i].key = rankOf(list[i].key, i);
+}
+
 Move selectMove(MoveListEntry* list, int count, int next) {
-    // Only keys above -Infinity are chosen. No key left exceeds the one selected last, so the
-    // first entry equal to it is the earliest of the greatest and the scan ends there.
-    // Otherwise the greatest is kept without a branch: which entry beats the best so far is
-    // what a branch would mispredict.
-    const long long floor   = -Infinity;
-    int             best    = next;
-    long long       bestKey = list[next].key > floor ? list[next].key : floor;
-    auto            keep    = [&](int i, long long key) {
-        const bool greater = key > bestKey;
-        bestKey            = greater ? key : bestKey;
-        best               = greater ? i : best;
-    };
-    if (next > 0 && list[next - 1].key > floor) {
-        const long long ceiling = list[next - 1].key;
-        if (bestKey != ceiling)
-            for (int i = next + 1; i < count; i++) {
-                if (list[i].key == ceiling) {
-                    best = i;
-                    break;
-                }
-                keep(i, list[i].key);
-            }
-    } else {
-        for (int i = next + 1; i < count; i++)
-            keep(i, list[i].key);
-    }
-    if (best != next) {
-        const MoveListEntry swapped = list[next];
-        list[next]                  = list[best];
-        list[best]                  = swapped;
+    // The greatest rank, kept without a branch: which entry beats the best so far is what a
+    // branch would mispredict.
+    std::int64_t best = list[next].key;
+    for (int i = next + 1; i < count; i++)
+        best = list[i].key > best ? list[i].key : best;
+    const int at = indexOf(best);
+    if (at != next) {
+        // The entry at `next` moves to `at`, and its rank to that index's.
+        const MoveListEntry moved = list[next];
+        list[next]                = list[at];
+        list[at]                  = {moved.move, moved.key - (at - next)};
     }
     return list[next].move;
 }

@@ -1,6 +1,7 @@
 // The search's exact rules, case by case: table sizes and replacement, ordering keys, null-move
 // reductions, extension limits, time allocation and the clock test, draws and repetitions,
 // and the thinking-line layout.
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -161,7 +162,7 @@ class OrderingKeys : public SearchTest {
         const Move    m     = parseMove(moveText, 0, gameBoard);
         for (int i = 0; i < count; i++)
             if (list[i].move == m)
-                return list[i].key;
+                return selectionKey(list[i].key);
         ADD_FAILURE() << moveText << " not listed";
         return 0;
     }
@@ -233,7 +234,7 @@ TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
         for (int i = 0; i < count; i++) {
             char text[8];
             uciMoveText(text, list[i].move);
-            keys.emplace_back(text, list[i].key);
+            keys.emplace_back(text, selectionKey(list[i].key));
         }
         return keys;
     };
@@ -300,14 +301,16 @@ TEST(ResetSearchTables, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
 
 TEST(Selection, GreatestKeyFirstEarliestOnTies) {
     MoveListEntry list[4] = {{1, -40000}, {2, 5}, {3, 9}, {4, 9}};
+    rankForSelection(list, 4);
     EXPECT_EQ(selectMove(list, 4, 0), 3);
     EXPECT_EQ(selectMove(list, 4, 1), 4);
     EXPECT_EQ(selectMove(list, 4, 2), 2);
     EXPECT_EQ(selectMove(list, 4, 3), 1);  // nothing above -32767 left: list order
 }
 
-// The selection ends its scan early on ties; over random lists full of equal keys (some at or
-// below -Infinity) it must pick the same entries as the plain scan over the whole rest.
+// The selection reads ranks that fold the index into the key, and moves the rank of the entry it
+// swaps away; over random lists full of equal keys (some at or below -Infinity, some at the ends
+// of the key range) it must pick the same entries as the plain scan over the keys themselves.
 TEST(Selection, SameOrderAsThePlainScan) {
     auto plainSelect = [](MoveListEntry* list, int count, int next) {
         int       best    = next;
@@ -320,14 +323,16 @@ TEST(Selection, SameOrderAsThePlainScan) {
         std::swap(list[next], list[best]);
         return list[next].move;
     };
-    const long long keys[] = {-40000, -Infinity, -Infinity + 1, -5001, -5000, -5000, -4999,
-                              0,      99,        100,           100,   2000};
-    std::mt19937    random(7);
+    const long long keys[] = {
+        -40000, -Infinity, -Infinity + 1, -5001, -5000,     -5000,     -4999,          0,
+        99,     100,       100,           2000,  INT32_MIN, INT32_MAX, 1ll + INT32_MAX};
+    std::mt19937 random(7);
     for (int trial = 0; trial < 2000; trial++) {
-        const int     count = 1 + static_cast<int>(random() % 40);
+        const int     count = 1 + static_cast<int>(random() % (trial % 10 ? 40 : MaxMoves));
         MoveListEntry fast[MaxMoves], plain[MaxMoves];
         for (int i = 0; i < count; i++)
             fast[i] = plain[i] = {static_cast<Move>(i), keys[random() % std::size(keys)]};
+        rankForSelection(fast, count);
         for (int next = 0; next < count; next++)
             ASSERT_EQ(selectMove(fast, count, next), plainSelect(plain, count, next))
                 << "trial " << trial << " step " << next;
