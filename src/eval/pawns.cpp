@@ -26,6 +26,11 @@ namespace {
 
 constexpr int FileWeight[8] = {10, 9, 8, 7, 7, 8, 9, 10};
 
+// connectedBonus in bit planes: plane k holds the squares whose row (from the side's view) has a
+// bonus with bit k set.
+constexpr int ConnectedPlanes = 5;  // the bonuses lie in 0..25
+Bitboard      connectedPlanes[2][ConnectedPlanes];
+
 // Breakthrough candidates of the current evaluation with the enemy pawn blocking each.
 struct Breakthrough {
     int square;
@@ -407,6 +412,13 @@ void initPawnTables() {
     }
     for (int sq = 0; sq < 64; sq++)
         passedBase[sq] = passedRow[rowOf(sq)] * FileWeight[fileOf(sq)] / 10;
+    for (int side = White; side <= Black; side++)
+        for (int k = 0; k < ConnectedPlanes; k++) {
+            connectedPlanes[side][k] = 0;
+            for (int sq = 0; sq < 64; sq++)
+                if ((connectedBonus[relativeRow(side, sq)] >> k) & 1)
+                    connectedPlanes[side][k] |= squareMask[sq];
+        }
 
     for (int n = 0; n <= 16; n++) {
         const int k        = king_safety;
@@ -577,6 +589,24 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     return k + defended_pawn * std::min(wa - ba, 2);
 }
 
+// connectedBonus summed over the set by rows in the planes, a bit count per plane and no loop.
+
+template <int us>
+int connectedSum(Bitboard set) {
+    int sum = 0;
+    for (int k = 0; k < ConnectedPlanes; k++)
+        sum += bitCount(set & connectedPlanes[us][k]) << k;
+    return sum;
+}
+
+// The backward candidates whose rule asks a penalty: not those with an own pawn beside and the
+// square in front free, nor those whose severity falls to zero or below (see backwardByCode).
+inline Bitboard backwardPenalised(const PawnFacts& f) {
+    const Bitboard h = f.helped, e = f.enemyAhead, b = f.beside, k = f.blocked, p = f.pushable;
+    return f.backwardCandidates &
+           ((k & ~h & ~(b & e & p)) | (k & h & ~e & ~p) | (~b & ~k & ~h & ~e & ~p));
+}
+
 // Sum of table over the squares of the set, each read from the side's own view.
 template <int us>
 int sumFromView(const int* table, Bitboard set) {
@@ -620,8 +650,7 @@ int pawnTermsFor(const Board& board) {
 
     // Isolated or connected
     sum -= isolated_pawn * bitCount(facts.isolated);
-    for (Bitboard set = facts.connected & ~facts.isolated; set; set &= set - 1)
-        sum += connectedBonus[relativeRow(us, firstSquare(set))];
+    sum += connectedSum<us>(facts.connected & ~facts.isolated);
 
     // Doubled: the rear pawn pays
     for (Bitboard set = facts.rear; set; set &= set - 1) {
@@ -668,7 +697,7 @@ int pawnTermsFor(const Board& board) {
 
     // Backward: the candidates are never passed, so only the square in front blocks them. The
     // rule reads five facts of the pawn, looked up together.
-    for (Bitboard set = facts.backwardCandidates; set; set &= set - 1) {
+    for (Bitboard set = backwardPenalised(facts); set; set &= set - 1) {
         const int sq   = firstSquare(set);
         const int code = static_cast<int>(
             ((facts.helped >> sq) & 1) | (((facts.enemyAhead >> sq) & 1) << 1) |
