@@ -594,8 +594,13 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
 template <int us>
 int connectedSum(Bitboard set) {
     int sum = 0;
+#if defined(__POPCNT__)
     for (int k = 0; k < ConnectedPlanes; k++)
         sum += bitCount(set & connectedPlanes[us][k]) << k;
+#else
+    for (; set; set &= set - 1)
+        sum += connectedBonus[relativeRow(us, firstSquare(set))];
+#endif
     return sum;
 }
 
