@@ -52,7 +52,7 @@ TEST_F(EvalTest, PawnTermsByHand) {
 
 // The side's pawn sum is counted over sets of pawns; it must equal the single-pawn term summed
 // pawn by pawn: doubled and isolated, passed with and without blockade, backward, balances of
-// attackers from -3 to +3, several stages, both sides.
+// attackers from -3 to +3, connected on the seventh rank, several stages, both sides.
 TEST_F(EvalTest, PawnTermsOfASideSumTheSinglePawnTerms) {
     const char* const fens[] = {
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
@@ -73,6 +73,8 @@ TEST_F(EvalTest, PawnTermsOfASideSumTheSinglePawnTerms) {
         "1k6/1pp5/p1p5/P1P5/1P6/2P5/8/1K6 w - -",
         "4k3/pppppppp/PPPPPPPP/8/8/8/8/4K3 w - -",
         "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 b - -",
+        // Connected pawns on the seventh rank of each side: the largest connected bonus.
+        "6k1/1PP5/8/8/8/8/5pp1/K7 w - -",
     };
     for (const char* fen : fens) {
         const Board board = prepared(fen);
