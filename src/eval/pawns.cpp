@@ -590,7 +590,6 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
 }
 
 // connectedBonus summed over the set by rows in the planes, a bit count per plane and no loop.
-
 template <int us>
 int connectedSum(Bitboard set) {
     int sum = 0;

@@ -42,8 +42,23 @@ struct Killers {
     }
 };
 
-// A node's list as an orderer fills it, in generation order; the hash move, wherever it is,
-// gets a key above every other and above 0, so that it is searched first.
+// A selection rank: the key (at least -Infinity: keys below it rank as it) times MaxMoves, plus
+// the entries after the index, so that the greatest rank is the greatest key at its earliest
+// index and a scan keeps one number.
+constexpr int IndexSpan = MaxMoves;
+static_assert((IndexSpan & (IndexSpan - 1)) == 0, "the index must fill the low bits");
+
+std::int64_t rankOf(std::int64_t key, int index) {
+    return std::max<std::int64_t>(key, -Infinity) * IndexSpan + (IndexSpan - 1 - index);
+}
+
+int indexOf(std::int64_t rank) {
+    return IndexSpan - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (IndexSpan - 1));
+}
+
+// A node's list as an orderer fills it, in generation order and ranked for selectMove; the
+// hash move, wherever it is, gets a key above every other and above 0, so that it is searched
+// first.
 struct OrderedList {
     MoveListEntry* list;
     Move           hashMove;
@@ -52,7 +67,7 @@ struct OrderedList {
     long long      maxKey = 0;
 
     void add(Move move, std::int64_t key) {
-        list[count] = {move, key};
+        list[count] = {move, rankOf(key, count)};
         if (move == hashMove)
             hashAt = count;
         if (key > maxKey)
@@ -61,8 +76,7 @@ struct OrderedList {
     }
     int finish() {
         if (hashAt >= 0)
-            list[hashAt].key = maxKey + 1;
-        rankForSelection(list, count);
+            list[hashAt].key = rankOf(maxKey + 1, hashAt);
         return count;
     }
 };
@@ -204,24 +218,6 @@ void recordGoodMove(int ply, int score, Move move) {
         killer1[ply] = move;
     }
 }
-
-namespace {
-
-// A selection rank: the key (at least -Infinity: keys below it rank as it) times MaxMoves, plus
-// the entries after the index, so that the greatest rank is the greatest key at its earliest
-// index and a scan keeps one number.
-constexpr int IndexSpan = MaxMoves;
-static_assert((IndexSpan & (IndexSpan - 1)) == 0, "the index must fill the low bits");
-
-std::int64_t rankOf(std::int64_t key, int index) {
-    return std::max<std::int64_t>(key, -Infinity) * IndexSpan + (IndexSpan - 1 - index);
-}
-
-int indexOf(std::int64_t rank) {
-    return IndexSpan - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (IndexSpan - 1));
-}
-
-}  // namespace
 
 std::int64_t selectionKey(std::int64_t rank) {
     return (rank - (IndexSpan - 1 - indexOf(rank))) / IndexSpan;

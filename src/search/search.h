@@ -215,8 +215,8 @@ int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry*
 int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                    Move hashMove, int shortfall);
 void recordGoodMove(int ply, int score, Move move);
-// Turns an orderer's keys into the ranks selectMove reads; the orderers do it themselves. A
-// rank's key, read back (keys below -Infinity come back as -Infinity).
+// Turns a list of keys into the ranks selectMove reads, as the orderers write them. A rank's
+// key, read back (keys below -Infinity come back as -Infinity).
 void         rankForSelection(MoveListEntry* list, int count);
 std::int64_t selectionKey(std::int64_t rank);
 // Swaps the best remaining entry at index `next` (the greatest key above -Infinity, the earliest
