@@ -22,10 +22,9 @@ bool bareMaterial(const Board& board) {
            !(board.whitePawns | board.blackPawns);
 }
 
-// Narrows the window by a found entry's bound; true when its score settles the node.
-bool boundSettles(const HashEntry& entry, int& alpha, int& beta) {
-    const int score = entry.score;
-    switch (boundOf(entry)) {
+// Narrows the window by a found entry's bound and score; true when the score settles the node.
+bool boundSettles(int bound, int score, int& alpha, int& beta) {
+    switch (bound) {
         case BoundExact:
             return true;
         case BoundUpper:
@@ -325,13 +324,13 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
         hashMove = entry->move;
         if (ply > 0) {
-            const int score = entry->score;
+            const int score = hashScore(*entry, ply);
             if (entry->depth < depth) {
                 if (boundOf(*entry) == BoundExact && score > MateThreshold)
                     return score;
             } else if (boundOf(*entry) == BoundNullThreat) {
                 nullAllowed = false;
-            } else if (boundSettles(*entry, alpha, beta)) {
+            } else if (boundSettles(boundOf(*entry), score, alpha, beta)) {
                 return score;
             }
         }
@@ -526,9 +525,10 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
     // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
     if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
-        hashMove = entry->move;
-        if (boundSettles(*entry, alpha, beta))
-            return entry->score;
+        hashMove        = entry->move;
+        const int score = hashScore(*entry, ply);
+        if (boundSettles(boundOf(*entry), score, alpha, beta))
+            return score;
     }
 
     // Step 5. Depth limit

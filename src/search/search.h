@@ -144,6 +144,8 @@ void         allocTransTable();
 void         freeTransTable();
 std::int64_t largestPrimeAtMost(std::int64_t x);
 HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
+// ply is the node's distance from the root: a mate score is stored as the distance from the
+// node itself, so that it reads back right at any other ply and in a later search.
 void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
                int ply);
 void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
@@ -167,6 +169,15 @@ inline void prefetchSlot(const Board& board) {
     const HashEntry* entries =
         board.side == White ? transTable.whiteEntries : transTable.blackEntries;
     __builtin_prefetch(entries + slotIndex(board.hashKey));
+}
+// A found entry's score for the node at this ply: a stored mate distance counted from the root
+// again. Every read of a score goes through here; at the root it is the stored value.
+inline int hashScore(const HashEntry& e, int ply) {
+    if (e.score > MateThreshold)
+        return e.score - ply;
+    if (e.score < -MateThreshold)
+        return e.score + ply;
+    return e.score;
 }
 inline int boundOf(const HashEntry& e) {
     return e.flags >> 6;

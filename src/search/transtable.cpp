@@ -1,5 +1,6 @@
 // The transposition table: one slot per position in an array per side to move, allocated by the
 // first search that needs it and cleared only by releasing it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,16 @@ HashEntry& slotOf(const Board& board) {
 
 bool holds(const HashEntry& e, const Board& board) {
     return e.depth > 0 && e.key == board.hashKey;
+}
+
+// A mate score as the distance from the node that stores it; hashScore reads it back. Values
+// beyond any mate (a node with no move to try) stay inside the field.
+std::int16_t storedScore(int score, int ply) {
+    if (score > MateThreshold)
+        score = std::min(score + ply, Infinity);
+    else if (score < -MateThreshold)
+        score = std::max(score - ply, -Infinity);
+    return static_cast<std::int16_t>(score);
 }
 
 std::uint8_t flagsOf(int bound, int age) {
@@ -133,7 +144,7 @@ void storeHash(const Board& board, int score, Move move, int depth, int bound, i
             return;
         }
         e.depth = static_cast<std::int16_t>(depth);
-        e.score = static_cast<std::int16_t>(score);
+        e.score = storedScore(score, ply);
         if (move != NoMove)
             e.move = move;
     } else {
@@ -142,7 +153,7 @@ void storeHash(const Board& board, int score, Move move, int depth, int bound, i
         searchStats.hashStores++;
         e.key   = board.hashKey;
         e.move  = move;
-        e.score = static_cast<std::int16_t>(score);
+        e.score = storedScore(score, ply);
         e.depth = static_cast<std::int16_t>(depth);
     }
     e.flags = flagsOf(nullThreat ? BoundNullThreat : bound, 0);

@@ -149,6 +149,60 @@ TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
     EXPECT_EQ(slot().score, 17);
 }
 
+TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
+    // Stored at one ply and read at another, a mate is as many plies from the reading node as
+    // it was from the storing one; other scores come back as stored.
+    struct Case {
+        int score, storePly, readPly, read;
+    };
+    const Case cases[] = {
+        {MateValue - 5, 3, 1, MateValue - 3},          // mate two plies below the node
+        {MateValue - 5, 3, 0, MateValue - 2},          // read at the root of a later search
+        {-(MateValue - 6), 3, 7, -(MateValue - 10)},   // mated three plies below
+        {MateValue - 4, 4, 9, MateValue - 9},          // mate by the node's own move
+        {MateThreshold + 1, 0, 2, MateThreshold - 1},  // the smallest mate scores
+        {-MateThreshold - 1, 0, 2, -MateThreshold + 1},
+        {MateThreshold, 2, 0, MateThreshold},  // the largest that are none
+        {MateThreshold, 0, 6, MateThreshold},
+        {-MateThreshold, 2, 6, -MateThreshold},
+        {-500, 5, 1, -500},
+        // Beyond any mate (a node with no move to try): kept inside the field.
+        {Infinity, 5, 5, Infinity - 5},
+        {-Infinity, 5, 5, -Infinity + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.score << " stored at " << c.storePly);
+        freeTransTable();
+        allocTransTable();
+        storeHash(a, c.score, 100, 16, BoundExact, 0, c.storePly);
+        const HashEntry* e = probeHash(a);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(hashScore(*e, c.readPly), c.read);
+        if (c.score != Infinity && c.score != -Infinity) {
+            EXPECT_EQ(hashScore(*e, c.storePly), c.score);  // back where it was stored
+        }
+        // The quiescence search's store converts the same way.
+        freeTransTable();
+        allocTransTable();
+        storeQuiescenceEntry(a, c.score, 100, c.storePly);
+        EXPECT_EQ(hashScore(slot(), c.readPly), c.read);
+    }
+}
+
+TEST_F(TableRules, FoundMateEndsANodeAtItsDistanceFromThere) {
+    iterationDepth = 2;
+    rootRepIndex   = 0;
+    storeHash(a, MateValue - 5, NoMove, 16, BoundExact, 0, 3);  // mate two plies below
+    EXPECT_EQ(quiesce(a, -Infinity, Infinity, 1, 0, NoCheck), MateValue - 3);
+    EXPECT_EQ(alphaBeta(a, -Infinity, Infinity, 16, 1, NoCheck, 0, 0, NoMove), MateValue - 3);
+    // A winning mate is taken from a shallower entry too.
+    EXPECT_EQ(alphaBeta(a, -Infinity, Infinity, 24, 5, NoCheck, 0, 0, NoMove), MateValue - 7);
+    // A bound at a mate of the side to move.
+    storeHash(a, -(MateValue - 6), NoMove, 16, BoundUpper, 0, 3);
+    EXPECT_EQ(quiesce(a, -500, 500, 5, 0, NoCheck), -(MateValue - 8));
+    EXPECT_EQ(alphaBeta(a, -500, 500, 16, 5, NoCheck, 0, 0, NoMove), -(MateValue - 8));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Move ordering
 

@@ -55,6 +55,58 @@ INSTANTIATE_TEST_SUITE_P(
         MateCase{"r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -", 3, {"f1c4"}},
         MateCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -", 3, {"f8c5"}}));
 
+// A mate met in the table, stored by the search of an earlier position of the game, is
+// announced at its distance from the new root.
+TEST_F(SearchTest, MateDistancesFromAWarmTable) {
+    const char* mateInThree = "r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -";
+    const char* mateInTwo   = "r2qk2r/pb4pp/1n2Pb2/2B2Q2/p1p5/2P5/2B2PPP/RN2R1K1 w - -";
+    struct Case {
+        const char*              fen;
+        std::vector<std::string> line;  // played after the first search
+        int                      score;
+    };
+    const Case cases[] = {
+        {mateInThree, {"f1c4"}, -(MateValue - 3)},                   // mated in three
+        {mateInThree, {"f1c4", "d5c4"}, MateValue - 2},              // mate in two
+        {mateInThree, {"f1c4", "d5c4", "f3b3"}, -(MateValue - 1)},   // mated in two
+        {mateInThree, {"f1c4", "d5c4", "f3b3", "c4d4"}, MateValue},  // mate in one
+        {mateInTwo, {"f5g6"}, -(MateValue - 1)},
+        {mateInTwo, {"f5g6", "h7g6"}, MateValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen + (" then " + c.line.back()));
+        freeTransTable();
+        ASSERT_TRUE(setGamePosition(c.fen));
+        defaultDepth = 6;
+        quietThink();
+        for (const std::string& m : c.line)
+            recordPly(parseMove(m.c_str(), 0, gameBoard));
+        for (int search = 1; search <= 2; search++) {
+            quietThink();
+            EXPECT_EQ(lastScore, c.score) << "search " << search;
+        }
+    }
+}
+
+// The engine plays a mate out against itself, the table kept from move to move as in a game:
+// each side announces the mate one ply nearer than it did on its last move.
+TEST_F(SearchTest, MateCountFallsByOneEachMoveOfAGame) {
+    for (const char* fen : {"r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -",
+                            "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -"}) {
+        SCOPED_TRACE(fen);
+        freeTransTable();
+        ASSERT_TRUE(setGamePosition(fen));
+        defaultDepth = 8;
+        autoPlaying  = 1;
+        std::vector<int> pliesToMate;
+        while (quietThink() != NoMove && pliesToMate.size() < 10)
+            pliesToMate.push_back(MateValue + 1 - std::abs(lastScore));
+        autoPlaying = 0;
+        EXPECT_EQ(pliesToMate, (std::vector<int>{5, 4, 3, 2, 1}));
+        EXPECT_TRUE(isCheckmated(gameBoard, inCheck(gameBoard, gameBoard.side)));
+    }
+}
+
 TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
     ASSERT_TRUE(setGamePosition("k7/8/8/8/8/8/6q1/7K w - -"));
     defaultDepth = 9;
