@@ -586,6 +586,31 @@ TEST_F(SearchTest, DrawScoreIsForTheSideTheEngineSearchesFor) {
     EXPECT_EQ(drawScore(board), -20);
 }
 
+TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
+    // White, to move, takes a rook: the capture would restart the count, but a node reached by
+    // the hundredth reversible ply is drawn before any move is tried.
+    allocTransTable();
+    iterationDepth = 2;
+    rootRepIndex   = 0;
+    draw_score     = 20;
+    for (const int plies : {99, 100}) {
+        SCOPED_TRACE(plies);
+        Board board;
+        resetBoard(board);
+        ASSERT_TRUE(parseFen(board, "7k/8/8/8/8/8/r7/1Q4K1 w - -"));
+        const int full =
+            alphaBeta(board, -Infinity, Infinity, OnePly, 1, NoCheck, plies, 0, NoMove);
+        const int quiet = quiesce(board, -Infinity, Infinity, 1, plies, NoCheck);
+        if (plies == 100) {
+            EXPECT_EQ(full, 20);
+            EXPECT_EQ(quiet, 20);
+        } else {
+            EXPECT_GT(full, 500);
+            EXPECT_GT(quiet, 500);
+        }
+    }
+}
+
 TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes) {
     Board board;
     resetBoard(board);
