@@ -314,6 +314,42 @@ TEST_F(TablebaseTest, TablesContradictingAKnownResultAreNotUsed) {
     removeTree(dir, names);
 }
 
+TEST_F(TablebaseTest, PawnTableWhereTheDefenderNoLongerLosesIsNotUsed) {
+    if (!backendBuilt || !isDirectory(packagedTables))
+        GTEST_SKIP() << "probing library not built in or tables not installed; test skipped";
+    // The pawn table with the blocks for Black to move zeroed: they still decode, to other
+    // values, while White's half, and so the pawn's mate in one, is untouched. Only the known
+    // loss of the defender in the opposition position can tell. The file holds its block
+    // offsets from byte 40 up to the first block, White's blocks first.
+    std::string text = readTextFile(packagedTables + "/kpk.gtb.cp4");
+    ASSERT_GT(text.size(), 44u);
+    auto offset = [&text](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; i--)
+            value = value << 8 | static_cast<unsigned char>(text[at + i]);
+        return static_cast<std::size_t>(value);
+    };
+    const std::size_t blocks = (offset(40) - 40) / 4 - 1;
+    ASSERT_EQ(blocks % 2, 0u);
+    ASSERT_EQ(offset(40 + 4 * blocks), text.size());
+    const std::size_t blackHalf = offset(40 + 4 * (blocks / 2));
+    text.replace(blackHalf, text.size() - blackHalf, text.size() - blackHalf, '\0');
+
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    writeFile(dir + "/kpk.gtb.cp4", text);
+    writeFile(dir + "/krk.gtb.cp4", readTextFile(packagedTables + "/krk.gtb.cp4"));
+    std::string errors;
+    EXPECT_EQ(initialiseFrom(dir, &errors),
+              "Checking for Tablebase Files\nIncluding 3-man Endgame Table Bases\n");
+    EXPECT_EQ(errors,
+              "Tablebase file " + dir + "/kpk.gtb.cp4 gives wrong results and is not used\n");
+    for (const char* fen : {"4k3/8/4K3/4P3/8/8/8/8 b - -", "k7/2P5/1K6/8/8/8/8/8 w - -"})
+        EXPECT_EQ(probe(probeBoard(fen), 0).hit, 0) << fen;
+    EXPECT_EQ(probe(probeBoard("8/1K6/5k2/2R5/8/8/8/8 b - -"), 0).hit, 1);
+    removeTree(dir, {"kpk.gtb.cp4", "krk.gtb.cp4"});
+}
+
 // ---------------------------------------------------------------------------------------------
 // The probe
 
