@@ -2,6 +2,7 @@
 // variation read from the table, the console statistics report, and the driver's announcements
 // in the form of the interface in use.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,18 @@ namespace {
 // Room for a SAN move, its blank and the repetition mark at the end of the text.
 constexpr int PvMoveRoom = 16;
 constexpr int MaxPvKeys  = 200;
+
+// A front-end that announced XBoard protocol 2: it reads only the protocol's lines, and takes
+// those beginning with # as comments.
+bool speaksXboard2() {
+    return protocolMode && !uciMode && xboardProtocol >= 2;
+}
+
+bool hasLegalMove(const Board& board) {
+    Board copy = board;
+    Move  moves[MaxMoves];
+    return generateLegalMoves(copy, moves) > 0;
+}
 
 double nodesSearched() {
     return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
@@ -129,20 +142,27 @@ void printThinking(int score, const Board& board) {
         elapsed < 40)
         return;
     pvPrinted = 1;
+    // A root without moves was not searched: under UCI and protocol 2 its line shows depth 0,
+    // and a mated root the mate it is in.
+    const bool protocol2 = speaksXboard2();
+    const bool noMoves   = (uciMode || protocol2) && !hasLegalMove(board);
+    const bool mated     = noMoves && inCheck(board, board.side) != NoCheck;
+    const int  depth     = noMoves ? 0 : iterationDepth;
     if (uciMode) {
         // The standard info line: mate scores in moves, negative when the engine is mated; a
         // score outside the window is a bound.
-        const ShownLine line = {iterationDepth, score,
-                                searchStats.nodes + searchStats.quiescenceNodes};
+        const ShownLine line = {depth, score, searchStats.nodes + searchStats.quiescenceNodes};
         if (line.depth == lastShown.depth && line.score == lastShown.score &&
             line.nodes == lastShown.nodes)
             return;
         lastShown = line;
         char variation[PvTextSize];
         walkVariation(board, variation, MoveForm::Uci);
-        std::printf("info depth %d seldepth %d", iterationDepth,
-                    std::max(searchStats.selectiveDepth, iterationDepth));
-        if (score > MateThreshold || score < -MateThreshold) {
+        std::printf("info depth %d seldepth %d", depth,
+                    std::max(searchStats.selectiveDepth, depth));
+        if (mated) {
+            std::printf(" score mate 0");
+        } else if (score > MateThreshold || score < -MateThreshold) {
             const int moves = (Infinity - std::abs(score) + 1) / 2;
             std::printf(" score mate %d", score > 0 ? moves : -moves);
         } else {
@@ -157,36 +177,44 @@ void printThinking(int score, const Board& board) {
                     variation[0] ? " pv " : "", variation);
         std::fflush(stdout);
         return;
+    }
+    // A score outside the root window is a bound, marked "!" (at least) or "?" (at most):
+    // beside the score in the console and protocol 1; protocol 2, whose score field is a plain
+    // integer, has it after the variation.
+    char laterMark = 0;
+    padNumber(depth, 2);
+    std::printf("%d ", depth);
+    if (protocol2 && (mated || score > MateThreshold || score < -MateThreshold)) {
+        // Protocol 2 front-ends show 100000 + N as mate in N moves, and its negative as mated
+        // in N.
+        const int moves = mated ? 0 : (Infinity - std::abs(score) + 1) / 2;
+        std::printf("%d ", score > 0 ? 100000 + moves : -100000 - moves);
+    } else if (!protocolMode && score > MateThreshold) {
+        const int n = Infinity - score;
+        std::printf("%sMate%d ", n < 10 ? " " : "", n);
+    } else if (!protocolMode && score < -MateThreshold) {
+        const int n = score + Infinity;
+        std::printf("%sLost%d ", score < -32757 ? " " : "", n);
+    } else if (!protocolMode && score >= MateMaterialScore) {
+        std::printf("   Won ");
+    } else if (!protocolMode && score <= -MateMaterialScore) {
+        std::printf("  Lost ");
     } else {
-        padNumber(iterationDepth, 2);
-        std::printf("%d ", iterationDepth);
-        if (protocolMode && xboardProtocol >= 2 &&
-            (score > MateThreshold || score < -MateThreshold)) {
-            // Protocol 2 front-ends show 100000 + N as mate in N moves, and its negative as
-            // mated in N.
-            const int moves = (Infinity - std::abs(score) + 1) / 2;
-            std::printf("%d ", score > 0 ? 100000 + moves : -100000 - moves);
-        } else if (!protocolMode && score > MateThreshold) {
-            const int n = Infinity - score;
-            std::printf("%sMate%d ", n < 10 ? " " : "", n);
-        } else if (!protocolMode && score < -MateThreshold) {
-            const int n = score + Infinity;
-            std::printf("%sLost%d ", score < -32757 ? " " : "", n);
-        } else if (!protocolMode && score >= MateMaterialScore) {
-            std::printf("   Won ");
-        } else if (!protocolMode && score <= -MateMaterialScore) {
-            std::printf("  Lost ");
-        } else {
-            padNumber(score, 5);
-            std::printf("%d%c", score, score >= rootBeta ? '!' : score <= rootAlpha ? '?' : ' ');
-        }
+        const char mark = score >= rootBeta ? '!' : score <= rootAlpha ? '?' : ' ';
+        padNumber(score, 5);
+        std::printf("%d%c", score, protocol2 ? ' ' : mark);
+        if (protocol2 && mark != ' ')
+            laterMark = mark;
     }
     padNumber(elapsed, 6);
     std::printf("%d", elapsed);
     padNumber(static_cast<long long>(nodes), 10);
     std::printf("%.0f   ", nodes);
     buildPrincipalVariation(board);
-    std::printf("%s\n", pvText);
+    if (laterMark)
+        std::printf("%s%s%c\n", pvText, pvText[0] ? " " : "", laterMark);
+    else
+        std::printf("%s\n", pvText);
 }
 
 void reportSearchProgress() {
@@ -265,12 +293,26 @@ void printSearchStatistics(int score) {
         std::printf("(Easy Move)\n");
 }
 
+void printNote(const char* format, ...) {
+    if (uciMode)
+        std::printf("info string ");
+    else if (speaksXboard2())
+        std::printf("# ");
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
 void announceBookMove(Move move, int percent) {
     if (uciMode) {
         // A front-end reads the move alone; the annotation goes on a line of its own.
         char text[8];
         uciMoveText(text, move);
         std::printf("info string <Book %d%%>\nbestmove %s\n", percent, text);
+    } else if (speaksXboard2()) {
+        printNote("<Book %d%%>\n", percent);
+        announceXboardMove(move);
     } else {
         if (protocolMode)
             std::printf("move ");
@@ -280,19 +322,21 @@ void announceBookMove(Move move, int percent) {
 }
 
 void announceRootPosition(int staticEval, int legalMoves) {
-    std::printf("%sCurrent Position = %.2f\n", uciMode ? "info string " : "", staticEval / 100.0);
+    printNote("Current Position = %.2f\n", staticEval / 100.0);
     if (!protocolMode)
         std::printf("Number of Possible Moves = %d\n\n", legalMoves);
 }
 
 void announceNoLegalMove(int checker) {
-    if (uciMode)
-        std::printf("info string ");
-    std::printf(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
+    printNote(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
 }
 
 void announceResignation() {
-    std::printf(protocolMode ? "resign\n" : "I Resign!\n");
+    // UCI has no resignation: the front-end is told, and still gets the search's move.
+    if (uciMode)
+        printNote("I Resign!\n");
+    else
+        std::printf(protocolMode ? "resign\n" : "I Resign!\n");
 }
 
 void announceUciBestMove(Move move, const Board& board) {
@@ -320,7 +364,7 @@ void announceXboardMove(Move move) {
 }
 
 void announceMissingRootEntry() {
-    std::printf("Could Not Find First Ply Hash Entry!\n");
+    printNote("Could Not Find First Ply Hash Entry!\n");
 }
 
 void announceNoBestMove() {
@@ -328,9 +372,9 @@ void announceNoBestMove() {
 }
 
 void announceRecordFull() {
-    std::printf("Error - Already On Last Move!\n");
+    printNote("Error - Already On Last Move!\n");
 }
 
 void announcePondering(bool started) {
-    std::printf(started ? "Initiating Pondering\n" : "Finished Pondering\n");
+    printNote(started ? "Initiating Pondering\n" : "Finished Pondering\n");
 }

@@ -260,6 +260,10 @@ void       printSearchStatistics(int score);
 char* uciMoveText(char* out, Move move);
 void  padNumber(long long x, int width);
 
+// A line for the user that is no message of the protocol in use: an info string under UCI, a
+// comment line ("# ") under XBoard protocol 2, as it is in the console and protocol 1.
+void printNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The driver's announcements, each in the form of the interface in use: the book move (UCI
 // bestmove, XBoard move, the console's move with its weight), the root's static value and its
 // number of moves, no legal move, resignation; the move a UCI search answers its go with (0000

@@ -105,12 +105,12 @@ void allocTransTable() {
         const std::int64_t budget = (std::int64_t(1) << (n + 9)) / EntryBudgetBytes;
         if (allocateArrays(largestPrimeAtMost(budget))) {
             if (n != hashSizeLog2)
-                std::printf("Could not allocate the hash table of %d kb - using %d kb\n",
-                            1 << hashSizeLog2, 1 << n);
+                printNote("Could not allocate the hash table of %d kb - using %d kb\n",
+                          1 << hashSizeLog2, 1 << n);
             return;
         }
     }
-    std::printf("Could not allocate the hash table - out of memory!\n");
+    printNote("Could not allocate the hash table - out of memory!\n");
     std::exit(1);
 }
 

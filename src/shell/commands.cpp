@@ -1,5 +1,6 @@
 // The command interpreter: one table of console, XBoard and UCI words, compared in a fixed
 // order; a line that is no command is tried as a move.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 #include "shell/shell.h"
 
 namespace {
+
+// The longest fixed time a move is given (about eleven days).
+constexpr double MaxFixedSeconds = 1e6;
 
 char commandWords[MaxWords][LineSize];
 char commandWord[LineSize];  // word 0 upper-cased
@@ -243,7 +247,7 @@ int hint() {
 }
 int analyze() {
     analyzeMode = 1;
-    std::printf("Analyse mode: 'exit' to stop\n");
+    printNote("Analyse mode: 'exit' to stop\n");
     return CommandThink;
 }
 int easy() {
@@ -301,7 +305,7 @@ int countMovePaths() {
 int setSearchDepth() {
     const int n = argument();
     if (n < 2)
-        std::printf("Depth Must be At Least 2 ply!\n");
+        printNote("Depth Must be At Least 2 ply!\n");
     else {
         // No search goes deeper than the per-ply tables; a front-end's sd is a limit, where
         // the console's depth is a minimum that no clock cuts short.
@@ -310,19 +314,25 @@ int setSearchDepth() {
             xboardDepthLimit = depth;
         else
             defaultDepth = depth;
-        std::printf("Default Search Depth set to %d Ply\n", depth);
+        printNote("Default Search Depth set to %d Ply\n", depth);
     }
     return CommandDone;
 }
 int setSearchTime() {
-    const int n = argument();
-    if (n < 0)
-        std::printf("Time Must be At Least 0 seconds!\n");
-    else {
-        searchTime = static_cast<float>(n);
+    // Protocol 2 front-ends send fractions of a second; elsewhere the time is whole seconds.
+    const bool   fractions = speaksXboard2();
+    const double seconds =
+        fractions ? std::min(std::strtod(commandWords[1], nullptr), MaxFixedSeconds) : argument();
+    if (!(seconds >= 0)) {  // NaN too
+        printNote("Time Must be At Least 0 seconds!\n");
+    } else {
+        searchTime = static_cast<float>(seconds);
         if (protocolMode && !uciMode)
             xboardMoveTime = searchTime;  // a front-end's time per move, in place of the clocks
-        std::printf("Default Search Time set to %d seconds\n", n);
+        if (fractions)
+            printNote("Default Search Time set to %g seconds\n", static_cast<double>(searchTime));
+        else
+            printNote("Default Search Time set to %d seconds\n", static_cast<int>(seconds));
     }
     return CommandDone;
 }
@@ -391,8 +401,13 @@ int setBoard() {
     char fen[4 * LineSize];
     std::snprintf(fen, sizeof fen, "%s %s %s %s", commandWords[1], commandWords[2], commandWords[3],
                   commandWords[4]);
-    if (!setGamePosition(fen) && speaksXboard2())
-        std::printf("tellusererror Illegal position\n");
+    if (!setGamePosition(fen) && speaksXboard2()) {
+        // The FEN as sent, so that a front-end can tell which of its positions was refused.
+        std::printf("tellusererror Illegal position:");
+        for (int i = 1; i < wordCount; i++)
+            std::printf(" %s", commandWords[i]);
+        std::printf("\n");
+    }
     return CommandDone;
 }
 int goToMove() {

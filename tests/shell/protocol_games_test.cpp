@@ -399,7 +399,7 @@ TEST_F(Frontend, XboardProtocol2) {
         sendLine(engine, l);
     for (const char* expected :
          {"Illegal move: e2e5", "Error (unknown command): frobnicate", "Illegal move: e2e4",
-          "tellusererror Illegal position", "pong 1"}) {
+          "tellusererror Illegal position: 9/8 w - -", "pong 1"}) {
         while (readLine(engine, line, 5000) && line.rfind("BAD FEN", 0) == 0) {
         }
         EXPECT_EQ(line, expected) << engine.log;
