@@ -241,6 +241,10 @@ TEST_F(PersonalityTest, MessagesAreBoundedAndInUciFormAfterUci) {
          "info string ERROR reading personality.  Did not understand file entry 7;nothing\n" +
              uciLoaded,
          40},
+        {"UCI: nor a carriage return inside it", 1, "7;not\rhing\n40;window\n",
+         "info string ERROR reading personality.  Did not understand file entry 7;not hing\n" +
+             uciLoaded,
+         40},
         {"UCI: a text without a row", 1, "root:x:0:0:root:/root:/bin/bash\n",
          "info string No parameter read from Personality File " + path + ".  Continuing...\n", 29},
     };
