@@ -461,7 +461,7 @@ void loadPersonalityDefaults() {
 int readPersonality(std::FILE* file) {
     // Each line, its line feed included, goes into a fixed buffer; the part of an overlong line
     // beyond the buffer is dropped rather than read as a further entry.
-    static Reading reading;
+    static Reading reading;  // its message buffers are kept off the stack
     reading = Reading{};
     char line[PersonalityLineSize];
     for (int c = 0; c != EOF;) {
