@@ -20,14 +20,16 @@ accept_draws=Y    # Accept Drawn Games?: both sides' moves of drawn master games
 verbose=N         # Verbose Output?
 weight_by_elo=Y   # Weight Moves by ELO?: a move played by stronger winners weighs more
 
-# An empty scratch folder: no configuration, no book to start from, nothing to overwrite.
+# An empty scratch folder: nothing to overwrite. The book is named by its path there, so the study
+# starts from no book even where the engine finds the shipped data (as a build run from its own
+# folder does).
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (
     cd "$work"
     printf '%s\n' study "$games" "$max_ply" "$min_elo" "$min_length" "$accept_draws" \
         "$verbose" "$weight_by_elo" savebook book.dat quit |
-        env -u BOOKFILE -u PERSONALITYFILE -u EGTBPATH "$engine" >study.log 2>&1
+        env -u PERSONALITYFILE -u EGTBPATH BOOKFILE="$work/book.dat" "$engine" >study.log 2>&1
 )
 if ! grep -q 'Book Saved OK!' "$work/study.log"; then
     cat "$work/study.log" >&2

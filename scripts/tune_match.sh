@@ -25,11 +25,14 @@ mkdir -p "$runs"
 match=$build/tools/frontend_match
 [ -x "$match" ] || { echo "build the tools in $build first" >&2; exit 1; }
 
-# A working folder holding the configuration and the personality as default.per.
+# A working folder holding the configuration and the personality as default.per. The games
+# start from the openings with no book: the configuration names one that is nowhere, or the
+# engine run from its build folder would take the shipped one.
 tarsierDir() {  # PERSONALITY [SKILL]
     local d=$runs/work/$name-$2-$(basename "$1" .per)
     mkdir -p "$d"
     cp "$root/data/tarsier.cfg" "$d/tarsier.cfg"
+    printf 'OPBOOK no-book.dat\n' >>"$d/tarsier.cfg"
     cp "$1" "$d/default.per"
     if [ -n "${3:-}" ]; then printf 'WSKILL %s\nBSKILL %s\n' "$3" "$3" >>"$d/tarsier.cfg"; fi
     echo "$d"

@@ -118,7 +118,8 @@ bool       isFolder(const char* name);
 
 // The installed data folders, searched in order for a data file the working directory lacks:
 // the one beside the running program (an install moved to another prefix still finds its
-// files), then the one fixed at build time. "" where there is none.
+// files), then the one fixed at build time; for a program run from its build folder, the
+// source tree's data folder alone. "" where there is none.
 constexpr int DataFolderCount = 2;
 extern char   dataFolders[DataFolderCount][PathSize];
 void          findDataFolders();  // at start-up, before the file names are resolved

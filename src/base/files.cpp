@@ -1,6 +1,6 @@
 // Opening the files the engine reads: only regular files, so a device, a pipe or a folder named
 // where a book, a personality or a suite is expected is refused instead of hanging or reading
-// as empty. Finding the installed copies of the data files.
+// as empty. Finding the installed copies of the data files, or a build's own.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,6 +52,12 @@ bool isFolder(const char* name) {
 #ifndef TARSIER_DATA_DIR_FROM_BINARY
 #define TARSIER_DATA_DIR_FROM_BINARY ""
 #endif
+#ifndef TARSIER_BUILD_DIR
+#define TARSIER_BUILD_DIR ""
+#endif
+#ifndef TARSIER_SOURCE_DATA_DIR
+#define TARSIER_SOURCE_DATA_DIR ""
+#endif
 
 char dataFolders[DataFolderCount][PathSize];
 
@@ -74,6 +80,12 @@ bool findInstalled(const char* name, char* path, std::size_t size, bool (*found)
     return false;
 }
 
+bool isSameFolder(const char* a, const char* b) {
+    struct stat first, second;
+    return stat(a, &first) == 0 && stat(b, &second) == 0 && S_ISDIR(first.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 void findDataFolders() {
@@ -81,17 +93,27 @@ void findDataFolders() {
         folder[0] = '\0';
     char          program[PathSize];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length > 0 && *TARSIER_DATA_DIR_FROM_BINARY) {
+    char*         slash  = nullptr;
+    if (length > 0) {
         program[length] = '\0';
-        if (char* slash = std::strrchr(program, '/')) {
-            slash[1] = '\0';
-            char beside[PathSize];
-            char resolved[PATH_MAX];
-            // Only an existing folder is kept, by its plain name.
-            if (copyPath(beside, sizeof beside, program, TARSIER_DATA_DIR_FROM_BINARY) &&
-                realpath(beside, resolved) && isFolder(resolved))
-                std::snprintf(dataFolders[0], PathSize, "%s", resolved);
-        }
+        slash           = std::strrchr(program, '/');
+    }
+    if (slash)
+        slash[1] = '\0';  // the program's folder
+    // A build that was not installed runs from the folder it was built in: its data are the
+    // source tree's, whatever an installed copy elsewhere holds.
+    if (slash && *TARSIER_BUILD_DIR && isSameFolder(program, TARSIER_BUILD_DIR) &&
+        isFolder(TARSIER_SOURCE_DATA_DIR)) {
+        std::snprintf(dataFolders[0], PathSize, "%s", TARSIER_SOURCE_DATA_DIR);
+        return;
+    }
+    if (slash && *TARSIER_DATA_DIR_FROM_BINARY) {
+        char beside[PathSize];
+        char resolved[PATH_MAX];
+        // Only an existing folder is kept, by its plain name.
+        if (copyPath(beside, sizeof beside, program, TARSIER_DATA_DIR_FROM_BINARY) &&
+            realpath(beside, resolved) && isFolder(resolved))
+            std::snprintf(dataFolders[0], PathSize, "%s", resolved);
     }
     if (std::strcmp(dataFolders[0], TARSIER_DATA_DIR) != 0)
         std::snprintf(dataFolders[1], PathSize, "%s", TARSIER_DATA_DIR);

@@ -76,5 +76,6 @@ int learnBookMove(const Board& board, Move move, int rating, bool weightByElo, b
 bool writeBook(std::FILE* file);
 // Writes the book to a temporary file beside the target (the file a symbolic link names, so
 // the link stays) and renames it into place; on any failure the old file stays as it was.
+// First removes the temporary files that interrupted saves of the same target left.
 // Prints its failure messages.
 bool saveBookAs(const char* fileName);

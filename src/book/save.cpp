@@ -1,10 +1,13 @@
 // Saving the book: the book in memory in the file form the loader reads, replacing a file only
 // once the new one is complete.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +62,47 @@ mode_t modeFor(const char* fileName) {
     return 0666 & ~mask;
 }
 
+// A save writes "<book>.savebook-" and mkstemp's six letters beside the book, then renames it.
+constexpr char TemporaryMark[]  = ".savebook-";
+constexpr int  TemporaryLetters = 6;
+
+bool isTemporaryOf(const char* entry, const std::string& book) {
+    const std::size_t mark = sizeof TemporaryMark - 1;
+    if (std::strncmp(entry, book.c_str(), book.size()) != 0 ||
+        std::strncmp(entry + book.size(), TemporaryMark, mark) != 0)
+        return false;
+    const char* letters = entry + book.size() + mark;
+    for (int i = 0; i < TemporaryLetters; i++)
+        if (!std::isalnum(static_cast<unsigned char>(letters[i])))
+            return false;
+    return letters[TemporaryLetters] == '\0';
+}
+
+// Removes what an interrupted save of this book left: our own temporary files of its name, and
+// only regular files of this user that no save in progress holds locked.
+void removeStaleTemporaries(const std::string& target) {
+    const std::size_t slash   = target.rfind('/');
+    const std::string folder  = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string book    = target.substr(folder.size());
+    DIR* const        listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = readdir(listing)) {
+        if (!isTemporaryOf(entry->d_name, book))
+            continue;
+        const std::string path = folder + entry->d_name;
+        const int descriptor   = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat info;
+        if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            unlink(path.c_str());
+        close(descriptor);
+    }
+    closedir(listing);
+}
+
 }  // namespace
 
 bool writeBook(std::FILE* file) {
@@ -80,23 +124,27 @@ bool writeBook(std::FILE* file) {
 
 bool saveBookAs(const char* fileName) {
     // The temporary file goes beside the file the name refers to, which the rename replaces.
-    const std::string target    = resolveLinks(fileName);
-    const std::size_t length    = target.size();
-    char* const       temporary = length ? static_cast<char*>(std::malloc(length + 8)) : nullptr;
-    if (!temporary) {
+    const std::string target = resolveLinks(fileName);
+    if (target.empty()) {
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;
     }
-    std::memcpy(temporary, target.c_str(), length);
-    std::memcpy(temporary + length, ".XXXXXX", 8);
-    const int        descriptor = mkstemp(temporary);
-    std::FILE* const file       = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
+    removeStaleTemporaries(target);
+    std::string temporary  = target + TemporaryMark + std::string(TemporaryLetters, 'X');
+    const int   descriptor = mkstemp(temporary.data());
+    // Locked through a second descriptor until the file has its final name or is gone, so that
+    // the clean-up of a save running beside this one leaves it be.
+    const int        lock = descriptor < 0 ? -1 : dup(descriptor);
+    std::FILE* const file = descriptor < 0 ? nullptr : fdopen(descriptor, "w");
+    if (lock >= 0)
+        flock(lock, LOCK_EX | LOCK_NB);
     if (!file) {
         if (descriptor >= 0) {
+            unlink(temporary.c_str());
             close(descriptor);
-            unlink(temporary);
         }
-        std::free(temporary);
+        if (lock >= 0)
+            close(lock);
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;
     }
@@ -106,12 +154,12 @@ bool saveBookAs(const char* fileName) {
     written      = fsync(descriptor) == 0 && written;
     written      = std::fclose(file) == 0 && written;
     // Only a complete file replaces the old one.
-    if (!written || std::rename(temporary, target.c_str()) != 0) {
-        unlink(temporary);
-        std::free(temporary);
+    const bool saved = written && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!saved) {
+        unlink(temporary.c_str());
         std::printf("Error Writing Output File %s - Book Not Saved!\n", fileName);
-        return false;
     }
-    std::free(temporary);
-    return true;
+    if (lock >= 0)
+        close(lock);
+    return saved;
 }

@@ -186,8 +186,14 @@ extern int kingDistanceTable[64][64];
 void loadPersonalityDefaults();
 // Defaults first, then the file named by personalityFile, with every message of the reader.
 void loadPersonalityFile();
-// Reads personality lines from an open stream (the file reader's loop, also used by the fuzzer).
-void                  readPersonality(std::FILE* file);
+// Replaces the personality in force with the file's (an installed copy for a name the working
+// directory lacks) and answers true; a file that cannot be opened or sets no parameter is
+// reported and leaves the parameters and personalityFile as they were. The caller rebuilds
+// the tables.
+bool switchPersonality(const char* name);
+// Reads personality lines from an open stream (the file reader's loop, also used by the
+// fuzzer) with their messages; answers how many lines set a parameter.
+int                   readPersonality(std::FILE* file);
 void                  setParameter(int index, int value);
 int                   getParameter(int index);  // 0 for an index that selects no variable
 const PersonalityRow* findParameter(const char* name);

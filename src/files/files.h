@@ -76,6 +76,7 @@ void        saveBook();  // SAVEBOOK: asks for the file name, then saves
 // Saving the game
 
 // PGNSAVE: appends the game as it stands (the recorded plies up to the current position, from
-// the record's start position) to the file as standard PGN, and says so. A file that cannot be
-// opened or written is reported; false then, and the game is untouched either way.
+// the record's start position) to the file as standard PGN, and says so with the file's full
+// path. A file that cannot be opened or written is reported; false then, with the file as it
+// was (none, where the save made it), and the game is untouched either way.
 bool saveGamePgn(const char* fileName);

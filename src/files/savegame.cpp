@@ -1,6 +1,9 @@
 // Saving the game record as PGN in the export form other programs read: the seven tag roster
 // (and SetUp/FEN for a game from a set-up position), move numbers, standard notation with
 // capital promotion letters, lines of at most 79 characters and the result.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -103,18 +106,40 @@ std::string gameText() {
     return text;
 }
 
+// The name of the file as the user can find it from anywhere.
+std::string fullPath(const char* fileName) {
+    char folder[PathSize];
+    if (fileName[0] == '/' || !getcwd(folder, sizeof folder))
+        return fileName;
+    while (fileName[0] == '.' && fileName[1] == '/')
+        fileName += 2;
+    return std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + fileName;
+}
+
 }  // namespace
 
 bool saveGamePgn(const char* fileName) {
     const std::string text = gameText();
-    OutputFile        out;
+    // What the file held before, so that a failed save leaves whole games only: a file cut
+    // back to its old length, or none where the save made it.
+    struct stat before;
+    const bool  existed = stat(fileName, &before) == 0;
+    OutputFile  out;
     if (!openOutputFile(out, fileName, "a")) {
         std::printf("Can't Open Output File %s!\n", fileName);
         return false;
     }
+    struct stat opened;
+    const bool  regular = fstat(fileno(out.file), &opened) == 0 && S_ISREG(opened.st_mode);
+    const off_t length  = regular ? opened.st_size : 0;
     writeOutputBytes(out, text.data(), text.size());
-    if (!closeOutput(out))
-        return false;  // reported by the writer
-    std::printf("Game Saved to %s\n", fileName);
+    if (!closeOutput(out)) {  // reported by the writer
+        if (regular && !existed)
+            unlink(fileName);
+        else if (regular && truncate(fileName, length) != 0)
+            std::printf("Could not restore %s: the last game in it is incomplete!\n", fileName);
+        return false;
+    }
+    std::printf("Game Saved to %s\n", fullPath(fileName).c_str());
     return true;
 }

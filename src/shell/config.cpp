@@ -92,6 +92,33 @@ void upperCaseKey(char* text) {
         *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
+// The command-line options in the order they apply; each is given the text after its key.
+struct CommandLineOption {
+    const char* key;
+    void (*apply)(const char* value);
+};
+const CommandLineOption commandLineOptions[] = {
+    {"HASH", [](const char* value) { hashSizeLog2 = readNumber(value); }},
+    {"WSKILL", [](const char* value) { whiteSkill = readNumber(value); }},
+    {"BSKILL", [](const char* value) { blackSkill = readNumber(value); }},
+    {"TBLOC=", [](const char* value) { copySetting(tablebaseDir, value); }},
+    {"BOOK=", [](const char* value) { copySetting(bookFile, value); }},
+    {"PERSON=", [](const char* value) { copySetting(personalityFile, value); }},
+    {"EPDTEST=", [](const char* value) { copySetting(epdTestFile, value); }},
+    {"ST", [](const char* value) { epdTestSeconds = readNumber(value); }},
+};
+
+// Brings a setting into its range, saying so: a value given out of range is not what runs.
+void clampSetting(int& setting, const char* name, int minimum, int maximum) {
+    const int clamped = setting < minimum ? minimum : setting > maximum ? maximum : setting;
+    if (clamped != setting)
+        std::printf(
+            "%s was outside the allowed range of %d to %d (given at %d) and was reset to "
+            "%d\n",
+            name, minimum, maximum, setting, clamped);
+    setting = clamped;
+}
+
 }  // namespace
 
 void readConfigFile() {
@@ -191,23 +218,16 @@ int parseCommandLine(int argc, char** argv) {
             printCommandLineHelp();
             return 0;
         }
-        // Every test searches the whole argument, so one argument can set several values.
-        if (const char* at = std::strstr(argument, "HASH"))
-            hashSizeLog2 = readNumber(at + 4);
-        if (const char* at = std::strstr(argument, "WSKILL"))
-            whiteSkill = readNumber(at + 6);
-        if (const char* at = std::strstr(argument, "BSKILL"))
-            blackSkill = readNumber(at + 6);
-        if (const char* at = std::strstr(argument, "TBLOC="))
-            copySetting(tablebaseDir, at + 6);
-        if (const char* at = std::strstr(argument, "BOOK="))
-            copySetting(bookFile, at + 5);
-        if (const char* at = std::strstr(argument, "PERSON="))
-            copySetting(personalityFile, at + 7);
-        if (const char* at = std::strstr(argument, "EPDTEST="))
-            copySetting(epdTestFile, at + 8);
-        if (const char* at = std::strstr(argument, "ST"))
-            epdTestSeconds = readNumber(at + 2);
+        // Every option is searched for in the whole argument, so one argument can set several.
+        bool known = false;
+        for (const CommandLineOption& option : commandLineOptions)
+            if (const char* at = std::strstr(argument, option.key)) {
+                option.apply(at + std::strlen(option.key));
+                known = true;
+            }
+        // A mistyped option would otherwise pass unseen; the others still count.
+        if (!known)
+            std::printf("Unknown option %s ignored\n", argv[i]);
     }
     return 1;
 }
@@ -233,18 +253,9 @@ void useInstalledDataFiles() {
 }
 
 void clampSettings() {
-    if (hashSizeLog2 < 0)
-        hashSizeLog2 = 0;
-    if (hashSizeLog2 > 20)
-        hashSizeLog2 = 20;
-    if (whiteSkill < 1)
-        whiteSkill = 1;
-    if (whiteSkill > 10)
-        whiteSkill = 10;
-    if (blackSkill < 1)
-        blackSkill = 1;
-    if (blackSkill > 10)
-        blackSkill = 10;
+    clampSetting(hashSizeLog2, "HASH", 0, 20);
+    clampSetting(whiteSkill, "WSKILL", 1, 10);
+    clampSetting(blackSkill, "BSKILL", 1, 10);
 }
 
 void printCommandLineHelp() {

@@ -298,13 +298,12 @@ int acceptUciOption() {
         whiteSkill = blackSkill = number;
     } else if (sameWord(name, "PERSONALITY") && value[0]) {
         // As at start-up: the defaults, then the file, and every table built from them; the
-        // stored scores were made by the old parameters.
-        std::snprintf(personalityFile, sizeof personalityFile, "%s", value);
-        useInstalledFile(personalityFile);
-        loadPersonalityFile();
-        initEval();
-        initCaptureValues();
-        freeTransTable();
+        // stored scores were made by the old parameters. A file refused changes nothing.
+        if (switchPersonality(value)) {
+            initEval();
+            initCaptureValues();
+            freeTransTable();
+        }
     } else {
         std::printf("info string Unknown option or value: %s%s%s\n", name, value[0] ? " = " : "",
                     value);

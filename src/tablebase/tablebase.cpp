@@ -1,8 +1,12 @@
 // Endgame tablebases: start-up with the cache, and the probe with its score conversion.
 #include "tablebase/tablebase.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tablebase/tablebase_internal.h"
 
@@ -46,6 +50,11 @@ void fillPieceLists(const Board& board, PieceLists& lists) {
 
 void initTablebases() {
     std::printf("Checking for Tablebase Files\n");
+    // A folder named by the user that is not there is said (the reader reports any other
+    // failure); the built-in name is only where tables would be if nobody named any.
+    struct stat info;
+    if (std::strcmp(tablebaseDir, "TB") != 0 && stat(tablebaseDir, &info) != 0 && errno == ENOENT)
+        std::printf("Could not find Tablebase Folder %s.  Continuing...\n", tablebaseDir);
     tbMaxPieces = initialiseTables(tablebaseDir);
     if (tbMaxPieces == 0)
         return;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/base.h"
 
@@ -96,6 +97,79 @@ TEST_F(InstalledFiles, NoFoldersNoLookup) {
     char path[PathSize] = "unchanged";
     EXPECT_FALSE(findInstalledFile("book.dat", path, sizeof path));
     EXPECT_STREQ(path, "unchanged");
+}
+
+// Runs the engine with "quit" in the folder, without the variables that name its files unless
+// the case sets one, and answers what it printed.
+std::string startIn(const std::string& folder, const std::string& binary,
+                    const std::string& variables = "") {
+    const std::string command = "cd '" + folder +
+                                "' && printf 'quit\\n' | env -u BOOKFILE -u PERSONALITYFILE -u "
+                                "EGTBPATH " +
+                                variables + " '" + binary + "' 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    std::string out;
+    char        buffer[4096];
+    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+// A front-end that starts a build that was not installed in the build's folder (or anywhere
+// else) used to get no configuration, book or personality; it now gets the source tree's.
+TEST_F(InstalledFiles, AnUninstalledBuildReadsTheSourceTreesData) {
+    const std::string data = std::string(TARSIER_SOURCE_DIR) + "/data";
+    // A copy of the engine away from its build folder is no longer that build.
+    const std::string copy = root + "/second/tarsier";
+    ASSERT_EQ(std::system(("cp '" + std::string(TARSIER_BINARY) + "' '" + copy + "'").c_str()), 0);
+    std::string buildFolder = TARSIER_BINARY;
+    buildFolder.erase(buildFolder.rfind('/'));
+    ASSERT_EQ(std::system(("cp '" + data + "/default.per' '" + root + "/first/'").c_str()), 0);
+
+    const struct {
+        std::string              folder, binary, variables;
+        std::vector<std::string> lines;  // each a whole line of the output
+        bool                     readsSource;
+    } cases[] = {
+        {root + "/work",
+         TARSIER_BINARY,
+         "",
+         {"Loading Opening Book " + data + "/book.dat ... OK",
+          "Loading Personality File " + data + "/default.per ... OK"},
+         true},
+        {buildFolder,
+         TARSIER_BINARY,
+         "",  // where engine dialogs start an engine
+         {"Loading Opening Book " + data + "/book.dat ... OK"},
+         true},
+        // The working directory's own file and the environment still come first.
+        {root + "/first",
+         TARSIER_BINARY,
+         "PERSONALITYFILE=tuned.per",
+         {"Loading Personality File " + data + "/tuned.per ... OK"},
+         true},
+        {root + "/first",
+         TARSIER_BINARY,
+         "",
+         {"Loading Personality File default.per ... OK"},
+         true},
+        {root + "/work", copy, "", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + " " + c.binary + " " + c.variables);
+        const std::string out = startIn(c.folder, c.binary, c.variables);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << out;
+        // The configuration has no copy in these folders: it is the source tree's, or none.
+        EXPECT_EQ(out.find("Could not Load Config File") == std::string::npos, c.readsSource)
+            << out;
+        if (!c.readsSource) {
+            EXPECT_EQ(out.find(data), std::string::npos) << out;
+        }
+    }
 }
 
 }  // namespace

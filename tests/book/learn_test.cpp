@@ -1,7 +1,13 @@
 // Learning single moves, writing the book and saving it in place of an old file.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "book/book_test_support.h"
@@ -247,6 +253,83 @@ TEST_F(BookSave, AFailureIsReportedAndLeavesTheOldFileAlone) {
     std::remove(loop.c_str());
     rmdir(occupied.c_str());
     rmdir(dir.c_str());
+}
+
+// A save that was killed before its rename used to leave its temporary file for good. The next
+// save of the same book removes what such a save left, and nothing else: not a file of another
+// name, not one that only looks alike, not a link or a folder, not the file of a save still
+// running (it holds its file locked).
+TEST_F(BookSave, RemovesWhatAnInterruptedSaveOfTheBookLeft) {
+    const std::string dir = scratchPath("stale");
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string target = dir + "/book.dat";
+    learnBookMove(positionOf(StartFen), E2E4, 0, false, false);
+    ASSERT_TRUE(saveBookAs(target.c_str()));
+    const std::string saved = fileText(target);
+
+    // A save killed as it writes (by the file-size limit's signal) leaves its file behind.
+    learnBookMove(positionOf(StartFen), D2D4, 0, false, false);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit none = {0, 0}, size = {8, 8};
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &size);
+        saveBookAs(target.c_str());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    EXPECT_EQ(fileText(target), saved) << "the old book is intact";
+    ASSERT_EQ(entriesOf(dir), 4) << "the killed save left its file";
+
+    const struct {
+        const char* name;
+        const char* kind;  // "file", "link", "folder", "busy" (a save still running)
+        bool        removed;
+    } cases[] = {
+        {"book.dat.savebook-Ab12Cd", "file", true},
+        {"book.dat.savebook-zzzzzz", "file", true},
+        {"book.dat.backup", "file", false},
+        {"book.dat.savebook-Ab12C", "file", false},
+        {"book.dat.savebook-Ab12Cde", "file", false},
+        {"book.dat.savebook-Ab_2Cd", "file", false},
+        {"book.dat.savebook-Ab12Cd.old", "file", false},
+        {"other.dat.savebook-Ab12Cd", "file", false},
+        {"xbook.dat.savebook-Ab12Cd", "file", false},
+        {"book.dat.savebook-Link12", "link", false},
+        {"book.dat.savebook-Fold12", "folder", false},
+        {"book.dat.savebook-Busy12", "busy", false},
+    };
+    int busy = -1;
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.name, kind = c.kind;
+        if (kind == "folder") {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        } else if (kind == "link") {
+            ASSERT_EQ(symlink("book.dat.backup", path.c_str()), 0);
+        } else {
+            const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(file, 0) << path;
+            if (kind == "busy")
+                ASSERT_EQ(flock(busy = file, LOCK_EX), 0);
+            else
+                close(file);
+        }
+    }
+    EXPECT_TRUE(saveBookAs(target.c_str()));
+    close(busy);
+    EXPECT_EQ(fileText(target), bookText());
+    int left = 0;
+    for (const auto& c : cases) {
+        struct stat info;
+        const bool  there = lstat((dir + "/" + c.name).c_str(), &info) == 0;
+        EXPECT_NE(there, c.removed) << c.name;
+        left += there;
+    }
+    EXPECT_EQ(entriesOf(dir), 3 + left) << "the killed save's file is gone as well";
+    const int removed = std::system(("rm -rf '" + dir + "'").c_str());
+    (void)removed;
 }
 
 }  // namespace

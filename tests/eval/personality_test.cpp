@@ -36,8 +36,16 @@ std::string loadText(const std::string& content) {
     return out;
 }
 
-std::string loaded(const std::string& path, const std::string& body) {
-    return "Loading Personality File " + path + " ... " + body + "OK\n";
+std::string repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; i++)
+        all += text;
+    return all;
+}
+
+std::string loaded(const std::string& path, const std::string& body,
+                   const std::string& ending = "OK\n") {
+    return "Loading Personality File " + path + " ... " + body + ending;
 }
 
 class PersonalityTest : public EvalTest {};
@@ -74,11 +82,13 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
 
 TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
     const std::string path = personalityPath();
+    const char*       none = "No Parameter Read.  Continuing...\n";  // in place of "OK"
     struct Case {
         const char* line;
         const char* message;
         int*        variable;
         int         expected;
+        const char* ending = "OK\n";
     };
     const Case cases[] = {
         {"500 ; person.delta_level\n", "", &delta_level, 500},
@@ -92,7 +102,7 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
          &draw_score, -50},
         {"5;ISOLATED_PAWN\n",
          "\nERROR reading personality.  Did not understand file entry 5;ISOLATED_PAWN\n\n",
-         &isolated_pawn, 18},
+         &isolated_pawn, 18, none},
         {"abc ; person.window\n",
          "\nwindow was outside the allowed range of 10 to 80 (given at 0) and was reset to 10\n",
          &window, 10},
@@ -106,16 +116,16 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
          "\nrook_score was outside the allowed range of 400 to 600 (given at -2147483648) and was "
          "reset to 400\n",
          &rook_score, 400},
-        {"9 person.window\n", "", &window, 29},  // no ';': skipped
-        {"\n", "", &window, 29},                 // blank line
-        {"13;person.window", "", &window, 13},   // last line without a line feed
+        {"9 person.window\n", "", &window, 29, none},  // no ';': skipped
+        {"\n", "", &window, 29, none},                 // blank line
+        {"13;person.window", "", &window, 13},         // last line without a line feed
         // The prefix moves the name start on by its length wherever it stands.
         {"20 ; bad person.window\n",
          "\nERROR reading personality.  Did not understand file entry 20 ; bad person.window\n\n",
-         &window, 29},
+         &window, 29, none},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(loadText(c.line), loaded(path, c.message)) << c.line;
+        EXPECT_EQ(loadText(c.line), loaded(path, c.message, c.ending)) << c.line;
         EXPECT_EQ(*c.variable, c.expected) << c.line;
     }
 
@@ -176,6 +186,126 @@ TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
         EXPECT_NE(text.find(std::to_string(row->defaultValue) + ";person." + row->name + "\n"),
                   std::string::npos)
             << row->name;
+}
+
+// A junk file used to print one message per row (a front-end's log got millions of lines, and
+// after uci they were not UCI); a text without a row said "OK".
+TEST_F(PersonalityTest, MessagesAreBoundedAndInUciFormAfterUci) {
+    const std::string path = personalityPath();
+    std::string       junk;
+    for (int i = 0; i < 100000; i++)
+        junk += std::to_string(i) + ";no_such_parameter\n";
+    const std::string unknown =
+        "\nERROR reading personality.  Did not understand file entry 7;nothing\n\n";
+    std::string tenUnknown;
+    for (int i = 0; i < 10; i++)
+        tenUnknown += unknown;
+    const std::string range =
+        "window was outside the allowed range of 10 to 80 (given at 99) and was reset to 80";
+    const std::string uciLoaded = "info string Personality File " + path + " loaded\n";
+    const struct {
+        const char* what;
+        int         uci;
+        std::string content;
+        std::string expected;
+        int         window;
+    } cases[] = {
+        {"the console's own texts up to the cap", 0, repeat("7;nothing\n", 10) + "40;window\n",
+         loaded(path, tenUnknown), 40},
+        {"one more is counted", 0, repeat("7;nothing\n", 11) + "40;window\n",
+         loaded(path, tenUnknown + "\n... and 1 more entry not understood\n"), 40},
+        {"each kind has its own cap", 0, repeat("7;nothing\n", 12) + repeat("99;window\n", 13),
+         loaded(path, tenUnknown + repeat("\n" + range + "\n", 10) +
+                          "\n... and 2 more entries not understood\n"
+                          "\n... and 3 more values reset to their range\n"),
+         80},
+        {"a flood of junk", 0, junk + "40;window\n",
+         loaded(path,
+                [&] {
+                    std::string first;
+                    for (int i = 0; i < 10; i++)
+                        first += "\nERROR reading personality.  Did not understand file entry " +
+                                 std::to_string(i) + ";no_such_parameter\n\n";
+                    return first;
+                }() +
+                    "\n... and 99990 more entries not understood\n"),
+         40},
+        {"a text without a row", 0, "root:x:0:0:root:/root:/bin/bash\n\n",
+         loaded(path, "", "No Parameter Read.  Continuing...\n"), 29},
+        {"UCI: one line a kind, the rest counted", 1, junk + "99;window\n7;nothing\n",
+         "info string ERROR reading personality.  Did not understand file entry "
+         "0;no_such_parameter (and 100000 more entries not understood)\ninfo string " +
+             range + "\n" + uciLoaded,
+         80},
+        {"UCI: a line's own line breaks are not sent", 1, "7;nothing\r\n40;window\r\n",
+         "info string ERROR reading personality.  Did not understand file entry 7;nothing\n" +
+             uciLoaded,
+         40},
+        {"UCI: nor a carriage return inside it", 1, "7;not\rhing\n40;window\n",
+         "info string ERROR reading personality.  Did not understand file entry 7;not hing\n" +
+             uciLoaded,
+         40},
+        {"UCI: a text without a row", 1, "root:x:0:0:root:/root:/bin/bash\n",
+         "info string No parameter read from Personality File " + path + ".  Continuing...\n", 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uciMode               = c.uci;
+        const std::string out = loadText(c.content);
+        uciMode               = 0;
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(window, c.window);
+    }
+    uciMode = 1;
+    std::snprintf(personalityFile, sizeof personalityFile, "no-such-file.per");
+    testing::internal::CaptureStdout();
+    loadPersonalityFile();
+    uciMode = 0;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "info string Could not find Personality File no-such-file.per.  Continuing...\n");
+    std::snprintf(personalityFile, sizeof personalityFile, "default.per");
+}
+
+// A personality chosen while the engine runs used to fall back to the defaults when its file
+// could not be read, losing the one in force.
+TEST_F(PersonalityTest, ASwitchRefusedKeepsThePersonalityInForce) {
+    const std::string     inForce = writeFile(personalityPath(), "40;person.window\n");
+    const std::string     other   = writeFile(personalityPath() + "2", "12;person.window\n");
+    const std::string     text    = writeFile(personalityPath() + "3", "no parameter here\n");
+    const NonRegularFiles devices("other.per");
+    const struct {
+        std::string name;
+        std::string message;  // after "info string "
+        bool        switched;
+    } cases[] = {
+        {other, "Personality File " + other + " loaded", true},
+        {"no-such-file.per",
+         "Could not find Personality File no-such-file.per.  Personality unchanged", false},
+        {"/dev/null", "Could not find Personality File /dev/null.  Personality unchanged", false},
+        {devices.paths[0],
+         "Could not find Personality File " + devices.paths[0] + ".  Personality unchanged", false},
+        {text, "No parameter read from Personality File " + text + ".  Personality unchanged",
+         false},
+    };
+    uciMode = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(switchPersonality(inForce.c_str()));
+        shield_one = 9;  // set by hand after the load: kept as it is when the switch is refused
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(switchPersonality(c.name.c_str()), c.switched);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string " + c.message + "\n");
+        EXPECT_EQ(window, c.switched ? 12 : 40);
+        EXPECT_EQ(shield_one, c.switched ? 5 : 9);
+        EXPECT_EQ(std::string(personalityFile), c.switched ? other : inForce);
+    }
+    uciMode = 0;
+    std::remove(other.c_str());
+    std::remove(text.c_str());
+    loadPersonalityDefaults();
+    std::snprintf(personalityFile, sizeof personalityFile, "default.per");
 }
 
 TEST_F(PersonalityTest, EveryRowOwnsItsVariable) {

@@ -2,11 +2,16 @@
 // reader and by a strict reader of the export form written here on the front-end's board; the
 // result tag from the final position; appending; files that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -357,6 +362,90 @@ TEST_F(SaveGame, UnwritableFileIsReportedAndTheGameKept) {
     EXPECT_EQ(run("pgnsave " + file), "Game Saved to " + file + "\n");
     std::istringstream in(readTextFile(file));
     EXPECT_EQ(readExported(in).moves, played);
+}
+
+// A save that failed part way (a full disk, a file-size limit) used to leave part of a game in
+// the file, and the next save then followed it on the same line. The file now holds whole games
+// only: cut back to what it held, or gone where the save made it. Each case saves in a child
+// whose file-size limit lets the game in only in part.
+TEST_F(SaveGame, AFailedSaveLeavesWholeGamesOnly) {
+    play(consoleGame);
+    const std::string earlier = "[Event \"earlier\"]\n\n1. e4 *\n\n";
+    const struct {
+        const char* what;
+        bool        existed;
+        long        room;  // bytes the limit allows beyond what the file held
+    } cases[] = {
+        {"a file the save made", false, 100},
+        {"an existing file, part of the game written", true, 100},
+        {"an existing file, nothing written", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file.c_str());
+        if (c.existed) {
+            std::FILE* out = std::fopen(file.c_str(), "w");
+            ASSERT_NE(out, nullptr);
+            std::fputs(earlier.c_str(), out);
+            std::fclose(out);
+        }
+        // What the child says comes through a pipe: the limit holds for every file it writes.
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
+        const long  limit = (c.existed ? static_cast<long>(earlier.size()) : 0) + c.room;
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(said[1], 1);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            setrlimit(RLIMIT_FSIZE, &size);
+            _exit(saveGamePgn(file.c_str()) ? 1 : 0);
+        }
+        close(said[1]);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail";
+        std::string message;
+        char        buffer[256];
+        for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, static_cast<std::size_t>(n));
+        close(said[0]);
+        EXPECT_EQ(message, "Error Writing Output File " + file + "!\n");
+        struct stat info;
+        EXPECT_EQ(stat(file.c_str(), &info) == 0, c.existed);
+        if (c.existed) {
+            EXPECT_EQ(readTextFile(file), earlier);
+        }
+
+        // The next save that can write appends a whole game after the whole games.
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(saveGamePgn(file.c_str()));
+        testing::internal::GetCapturedStdout();
+        const std::string text = readTextFile(file);
+        ASSERT_EQ(text.rfind(c.existed ? earlier : "", 0), 0u) << text;
+        std::istringstream in(text.substr(c.existed ? earlier.size() : 0));
+        const SavedGame    saved = readExported(in);
+        ASSERT_TRUE(saved.ok) << saved.why << "\n" << text;
+        EXPECT_EQ(saved.moves, recordedMoves());
+    }
+}
+
+// A relative name is said with the folder it was written in.
+TEST_F(SaveGame, SaysTheFullPathOfTheFileWritten) {
+    char here[PathSize], folder[PathSize];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_NE(realpath(dir.c_str(), folder), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const struct {
+        std::string name, said;
+    } cases[] = {
+        {"games.pgn", std::string(folder) + "/games.pgn"},
+        {"./games.pgn", std::string(folder) + "/games.pgn"},
+        {file, file},  // a full path as given
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run("pgnsave " + c.name), "Game Saved to " + c.said + "\n") << c.name;
+    ASSERT_EQ(chdir(here), 0);
 }
 
 }  // namespace

@@ -198,6 +198,68 @@ TEST(CommandLine, EchoesArgumentsUpperCasedUpToTheEqualsSign) {
     setDefaults();
 }
 
+// A mistyped option and a value out of range used to pass without a word.
+TEST(CommandLine, SaysWhatItIgnoresOrClamps) {
+    const std::string range = " was outside the allowed range of ";
+    const struct {
+        std::vector<std::string> args;
+        std::string              printed;  // after "N Argument(s) Obtained"
+        int                      hash, white, black;
+    } cases[] = {
+        {{"--foo"}, "Argument 1: --FOO\nUnknown option --foo ignored\n", 14, 10, 10},
+        // The arguments after it still count.
+        {{"-v", "hash8"},
+         "Argument 1: -V\nUnknown option -v ignored\nArgument 2: HASH8\n",
+         8,
+         10,
+         10},
+        {{"hash99"},
+         "Argument 1: HASH99\nHASH" + range + "0 to 20 (given at 99) and was reset to 20\n",
+         20,
+         10,
+         10},
+        {{"hash-1"},
+         "Argument 1: HASH-1\nHASH" + range + "0 to 20 (given at -1) and was reset to 0\n",
+         0,
+         10,
+         10},
+        {{"wskill0", "bskill11"},
+         "Argument 1: WSKILL0\nArgument 2: BSKILL11\nWSKILL" + range +
+             "1 to 10 (given at 0) and was reset to 1\nBSKILL" + range +
+             "1 to 10 (given at 11) and was reset to 10\n",
+         14,
+         1,
+         10},
+        {{"hash0", "wskill1", "bskill10"},
+         "Argument 1: HASH0\nArgument 2: WSKILL1\nArgument 3: BSKILL10\n",
+         0,
+         1,
+         10},
+        {{"hash20", "st5", "tbloc=x"},
+         "Argument 1: HASH20\nArgument 2: ST5\nArgument 3: TBLOC=x\n",
+         20,
+         10,
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        setDefaults();
+        std::vector<char*> argv = {const_cast<char*>("tarsier")};
+        for (const std::string& a : c.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(parseCommandLine(static_cast<int>(c.args.size()) + 1, argv.data()), 1);
+        clampSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::to_string(c.args.size()) + " Argument(s) Obtained\n" + c.printed);
+        EXPECT_EQ(hashSizeLog2, c.hash);
+        EXPECT_EQ(whiteSkill, c.white);
+        EXPECT_EQ(blackSkill, c.black);
+    }
+    setDefaults();
+}
+
 TEST(Environment, OverridesFileNames) {
     setDefaults();
     setenv("EGTBPATH", "/env/tb", 1);

@@ -4,7 +4,8 @@
 // Per case, optional:
 //   NAME.args   command-line arguments, one per line
 //   NAME.files/ files copied into the working directory (after the shipped data folder)
-//   NAME.bare   run in an empty working directory instead of a copy of the data folder
+//   NAME.bare   run in an empty working directory instead of a copy of the data folder, by a
+//               copy of the engine away from its build folder: one that has no data anywhere
 //   NAME.status the exit status expected (0 without it)
 // Every case runs with EGTBPATH naming a directory that does not exist: no tablebases.
 // In expected files "<*>" matches any text within a line and "<#>" one number, so that
@@ -69,7 +70,7 @@ struct RunResult {
     int         status;
 };
 
-RunResult runEngine(const std::string& workDir, const std::string& input,
+RunResult runEngine(const std::string& binary, const std::string& workDir, const std::string& input,
                     const std::vector<std::string>& args) {
     const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
     const pid_t       pid = fork();
@@ -85,14 +86,14 @@ RunResult runEngine(const std::string& workDir, const std::string& input,
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TARSIER_BINARY));
+        argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         alarm(120);  // a hung engine fails the case instead of the whole run
         // Tables load only where the probing library was built in: none, for every build alike.
         setenv("EGTBPATH", "TB", 1);
-        execv(TARSIER_BINARY, argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -188,7 +189,26 @@ TEST_P(Golden, TranscriptMatches) {
             if (!line.empty())
                 args.push_back(line);
 
-    const RunResult run = runEngine(work, base + ".in", args);
+    // The engine run from its build folder reads the source tree's data wherever it starts.
+    std::string binary = TARSIER_BINARY, binaryDir;
+    if (exists(base + ".bare")) {
+        char folder[] = "/tmp/tarsier-golden-bin-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        binaryDir              = folder;
+        binary                 = binaryDir + "/tarsier";
+        const std::string text = readTextFile(TARSIER_BINARY);
+        FILE*             out  = std::fopen(binary.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        ASSERT_EQ(chmod(binary.c_str(), 0755), 0);
+    }
+
+    const RunResult run = runEngine(binary, work, base + ".in", args);
+    if (!binaryDir.empty()) {
+        std::remove(binary.c_str());
+        rmdir(binaryDir.c_str());
+    }
     EXPECT_TRUE(WIFEXITED(run.status)) << "engine did not exit normally";
     const int expectedStatus =
         exists(base + ".status") ? std::atoi(readTextFile(base + ".status").c_str()) : 0;

@@ -15,7 +15,12 @@ mkdir "$scratch/work"
 failures=0
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/tarsier share/tarsier/tarsier.cfg share/tarsier/default.per share/tarsier/book.dat; do
+source=$(cd "$(dirname "$0")/../.." && pwd)
+shipped=(bin/tarsier share/tarsier/tarsier.cfg share/tarsier/book.dat)
+for personality in "$source"/data/*.per; do  # every personality file shipped, tuned.per among them
+    shipped+=("share/tarsier/$(basename "$personality")")
+done
+for file in "${shipped[@]}"; do
     [[ -f $prefix/$file ]] || { echo "FAIL: $file not installed"; failures=$((failures + 1)); }
 done
 
@@ -57,6 +62,19 @@ expect_line "environment" "$out" "Could not find Opening Book missing.dat!"
 out=$(start PERSONALITYFILE="$data/default.per" BOOKFILE=book.dat)
 expect_line "environment" "$out" "Loading Personality File $data/default.per ... OK"
 expect_line "environment" "$out" "Loading Opening Book $data/book.dat ... OK"
+
+# Each way the README gives of choosing a shipped personality works from any folder.
+out=$(cd "$scratch/work" && printf 'quit\n' |
+    env -u BOOKFILE -u PERSONALITYFILE -u EGTBPATH "$prefix/bin/tarsier" person=tuned.per)
+expect_line "person=" "$out" "Loading Personality File $data/tuned.per ... OK"
+out=$(start PERSONALITYFILE=tuned.per)
+expect_line "PERSONALITYFILE" "$out" "Loading Personality File $data/tuned.per ... OK"
+out=$(cd "$scratch/work" && printf 'uci\nsetoption name Personality value tuned.per\nquit\n' |
+    env -u BOOKFILE -u PERSONALITYFILE -u EGTBPATH "$prefix/bin/tarsier")
+expect_line "UCI option" "$out" "info string Personality File $data/tuned.per loaded"
+printf 'PERSON tuned.per\n' >>"$data/tarsier.cfg"
+out=$(start)
+expect_line "PERSON key" "$out" "Loading Personality File $data/tuned.per ... OK"
 
 # The standard options answer from the installed binary too, without starting the engine.
 out=$(cd "$scratch/work" && "$prefix/bin/tarsier" --version </dev/null)

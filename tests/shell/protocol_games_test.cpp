@@ -50,7 +50,10 @@ class Frontend : public ::testing::Test {
         ensureEngineInitialised();
         dir = makeWorkDir(std::string(TARSIER_SOURCE_DIR) + "/data");
         ASSERT_FALSE(dir.empty());
-        ASSERT_TRUE(startEngine(engine, {TARSIER_BINARY}, dir, dir + "/engine.err"));
+        // No book, so that every move is searched: the engine run from its build folder would
+        // find the shipped one for a name its working directory lacks.
+        ASSERT_TRUE(startEngine(engine, {TARSIER_BINARY, "book=" + dir + "/book.dat"}, dir,
+                                dir + "/engine.err"));
     }
     void TearDown() override {
         killEngine(engine);

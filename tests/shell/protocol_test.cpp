@@ -623,9 +623,7 @@ TEST_F(Protocol, UciPersonalityOptionReloadsTheParameters) {
     const auto        searchWith = [&](const std::string& file) {
         const std::string answer =
             run(("setoption name Personality value " + dataDir + file).c_str());
-        EXPECT_NE(answer.find("Loading Personality File " + dataDir + file + " ... OK"),
-                         std::string::npos)
-            << answer;
+        EXPECT_EQ(answer, "info string Personality File " + dataDir + file + " loaded\n");
         run(fen.c_str());
         return uciSearch("go depth 5").nodes;
     };
@@ -633,6 +631,13 @@ TEST_F(Protocol, UciPersonalityOptionReloadsTheParameters) {
     EXPECT_EQ(eval_futility, 150);
     const std::int64_t tuned = searchWith("tuned.per");
     EXPECT_NE(tuned, standard) << "the tuned parameters are searched with";
+    // A file refused is said in UCI form and the tuned personality stays, tables and all.
+    EXPECT_EQ(run("setoption name Personality value /dev/null"),
+              "info string Could not find Personality File /dev/null.  Personality unchanged\n");
+    run("setoption name Clear Hash");
+    run(fen.c_str());
+    EXPECT_EQ(uciSearch("go depth 5").nodes, tuned);
+    EXPECT_EQ(std::string(personalityFile), dataDir + "tuned.per");
     EXPECT_EQ(searchWith("default.per"), standard) << "and the defaults come back whole";
     loadPersonalityDefaults();
     initEval();

@@ -136,18 +136,28 @@ TEST(TablebaseScore, MatchesTheSearchsMateScores) {
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-TEST_F(TablebaseTest, MissingOrEmptyDirectoryPrintsOnlyTheCheck) {
-    std::string errors;
-    EXPECT_EQ(initialiseFrom("/nonexistent/tarsier-tables", &errors),
-              "Checking for Tablebase Files\n");
-    EXPECT_EQ(errors, "");
-    EXPECT_EQ(tbMaxPieces, 0);
-
+TEST_F(TablebaseTest, MissingOrEmptyDirectoryLoadsNothing) {
+    // A folder that was named and is not there is said (it used to pass in silence); the
+    // built-in name is only where tables would be, and an empty folder holds none.
     const std::string empty = makeTempDir();
     ASSERT_FALSE(empty.empty());
-    EXPECT_EQ(initialiseFrom(empty, &errors), "Checking for Tablebase Files\n");
-    EXPECT_EQ(errors, "");
-    EXPECT_EQ(tbMaxPieces, 0);
+    const struct {
+        std::string folder;
+        std::string said;  // after the check line
+    } cases[] = {
+        {"/nonexistent/tarsier-tables",
+         "Could not find Tablebase Folder /nonexistent/tarsier-tables.  Continuing...\n"},
+        {empty + "/TB", "Could not find Tablebase Folder " + empty + "/TB.  Continuing...\n"},
+        {"TB", ""},
+        {empty, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string errors;
+        EXPECT_EQ(initialiseFrom(c.folder, &errors), "Checking for Tablebase Files\n" + c.said);
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(tbMaxPieces, 0);
+    }
     removeTree(empty, {});
 
     // With no tables nothing is ever probed.
