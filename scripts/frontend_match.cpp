@@ -1,7 +1,7 @@
 // A match between two engines run the way a front-end runs them: each engine is a child
 // process spoken to over pipes in XBoard or UCI, the referee keeps the game and both clocks
-// and judges every move. Reports each game and the totals: score, Elo with its error bar,
-// illegal moves, losses on time, crashes and hangs.
+// and judges every move. Reports each game and the totals: score, Elo with its error bar, the
+// same over game pairs, illegal moves, losses on time, crashes and hangs.
 //
 //   frontend_match --games N --base SECONDS --inc SECONDS
 //                  --first  PROTOCOL WORKDIR COMMAND [ARGS...] --
@@ -11,7 +11,7 @@
 //                  [--concurrency N]                  (games played at once, default 1)
 //                  [--openings FILE]                  (each line a start, played with both colours)
 //                  [--pgn FILE] [--log FILE] [--summary FILE]
-//                  [--sprt ELO0 ELO1 ALPHA BETA]      (stop once the test decides)
+//                  [--sprt ELO0 ELO1 ALPHA BETA]      (test on game pairs; stop once it decides)
 //                  [--resign MOVES CP]                (adjudicate on UCI scores, below)
 //                  [--draw MOVENUMBER MOVES CP]
 //                  [--ponder]                         (UCI engines with Ponder=true ponder)
@@ -21,6 +21,11 @@
 // coordinate form ("e2e4 c7c5 g1f3"); blank lines and lines starting with '#' are skipped,
 // and a line with a move that is not legal is refused and counted. Opening k is played by
 // games 2k + 1 and 2k + 2; with more game pairs than openings the file starts over.
+//
+// Those two games are a pair, counted once both have ended (a loss by a fault counts as any
+// loss) by the first engine's score in it: the pentanomial counts, the Elo and its error bar
+// from the variance of the pair scores, and the SPRT on them (match_stats.h) are over pairs.
+// A pair with one game unplayed or still running when the match ends is left out of them.
 //
 // Each game runs in a child process of its own with fresh engine processes, started in a
 // fresh copy of the player's WORKDIR (its regular files), so that concurrent games share no
@@ -38,11 +43,13 @@
 #include <string>
 #include <vector>
 
+#include "match_stats.h"
 #include "support/frontend.h"
 
 namespace {
 
 using namespace frontend;
+using namespace match;
 
 struct Player {
     std::string              protocol, workDir, name;
@@ -452,55 +459,26 @@ int playOne(Player first, Player second, int gameIndex, const std::vector<Move>&
 }
 
 // ---------------------------------------------------------------------------------------------
-// Statistics
+// Summary
 
-struct Tally {
-    int wins = 0, draws = 0, losses = 0;
-    int games() const { return wins + draws + losses; }
-    double score() const { return games() ? (wins + draws / 2.0) / games() : 0.5; }
-    // Variance of one game's score.
-    double variance() const {
-        const double s = score(), n = games();
-        if (n == 0)
-            return 0;
-        return (wins * (1 - s) * (1 - s) + draws * (0.5 - s) * (0.5 - s) + losses * s * s) / n;
-    }
-};
-
-double eloOf(double score) {
-    if (score <= 0)
-        return -999;
-    if (score >= 1)
-        return 999;
-    return -400 * std::log10(1 / score - 1);
-}
-
-double scoreOf(double elo) { return 1 / (1 + std::pow(10, -elo / 400)); }
-
-// The log-likelihood ratio of elo1 against elo0 in the normal approximation of the score.
-double logLikelihoodRatio(const Tally& t, double elo0, double elo1) {
-    const double var = t.variance();
-    if (t.games() < 2 || var <= 0)
-        return 0;
-    const double s0 = scoreOf(elo0), s1 = scoreOf(elo1);
-    return (s1 - s0) * (2 * t.score() - s0 - s1) / (2 * var / t.games());
-}
-
-std::string summaryText(const Player& first, const Player& second, const Tally& t, double baseS, double incS,
-                        int openings, const std::string& sprtText, const int faults[2][3]) {
-    char         text[1024];
+// The games one by one as they always were (score, Elo, its error bar as if the games were
+// independent, LOS from wins and losses), then the pairs and the test on them.
+std::string summaryText(const Player& first, const Player& second, const Tally& t, const Pairs& pairs,
+                        double baseS, double incS, int openings, const std::string& sprtText,
+                        const int faults[2][3]) {
+    char         text[1280];
     const double s = t.score(), err = 1.96 * std::sqrt(t.variance() / std::max(1, t.games()));
     const double elo = eloOf(s), lo = eloOf(s - err), hi = eloOf(s + err);
     const double los =
         t.wins + t.losses ? 0.5 * (1 + std::erf((t.wins - t.losses) / std::sqrt(2.0 * (t.wins + t.losses)))) : 0.5;
     std::snprintf(text, sizeof text,
                   "%s against %s, %d games at %g s + %g s, %d openings: +%d =%d -%d (score %.1f/%d, %.1f%%); "
-                  "Elo %+.1f +- %.1f (95%%: %+.1f to %+.1f), LOS %.1f%%%s; faults of %s: illegal %d, time %d, "
+                  "Elo %+.1f +- %.1f (95%%: %+.1f to %+.1f), LOS %.1f%%; %s%s; faults of %s: illegal %d, time %d, "
                   "crashes %d; of %s: illegal %d, time %d, crashes %d",
                   first.name.c_str(), second.name.c_str(), t.games(), baseS, incS, openings, t.wins, t.draws,
                   t.losses, t.wins + t.draws / 2.0, t.games(), 100 * s, elo, (hi - lo) / 2, lo, hi, 100 * los,
-                  sprtText.c_str(), first.name.c_str(), faults[0][0], faults[0][1], faults[0][2],
-                  second.name.c_str(), faults[1][0], faults[1][1], faults[1][2]);
+                  pairsText(pairs).c_str(), sprtText.c_str(), first.name.c_str(), faults[0][0], faults[0][1],
+                  faults[0][2], second.name.c_str(), faults[1][0], faults[1][1], faults[1][2]);
     return text;
 }
 
@@ -596,7 +574,7 @@ int main(int argc, char** argv) {
     Player      first, second;
     std::string logPath, pgnPath, summaryPath, openingsPath;
     bool        sprt = false;
-    double      elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;
+    Sprt        test;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--games" && i + 1 < argc)
@@ -623,11 +601,11 @@ int main(int argc, char** argv) {
         } else if (a == "--concurrency" && i + 1 < argc)
             concurrency = std::max(1, std::atoi(argv[++i]));
         else if (a == "--sprt" && i + 4 < argc) {
-            sprt  = true;
-            elo0  = std::atof(argv[++i]);
-            elo1  = std::atof(argv[++i]);
-            alpha = std::atof(argv[++i]);
-            beta  = std::atof(argv[++i]);
+            sprt       = true;
+            test.elo0  = std::atof(argv[++i]);
+            test.elo1  = std::atof(argv[++i]);
+            test.alpha = std::atof(argv[++i]);
+            test.beta  = std::atof(argv[++i]);
         } else if (a == "--first" && parsePlayer(i, argc, argv, first))
             continue;
         else if (a == "--second" && parsePlayer(i, argc, argv, second))
@@ -679,9 +657,10 @@ int main(int argc, char** argv) {
     }
     signal(SIGPIPE, SIG_IGN);
     const long long baseMs = static_cast<long long>(base * 1000), incMs = static_cast<long long>(inc * 1000);
-    const double    lower = std::log(beta / (1 - alpha)), upper = std::log((1 - beta) / alpha);
 
     Tally                 tally;
+    Pairs                 pairs;
+    int                   verdict = 0;  // the test's, from the first pair that decides it
     int                   faults[2][3] = {{0, 0, 0}, {0, 0, 0}};
     std::map<pid_t, int>  running;  // child process -> game index
     int                   next = 0, unfinished = 0;
@@ -742,6 +721,7 @@ int main(int argc, char** argv) {
         }
         const int score = result == "1/2-1/2" ? 0 : ((result == "1-0") == firstWhite ? 1 : -1);
         (score > 0 ? tally.wins : score < 0 ? tally.losses : tally.draws)++;
+        pairs.add(g, score + 1);
         const int faulty = std::atoi(fields[2].c_str());
         if (faulty == 0 || faulty == 1) {
             const std::string& fault = fields[3];
@@ -754,20 +734,18 @@ int main(int argc, char** argv) {
                                fields[6], base, inc)
                            .c_str(),
                        pgn);
+        // Games still running when the test decides are counted, but do not undo the decision.
         if (sprt) {
-            const double llr = logLikelihoodRatio(tally, elo0, elo1);
-            char         text[160];
-            const char*  verdict = llr >= upper ? "H1 accepted" : llr <= lower ? "H0 accepted" : "running";
-            std::snprintf(text, sizeof text, "; SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.2f (%.2f, %.2f) %s",
-                          elo0, elo1, alpha, beta, llr, lower, upper, verdict);
-            sprtText = text;
-            if (llr >= upper || llr <= lower)
-                stop = true;
+            const double llr = test.llr(pairs);
+            if (verdict == 0)
+                verdict = test.verdict(llr);
+            sprtText = "; " + match::sprtText(test, llr, verdict);
+            stop     = stop || verdict != 0;
         }
     }
     removeTree(resultsDir);
-    const std::string summary = summaryText(first, second, tally, base, inc, static_cast<int>(openings.size()),
-                                            sprtText, faults);
+    const std::string summary = summaryText(first, second, tally, pairs, base, inc,
+                                            static_cast<int>(openings.size()), sprtText, faults);
     std::fprintf(log, "%s\n", summary.c_str());
     if (log != stdout)
         std::fclose(log);
