@@ -24,7 +24,7 @@ if [ ! -x "$build/tarsier" ] || [ ! -f "$build/libtarsier_core.a" ]; then
 fi
 arch=$(grep -q 'TARSIER_M32:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && echo -m32)
 g++ $arch -std=c++17 -O2 -Wall -Wextra -Wshadow -Werror -I "$root/src" -I "$root/tests" -I "$root/tools" \
-    "$root/scripts/frontend_match.cpp" "$build/libtarsier_core.a" -o "$out/frontend_match" || exit 1
+    "$root/scripts/frontend_match.cpp" "$build/libtarsier_core.a" -no-pie -o "$out/frontend_match" || exit 1
 
 program() { command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }; }
 workdir() {
