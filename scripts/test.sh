@@ -6,7 +6,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Two cores is what the machines this runs on are sized for, whatever nproc reports.
 jobs=2
-bash "$root/scripts/deps.sh" || exit 1
+bash "$root/scripts/deps.sh" test || exit 1
 
 status=0
 summary=()
