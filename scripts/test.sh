@@ -78,13 +78,13 @@ sig64="$root/build-test/release64/bench/search_signature"
 sig32="$root/build-test/x86-32/bench/search_signature"
 out64="$root/build-test/signature64.txt"
 out32="$root/build-test/signature32.txt"
-rm -f "$out64" "$out32"
+rm -f "$out64" "$out32" "$out64.err" "$out32.err"
 if [ -z "${built[release64]:-}" ] || [ -z "${built[x86-32]:-}" ]; then
     unbuilt=()
     for name in release64 x86-32; do [ -n "${built[$name]:-}" ] || unbuilt+=("$name"); done
     failed "signature: not compared, no ${unbuilt[*]} build: FAILED"
-elif ! "$sig64" >"$out64" 2>&1 || ! "$sig32" >"$out32" 2>&1; then
-    tail -n 5 "$out64" "$out32"
+elif ! "$sig64" >"$out64" 2>"$out64.err" || ! "$sig32" >"$out32" 2>"$out32.err"; then
+    tail -n 5 "$out64.err" "$out32.err" 2>/dev/null
     failed "signature: a signature program FAILED"
 elif ! cmp -s "$out64" "$out32"; then
     diff "$out64" "$out32" | head -n 20
