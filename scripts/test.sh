@@ -25,13 +25,16 @@ else
     failed "include graph: FAILED"
 fi
 
-# Every C++ source as .clang-format writes it; skipped with a notice without clang-format.
+# Every C++ source as .clang-format writes it; skipped with a notice without clang-format 14.
 echo "=== format"
-format_ok=1
-format_report=$(bash "$root/scripts/check_format.sh") || format_ok=0
+format_status=0
+format_report=$(bash "$root/scripts/check_format.sh") || format_status=1
 tail -n 40 <<<"$format_report"
-summary+=("$(tail -n 1 <<<"$format_report")")
-[ $format_ok -eq 1 ] || failures+=("format")
+if [ $format_status -eq 0 ]; then
+    summary+=("$(tail -n 1 <<<"$format_report")")
+else
+    failed "$(tail -n 1 <<<"$format_report")"
+fi
 
 # ctest counts a skipped test among the passed ones; say how many were skipped and why, from
 # the message gtest prints under "Skipped" in each test's output in ctest's full log.
