@@ -27,7 +27,8 @@ void perftLeaves(benchmark::State& state, const char* fen) {
     Board         board = positionOf(fen);
     std::uint64_t total = 0;
     for (auto _ : state) {
-        const std::uint64_t leaves = perft(board, static_cast<int>(state.range(0)), 1);
+        // Not const: newer Google Benchmark deprecates DoNotOptimize of a const value.
+        std::uint64_t leaves = perft(board, static_cast<int>(state.range(0)), 1);
         benchmark::DoNotOptimize(leaves);
         total += leaves;
     }

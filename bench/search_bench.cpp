@@ -9,7 +9,8 @@ namespace {
 void BM_SignatureSearch(benchmark::State& state) {
     double nodes = 0, seconds = 0;
     for (auto _ : state) {
-        const SignatureResult r = runSignature(nullptr);
+        // Not const: newer Google Benchmark deprecates DoNotOptimize of a const value.
+        SignatureResult r = runSignature(nullptr);
         nodes += static_cast<double>(r.nodes);
         seconds += r.seconds;
         benchmark::DoNotOptimize(r.checksum);
@@ -24,7 +25,7 @@ void BM_MiddleGameSearch(benchmark::State& state) {
     const FixedDepthCase& position = middleGameSet[state.range(0)];
     double                nodes = 0, seconds = 0;
     for (auto _ : state) {
-        const FixedDepthResult r = searchFixedDepth(position);
+        FixedDepthResult r = searchFixedDepth(position);
         nodes += static_cast<double>(r.nodes);
         seconds += r.seconds;
         benchmark::DoNotOptimize(r.best);

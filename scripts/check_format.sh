@@ -1,13 +1,42 @@
 #!/usr/bin/env bash
-# Fails, listing them, when C++ sources differ from the repository's .clang-format; passes with a
-# notice when clang-format is missing. The last line printed is the summary. CLANG_FORMAT picks
-# another binary; the style is written for clang-format 14, whose output other versions may not
-# match exactly.
+# Fails, listing them, when C++ sources differ from the repository's .clang-format; with --fix,
+# rewrites them instead (the format target runs that). The last line printed is the summary.
+# Major versions of clang-format lay out some constructs differently, so the check is pinned to
+# one of them (Debian 12's): with another, or none, it is skipped with a notice. CLANG_FORMAT
+# names the binary, which must be of that version too.
 set -uo pipefail
+pinned=14
 root=$(cd "$(dirname "$0")/.." && pwd)
-format=${CLANG_FORMAT:-clang-format}
-if ! command -v "$format" >/dev/null 2>&1; then
-    echo "format: skipped, $format not found (scripts/deps.sh installs it)"
+fix=0
+case "${1:-}" in
+    "") ;;
+    --fix) fix=1 ;;
+    *) echo "usage: check_format.sh [--fix]" >&2; exit 2 ;;
+esac
+
+major() { "$1" --version 2>/dev/null | sed -nE 's/.*clang-format version ([0-9]+)\..*/\1/p'; }
+if [ -n "${CLANG_FORMAT:-}" ]; then
+    candidates=("$CLANG_FORMAT")
+else
+    candidates=("clang-format-$pinned" clang-format)
+fi
+format=
+found=()
+for candidate in "${candidates[@]}"; do
+    command -v "$candidate" >/dev/null 2>&1 || continue
+    version=$(major "$candidate")
+    if [ "$version" = "$pinned" ]; then
+        format=$candidate
+        break
+    fi
+    found+=("$candidate is version ${version:-unknown}")
+done
+if [ -z "$format" ]; then
+    if [ ${#found[@]} -gt 0 ]; then
+        echo "format: skipped, the style is checked with clang-format $pinned (${found[*]})"
+    else
+        echo "format: skipped, clang-format $pinned not found (scripts/deps.sh test installs it on Debian 12)"
+    fi
     exit 0
 fi
 cd "$root" || exit 1
@@ -17,6 +46,12 @@ for folder in src tests bench tools; do
     [ -d "$folder" ] && folders+=("$folder")
 done
 mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+if [ $fix -eq 1 ]; then
+    "$format" --style=file -i "${files[@]}" || { echo "format: $format failed: FAILED"; exit 1; }
+    echo "format: ${#files[@]} files written as .clang-format says"
+    exit 0
+fi
 
 unformatted=()
 for file in "${files[@]}"; do

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and tests need, when they are missing and we are root.
+# Installs the Debian packages a build needs, when they are missing and we are root; otherwise
+# names them. "deps.sh" is what building and running the engine needs (scripts/run.sh), "deps.sh
+# test" adds what the test builds need (scripts/test.sh): the 32-bit libraries, clang with its
+# sanitizer and fuzzer runtime, and clang-format. Only unversioned names, so that the same list
+# installs on Debian 12 and Debian 13.
 set -euo pipefail
-needed=(g++ g++-multilib cmake make clang libclang-rt-14-dev clang-format googletest libgtest-dev
-        libbenchmark-dev libgaviotatb-dev gaviotatb)
+needed=(g++ cmake make googletest libgaviotatb-dev gaviotatb)
+case "${1:-}" in
+    "") ;;
+    test) needed+=(g++-multilib clang libclang-rt-dev clang-format libgtest-dev libbenchmark-dev) ;;
+    *) echo "usage: deps.sh [test]" >&2; exit 2 ;;
+esac
 missing=()
 for pkg in "${needed[@]}"; do
-    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+    [ "$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" = "install ok installed" ] ||
+        missing+=("$pkg")
 done
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
@@ -14,7 +23,7 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq || true
-    apt-get install -y -qq "${missing[@]}" </dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 else
     echo "Missing packages: ${missing[*]}" >&2
     echo "Install them with: sudo apt-get install ${missing[*]}" >&2

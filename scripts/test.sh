@@ -6,24 +6,35 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Two cores is what the machines this runs on are sized for, whatever nproc reports.
 jobs=2
-bash "$root/scripts/deps.sh" || exit 1
+bash "$root/scripts/deps.sh" test || exit 1
 
-status=0
+# One line for each check; the last line names every failure.
 summary=()
+failures=()
+failed() {
+    summary+=("$1")
+    failures+=("$1")
+}
+declare -A built  # the builds that compiled in this run
 
 # The folders of src/ include only folders on lower layers.
 echo "=== include graph"
 if bash "$root/scripts/include_graph.sh"; then
     summary+=("include graph: no cycle, no upward include")
 else
-    summary+=("include graph: FAILED"); status=1
+    failed "include graph: FAILED"
 fi
 
-# Every C++ source as .clang-format writes it; skipped with a notice without clang-format.
+# Every C++ source as .clang-format writes it; skipped with a notice without clang-format 14.
 echo "=== format"
-format_report=$(bash "$root/scripts/check_format.sh") || status=1
+format_status=0
+format_report=$(bash "$root/scripts/check_format.sh") || format_status=1
 tail -n 40 <<<"$format_report"
-summary+=("$(tail -n 1 <<<"$format_report")")
+if [ $format_status -eq 0 ]; then
+    summary+=("$(tail -n 1 <<<"$format_report")")
+else
+    failed "$(tail -n 1 <<<"$format_report")"
+fi
 
 # ctest counts a skipped test among the passed ones; say how many were skipped and why, from
 # the message gtest prints under "Skipped" in each test's output in ctest's full log.
@@ -41,11 +52,12 @@ run_build() {
     local dir="$root/build-test/$name"
     echo "=== $name: configure and build"
     if ! cmake -S "$root" -B "$dir" "$@" >"$dir.configure.log" 2>&1; then
-        cat "$dir.configure.log"; status=1; summary+=("$name: configure FAILED"); return
+        cat "$dir.configure.log"; failed "$name: configure FAILED"; return
     fi
     if ! cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1; then
-        tail -n 60 "$dir.build.log"; status=1; summary+=("$name: build FAILED"); return
+        tail -n 60 "$dir.build.log"; failed "$name: build FAILED"; return
     fi
+    built[$name]=1
     echo "=== $name: ctest"
     if (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 900 | tee "$dir.ctest.log" | tail -n 25); then
         :
@@ -53,7 +65,7 @@ run_build() {
     local line
     line=$(grep -E 'tests passed' "$dir.ctest.log" | tail -n 1)
     summary+=("$name: ${line:-no test summary}$(skipped_note "$dir")")
-    grep -q '100% tests passed' "$dir.ctest.log" || status=1
+    grep -q '100% tests passed' "$dir.ctest.log" || failures+=("$name: tests FAILED")
 }
 
 mkdir -p "$root/build-test"
@@ -62,22 +74,34 @@ run_build x86-32 -DCMAKE_BUILD_TYPE=Release -DTARSIER_M32=ON
 run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DTARSIER_SANITIZE=ON -DTARSIER_FUZZ=ON \
           -DCMAKE_CXX_COMPILER=clang++ -DTARSIER_BENCH=OFF
 
-# The same search, node for node, in both builds.
+# The same search, node for node, in both builds. A build that failed may have left the
+# signature program of an earlier run behind: only the programs just built are compared.
 echo "=== search signature: 64-bit against 32-bit"
 sig64="$root/build-test/release64/bench/search_signature"
 sig32="$root/build-test/x86-32/bench/search_signature"
-if [ -x "$sig64" ] && [ -x "$sig32" ] && "$sig64" >"$root/build-test/signature64.txt" 2>/dev/null &&
-   "$sig32" >"$root/build-test/signature32.txt" 2>/dev/null &&
-   cmp -s "$root/build-test/signature64.txt" "$root/build-test/signature32.txt"; then
-    summary+=("signature: equal in both builds ($(tail -n 1 "$root/build-test/signature64.txt"))")
+out64="$root/build-test/signature64.txt"
+out32="$root/build-test/signature32.txt"
+rm -f "$out64" "$out32" "$out64.err" "$out32.err"
+if [ -z "${built[release64]:-}" ] || [ -z "${built[x86-32]:-}" ]; then
+    unbuilt=()
+    for name in release64 x86-32; do [ -n "${built[$name]:-}" ] || unbuilt+=("$name"); done
+    failed "signature: not compared, no ${unbuilt[*]} build: FAILED"
+elif ! "$sig64" >"$out64" 2>"$out64.err" || ! "$sig32" >"$out32" 2>"$out32.err"; then
+    tail -n 5 "$out64.err" "$out32.err" 2>/dev/null
+    failed "signature: a signature program FAILED"
+elif ! cmp -s "$out64" "$out32"; then
+    diff "$out64" "$out32" | head -n 20
+    failed "signature: DIFFERS between the builds: FAILED"
 else
-    diff "$root/build-test/signature64.txt" "$root/build-test/signature32.txt" 2>/dev/null | head -n 20
-    summary+=("signature: DIFFERS or missing")
-    status=1
+    summary+=("signature: equal in both builds ($(tail -n 1 "$out64"))")
 fi
 
 echo
 echo "=== summary"
 for line in "${summary[@]}"; do echo "$line"; done
-[ $status -eq 0 ] && echo "ALL TEST BUILDS PASSED" || echo "SOME TEST BUILDS FAILED"
-exit $status
+if [ ${#failures[@]} -eq 0 ]; then
+    echo "ALL TEST BUILDS PASSED"
+    exit 0
+fi
+printf 'SOME TEST BUILDS FAILED: %s\n' "$(printf '%s; ' "${failures[@]}" | sed 's/; $//')"
+exit 1

@@ -218,15 +218,16 @@ TEST(Check, CastlingIsLegalTestsTheKingsPath) {
     };
     const Move queenSide = makeMoveValue(E1, C1, 0, true),
                kingSide  = makeMoveValue(E1, G1, 0, true);
-    const Case cases[]   = {
-          {"4k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},
-          {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},  // only b1 attacked
-          {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
-          {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
-          {"4k3/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 1},
-          {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
-          {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
-          {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},  // in check
+
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},
+        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 1},  // only b1 attacked
+        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
+        {"3rk3/8/8/8/8/8/8/R3K2R w KQ -", queenSide, 0},
+        {"4k3/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 1},
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
+        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},
+        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ -", kingSide, 0},  // in check
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);

@@ -23,49 +23,50 @@ struct ParseCase {
 TEST(EpdLine, ReadsFenAnswersAndId) {
     const std::string eleven   = "8/8/8/8/8/8/8/K6k w - - bm a1 b1 c1 d1 e1 f1 g1 h1 a2 b2 c2;";
     const std::string longMove = "8/8/8/8/8/8/8/K6k w - - bm abcdefghijklmnopqrstuvwxyz; id x;";
-    const ParseCase   cases[]  = {
-           // a WAC line with its CR line end
+
+    const ParseCase cases[] = {
+        // a WAC line with its CR line end
         {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\";\r\n",
-            true,
-            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - ",
-            {"Qg6"},
-            "\"WAC.001\""},
+         true,
+         "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - ",
+         {"Qg6"},
+         "\"WAC.001\""},
         // two best moves, check signs kept; further operations ignored
         {"2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - bm Qg6+ Qe4; c0 \"x\"; id \"t\";",
-            true,
-            "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - ",
-            {"Qg6+", "Qe4"},
-            "\"t\""},
+         true,
+         "2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - ",
+         {"Qg6+", "Qe4"},
+         "\"t\""},
         // blanks before the FEN stay in its text; the id is trimmed
         {"  4k3/8/8/8/8/8/8/4K2R w K - bm O-O; id  sbd.003 ;",
-            true,
-            "  4k3/8/8/8/8/8/8/4K2R w K - ",
-            {"O-O"},
-            "sbd.003"},
+         true,
+         "  4k3/8/8/8/8/8/8/4K2R w K - ",
+         {"O-O"},
+         "sbd.003"},
         // move counters and a blank before the semicolon; no id; the line ends at its NUL
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1 ; bm Kd2\0; id \"hidden\";",
-            true,
-            "4k3/8/8/8/8/8/8/4K2R w K - ",
-            {"Kd2"},
-            ""},
+         true,
+         "4k3/8/8/8/8/8/8/4K2R w K - ",
+         {"Kd2"},
+         ""},
         // runs of blanks give no empty moves; "id " inside a word is no id
         {"4k3/8/8/8/8/8/8/4K2R w K - bm  Kd2   Kf2 ; c0 \"avoid \";",
-            true,
-            "4k3/8/8/8/8/8/8/4K2R w K - ",
-            {"Kd2", "Kf2"},
-            ""},
+         true,
+         "4k3/8/8/8/8/8/8/4K2R w K - ",
+         {"Kd2", "Kf2"},
+         ""},
         // extra blanks between the fields stay in the FEN text
         {"4k3/8/8/8/8/8/8/4K2R  w  K - bm Rh8+; id 1;",
-            true,
-            "4k3/8/8/8/8/8/8/4K2R  w  K - ",
-            {"Rh8+"},
-            "1"},
+         true,
+         "4k3/8/8/8/8/8/8/4K2R  w  K - ",
+         {"Rh8+"},
+         "1"},
         // at most ten moves, each cut to nineteen characters
         {eleven.c_str(),
-            true,
-            "8/8/8/8/8/8/8/K6k w - - ",
-            {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "a2", "b2"},
-            ""},
+         true,
+         "8/8/8/8/8/8/8/K6k w - - ",
+         {"a1", "b1", "c1", "d1", "e1", "f1", "g1", "h1", "a2", "b2"},
+         ""},
         {longMove.c_str(), true, "8/8/8/8/8/8/8/K6k w - - ", {"abcdefghijklmnopqrs"}, "x"},
         // refused: only an avoid move, no best move at all, a bm naming none, a short line,
         // fewer than four fields, a "bm" that is part of another word

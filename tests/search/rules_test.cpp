@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -631,6 +632,8 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
 // ---------------------------------------------------------------------------------------------
 // Thinking lines
 
+// The line printed, with the time column (seven characters after depth and score: the reading
+// of a clock, however busy the machine) written as "   <t>" once it holds a right-aligned number.
 std::string thinkingLine(int score, int depth) {
     Board board;
     resetBoard(board);
@@ -640,25 +643,30 @@ std::string thinkingLine(int score, int depth) {
     startTimer();
     ::testing::internal::CaptureStdout();
     printThinking(score, board);
-    return ::testing::internal::GetCapturedStdout();
+    std::string           line   = ::testing::internal::GetCapturedStdout();
+    constexpr std::size_t TimeAt = 11, TimeWidth = 7;
+    if (line.size() > TimeAt + TimeWidth &&
+        std::regex_match(line.substr(TimeAt, TimeWidth), std::regex(" *[0-9]+")))
+        line.replace(TimeAt, TimeWidth, "   <t>");
+    return line;
 }
 
 TEST_F(SearchTest, ThinkingLineColumns) {
     allocTransTable();
     rootAlpha = -100;
     rootBeta  = 100;
-    // Time and nodes are both 0 here; the columns are what matters.
-    EXPECT_EQ(thinkingLine(25, 5), "  5     25       0          0   \n");
-    EXPECT_EQ(thinkingLine(100, 12), " 12    100!      0          0   \n");
-    EXPECT_EQ(thinkingLine(-100, 12), " 12   -100?      0          0   \n");
-    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  Mate3       0          0   \n");
-    EXPECT_EQ(thinkingLine(-(MateValue - 11), 5), "  5 Lost12       0          0   \n");
-    EXPECT_EQ(thinkingLine(-(MateValue - 1), 5), "  5  Lost2       0          0   \n");
-    EXPECT_EQ(thinkingLine(10000, 5), "  5    Won       0          0   \n");
-    EXPECT_EQ(thinkingLine(-10000, 5), "  5   Lost       0          0   \n");
+    // No nodes searched; the columns are what matters.
+    EXPECT_EQ(thinkingLine(25, 5), "  5     25    <t>          0   \n");
+    EXPECT_EQ(thinkingLine(100, 12), " 12    100!   <t>          0   \n");
+    EXPECT_EQ(thinkingLine(-100, 12), " 12   -100?   <t>          0   \n");
+    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  Mate3    <t>          0   \n");
+    EXPECT_EQ(thinkingLine(-(MateValue - 11), 5), "  5 Lost12    <t>          0   \n");
+    EXPECT_EQ(thinkingLine(-(MateValue - 1), 5), "  5  Lost2    <t>          0   \n");
+    EXPECT_EQ(thinkingLine(10000, 5), "  5    Won    <t>          0   \n");
+    EXPECT_EQ(thinkingLine(-10000, 5), "  5   Lost    <t>          0   \n");
     protocolMode = 1;  // XBoard: mates as plain numbers, marked against the window as any score
     rootBeta     = Infinity;
-    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  32764       0          0   \n");
+    EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  32764    <t>          0   \n");
     protocolMode = 0;
 }
 

@@ -3,6 +3,8 @@
 // random legal moves for the other side. Every move the engine sends must be legal in the
 // front-end's position and come within the engine's clock, and the engine must end when told.
 // Games are short (a few seconds each); the long matches against other engines are a script.
+// The clocks are the front-end's wall time, so they allow for a machine with every core busy:
+// its pipes and scheduler, not the engine's time control, decide the last tenth of a second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ constexpr bool Sanitized = false;
 #endif
 
 constexpr int PlyCap = 120;  // a longer game is adjudicated a draw
+
+// What the front-end does not charge to the engine's clock for each move: the round trip
+// through the pipes and the wait for a core. A low clock with no increment falls to that alone
+// on a loaded machine, however little the engine spends.
+constexpr long long LagAllowanceMs = 50;
 
 // Ten seconds for 40 moves (XBoard) or ten seconds and a tenth per move (UCI).
 struct Clocks {
@@ -103,7 +110,7 @@ class Frontend : public ::testing::Test {
         return true;
     }
     bool spendTime(Clocks& c, long long usedMs, long long incrementMs) {
-        c.engineMs -= usedMs;
+        c.engineMs -= std::max(0LL, usedMs - LagAllowanceMs);
         if (c.engineMs < 0) {
             report("engine lost on time (" + std::to_string(usedMs) + " ms for the last move)");
             return false;
@@ -133,8 +140,9 @@ struct XboardControl {
     long long   engineStartMs   = -1;  // the engine's clock at the start, if not baseMs
 };
 
-// A fixed time a move may be overrun by this much: the pipes and the scheduler of a busy machine.
-constexpr long long FixedMoveMarginMs = 100;
+// A fixed time a move may be overrun by this much: the pipes and the scheduler of a machine with
+// every core busy (a tenth of a second has been seen), far below a search that ignores st.
+constexpr long long FixedMoveMarginMs = 500;
 
 void playXboardGame(Frontend& f, bool engineWhite, XboardEvents ev, bool* finished,
                     const XboardControl& tc = XboardControl()) {
@@ -331,8 +339,8 @@ TEST_F(Frontend, XboardGamesAsBlackAndAsWhite) {
         << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
-// Short clocks: the move comes within the front-end's fixed time for it (st), and the clock
-// never runs out, whether an increment refills it or not.
+// Short clocks: the move comes within the front-end's fixed time for it (st, with the margin
+// above), and the clock never runs out, whether an increment refills it or not.
 TEST_F(Frontend, XboardFixedTimeAndShortClocks) {
     sendLine(engine, "xboard");
     sendLine(engine, "easy");
@@ -387,7 +395,7 @@ TEST_F(Frontend, XboardProtocol2) {
     ASSERT_TRUE(readLine(engine, line, 2000)) << engine.log;
     const long long answerMs = nowMillis() - asked;
     std::printf("[xboard protocol 2] features %lld ms after protover\n", answerMs);
-    EXPECT_LT(answerMs, 100);
+    EXPECT_LT(answerMs, 1000) << "xboard waits two seconds for them, then starts without";
     ASSERT_EQ(line.rfind("feature ", 0), 0u) << engine.log;
     for (const char* feature : {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1",
                                 " usermove=1", " san=0", " colors=0", " time=1", " sigint=0",
@@ -622,8 +630,8 @@ TEST_F(UciFrontend, InfoLinesArriveWhileSearching) {
         if (line.rfind("info string", 0) == 0)
             continue;
         ASSERT_EQ(line.rfind("info ", 0), 0u) << "a console line in UCI mode: " << line;
-        // No silence longer than the progress line's second and a margin.
-        EXPECT_LE(at - previous, 1600) << line;
+        // No silence longer than the progress line's second and a second for a busy machine.
+        EXPECT_LE(at - previous, 2000) << line;
         previous             = at;
         const long long time = fieldOf(line, "time"), nodes = fieldOf(line, "nodes");
         EXPECT_GE(time, lastTime) << line;
@@ -645,7 +653,7 @@ TEST_F(UciFrontend, InfoLinesArriveWhileSearching) {
                 a.atMs);
     EXPECT_GE(thinking, 5);
     EXPECT_EQ(lastNodes(a), lastDepthNodes) << "the search's last line carries its final count";
-    EXPECT_LE(a.atMs - previous, 1600);
+    EXPECT_LE(a.atMs - previous, 2000);
     // The predicted reply is legal after the move.
     Game g;
     newGame(g);
@@ -674,10 +682,12 @@ TEST_F(UciFrontend, PonderhitAndStopEachGetOneBestmove) {
         const long long sent = nowMillis();
         a                    = readUciAnswer(engine, sent, 5000);
         ASSERT_FALSE(a.bestmove.empty()) << end << "\n" << engine.log;
+        // Bounds with a second for a busy machine: stop answers at once, and a move takes at
+        // most half of a 4-second clock.
         if (std::string(end) == "stop")
-            EXPECT_LE(a.atMs, 500) << "stop answers at once";
+            EXPECT_LE(a.atMs, 1000) << "stop answers at once";
         else
-            EXPECT_LE(a.atMs, 2500) << "a 4-second clock gives the move less than that";
+            EXPECT_LE(a.atMs, 3000) << "a 4-second clock gives the move less than that";
         ready();  // exactly one bestmove
     }
     // A ponder search that ends on its own (a mate found) waits for the ponderhit.
