@@ -43,12 +43,6 @@ bool boundSettles(const HashEntry& entry, int& alpha, int& beta) {
     }
 }
 
-int evaluateFor(Board& board, int beta) {
-    evalStats.evaluations++;
-    return board.side == White ? evaluate(board, -Infinity, beta)
-                               : -evaluate(board, -beta, Infinity);
-}
-
 // The null move and its verification at the reduced depth; answers the value for the side to
 // move. The verification searches that side again in the position the null move left: the
 // opponent passes back, and the en-passant right stays gone.
@@ -515,7 +509,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
     // Step 3. Stand pat, out of check
     int stand = -Infinity;
     if (checker == NoCheck) {
-        stand = evaluateFor(board, beta);
+        stand = evaluateForSide(board, beta);
         if (stand > alpha) {
             if (stand >= beta)
                 return stand;
@@ -533,7 +527,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
 
     // Step 5. Depth limit
     if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)
-        return checker == NoCheck ? stand : evaluateFor(board, beta);
+        return checker == NoCheck ? stand : evaluateForSide(board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching
     Move          moves[MaxMoves];
