@@ -1,6 +1,5 @@
 // Move ordering: keys from the hash move, static exchange, killers, history and skill noise, for
 // the nodes of the alpha-beta search and the captures of the quiescence search.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,20 +41,6 @@ struct Killers {
     }
 };
 
-// A selection rank: the key (at least -Infinity: keys below it rank as it) times MaxMoves, plus
-// the entries after the index, so that the greatest rank is the greatest key at its earliest
-// index and a scan keeps one number.
-constexpr int IndexSpan = MaxMoves;
-static_assert((IndexSpan & (IndexSpan - 1)) == 0, "the index must fill the low bits");
-
-std::int64_t rankOf(std::int64_t key, int index) {
-    return std::max<std::int64_t>(key, -Infinity) * IndexSpan + (IndexSpan - 1 - index);
-}
-
-int indexOf(std::int64_t rank) {
-    return IndexSpan - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (IndexSpan - 1));
-}
-
 // A node's list as an orderer fills it, in generation order and ranked for selectMove; the
 // hash move, wherever it is, gets a key above every other and above 0, so that it is searched
 // first.
@@ -67,7 +52,7 @@ struct OrderedList {
     long long      maxKey = 0;
 
     void add(Move move, std::int64_t key) {
-        list[count] = {move, rankOf(key, count)};
+        list[count] = {move, selectionRank(key, count)};
         if (move == hashMove)
             hashAt = count;
         if (key > maxKey)
@@ -76,7 +61,7 @@ struct OrderedList {
     }
     int finish() {
         if (hashAt >= 0)
-            list[hashAt].key = rankOf(maxKey + 1, hashAt);
+            list[hashAt].key = selectionRank(maxKey + 1, hashAt);
         return count;
     }
 };
@@ -219,22 +204,13 @@ void recordGoodMove(int ply, int score, Move move) {
     }
 }
 
-std::int64_t selectionKey(std::int64_t rank) {
-    return (rank - (IndexSpan - 1 - indexOf(rank))) / IndexSpan;
-}
-
-void rankForSelection(MoveListEntry* list, int count) {
-    for (int i = 0; i < count; i++)
-        list[i].key = rankOf(list[i].key, i);
-}
-
 Move selectMove(MoveListEntry* list, int count, int next) {
     // The greatest rank, kept without a branch: which entry beats the best so far is what a
     // branch would mispredict.
     std::int64_t best = list[next].key;
     for (int i = next + 1; i < count; i++)
         best = list[i].key > best ? list[i].key : best;
-    const int at = indexOf(best);
+    const int at = selectionIndex(best);
     if (at != next) {
         // The entry at `next` moves to `at`, and its rank to that index's.
         const MoveListEntry moved = list[next];

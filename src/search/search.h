@@ -215,10 +215,16 @@ int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry*
 int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
                    Move hashMove, int shortfall);
 void recordGoodMove(int ply, int score, Move move);
-// Turns a list of keys into the ranks selectMove reads, as the orderers write them. A rank's
-// key, read back (keys below -Infinity come back as -Infinity).
-void         rankForSelection(MoveListEntry* list, int count);
-std::int64_t selectionKey(std::int64_t rank);
+// A selection rank, as the orderers write them: the key (at least -Infinity: keys below it rank
+// as it) times MaxMoves, plus the entries after the index, so that the greatest rank is the
+// greatest key at its earliest index and a scan keeps one number.
+static_assert((MaxMoves & (MaxMoves - 1)) == 0, "the index must fill the low bits");
+inline std::int64_t selectionRank(std::int64_t key, int index) {
+    return (key > -Infinity ? key : -Infinity) * MaxMoves + (MaxMoves - 1 - index);
+}
+inline int selectionIndex(std::int64_t rank) {
+    return MaxMoves - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (MaxMoves - 1));
+}
 // Swaps the best remaining entry at index `next` (the greatest key above -Infinity, the earliest
 // among equals, else the entry at `next`) and answers its move; the entries before `next` are
 // those selected by the earlier calls on the ranked list, in order.
