@@ -279,7 +279,7 @@ inline int quiescenceScore(Board& board) {
     storeQuiescenceCuts    = 0;
     storeQuiescenceResults = 0;
     const int checker      = inCheck(board, board.side);
-    const int v            = quiesce(board, -32767, 32767, 0, 0, checker);
+    const int v            = quiesce(mainContext(), board, -32767, 32767, 0, 0, checker);
     return board.side == White ? v : -v;
 }
 

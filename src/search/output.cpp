@@ -10,10 +10,9 @@
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
-SearchStats searchStats = {};
-char        pvText[PvTextSize];
-Move        bestMoveSeen   = NoMove;
-int         bestMoveSeenAt = 0;
+char pvText[PvTextSize];
+Move bestMoveSeen   = NoMove;
+int  bestMoveSeenAt = 0;
 
 namespace {
 
@@ -21,8 +20,13 @@ namespace {
 constexpr int PvMoveRoom = 16;
 constexpr int MaxPvKeys  = 200;
 
+// What is shown is the driver's search.
+const SearchStats& counters() {
+    return mainContext().stats;
+}
+
 double nodesSearched() {
-    return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+    return static_cast<double>(counters().nodes + counters().quiescenceNodes);
 }
 
 int progressShownAt = 0;  // uciSearchCentis of the last UCI info line
@@ -63,7 +67,7 @@ void walkVariation(const Board& board, char* text, MoveForm form) {
     *out              = '\0';
     for (int i = 0; i < MaxPvKeys; i++) {
         keys[i]               = copy.hashKey;
-        const HashEntry* e    = probeHash(copy);
+        const HashEntry* e    = probeHash(mainContext().stats, copy);
         const Move       move = e ? e->move : NoMove;
         bool             seen = false;
         for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
@@ -119,7 +123,7 @@ void printThinking(int score, const Board& board) {
     if (batchMode) {
         Board copy = board;
         computeHashKey(copy);
-        if (const HashEntry* e = probeHash(copy))
+        if (const HashEntry* e = probeHash(mainContext().stats, copy))
             if (e->move != NoMove && e->move != bestMoveSeen) {
                 bestMoveSeenAt = elapsed;
                 bestMoveSeen   = e->move;
@@ -133,7 +137,7 @@ void printThinking(int score, const Board& board) {
         // The standard info line: mate scores in moves, negative when the engine is mated; a
         // score outside the window is a bound.
         const ShownLine line = {iterationDepth, score,
-                                searchStats.nodes + searchStats.quiescenceNodes};
+                                counters().nodes + counters().quiescenceNodes};
         if (line.depth == lastShown.depth && line.score == lastShown.score &&
             line.nodes == lastShown.nodes)
             return;
@@ -141,7 +145,7 @@ void printThinking(int score, const Board& board) {
         char variation[PvTextSize];
         walkVariation(board, variation, MoveForm::Uci);
         std::printf("info depth %d seldepth %d", iterationDepth,
-                    std::max(searchStats.selectiveDepth, iterationDepth));
+                    std::max(counters().selectiveDepth, iterationDepth));
         if (score > MateThreshold || score < -MateThreshold) {
             const int moves = (Infinity - std::abs(score) + 1) / 2;
             std::printf(" score mate %d", score > 0 ? moves : -moves);
@@ -153,7 +157,7 @@ void printThinking(int score, const Board& board) {
         else if (score <= rootAlpha)
             std::printf(" upperbound");
         printUciCounters(uciSearchCentis());
-        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(tablebaseStats.hits),
+        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(mainContext().tablebaseStats.hits),
                     variation[0] ? " pv " : "", variation);
         std::fflush(stdout);
         return;
@@ -209,7 +213,7 @@ void resetSearchProgress() {
 }
 
 void printSearchStatistics(int score) {
-    const SearchStats& s       = searchStats;
+    const SearchStats& s       = counters();
     const int          elapsed = elapsedCentis();
     const int          seconds = elapsed / 100;
     if (seconds >= 1000)
@@ -248,9 +252,9 @@ void printSearchStatistics(int score) {
     const long long probes = use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
     const long long hits   = use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
     std::printf("Hash Probes (Hits) : %lld  (%lld)\n", probes, hits);
-    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n",
-                static_cast<long long>(tablebaseStats.probes),
-                static_cast<long long>(tablebaseStats.hits));
+    const TablebaseStats& tablebase = mainContext().tablebaseStats;
+    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n", static_cast<long long>(tablebase.probes),
+                static_cast<long long>(tablebase.hits));
     if (s.cutoffs >= 1)
         std::printf(
             "Move Ordering      : %.1f%%\n",
@@ -261,7 +265,7 @@ void printSearchStatistics(int score) {
     for (const char* p = pvText; *p && *p != ' '; p++)
         std::fputc(*p, stdout);
     std::printf("\nMove Score = %d\n", score);
-    if (easyMove)
+    if (mainContext().easyMove)
         std::printf("(Easy Move)\n");
 }
 
@@ -303,7 +307,7 @@ void announceUciBestMove(Move move, const Board& board) {
         Board    after = board;
         UndoInfo undo;
         makeMove(after, move, undo);
-        const HashEntry* e = probeHash(after);
+        const HashEntry* e = probeHash(mainContext().stats, after);
         if (e && e->move != NoMove && isLegalMove(after, e->move)) {
             uciMoveText(text, e->move);
             std::printf(" ponder %s", text);

@@ -8,6 +8,7 @@
 
 #include "base/base.h"
 #include "board/board.h"
+#include "tablebase/tablebase.h"
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -26,6 +27,9 @@ constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the p
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
 constexpr int PvTextSize = 1024;
+
+constexpr int NoEval         = -2 * Infinity;  // a stack entry's value not computed
+constexpr int MaxQuietsTried = 64;             // the quiet moves of a node kept on its stack entry
 
 // searchInterrupt codes: why input stopped the last search.
 constexpr int InterruptNone    = 0;
@@ -89,43 +93,68 @@ struct SearchStats {
     std::int64_t recaptureExtensions;
 };
 
+// One ply of the line being searched: what the node at that ply writes while it runs, for
+// itself, its children (the move that led to them) and its caller (its result). A nested
+// search of the same position at the same ply (internal iterative deepening) writes the same
+// entry before the node's own move loop starts.
+struct SearchStack {
+    Move currentMove;  // the move being searched, NoMove before the first
+    Move bestMove;     // the node's result, NoMove after an early return
+    Move killer1;      // the most recent quiet move that raised alpha here
+    Move killer2;      // the previous killer1
+    Move mateKiller;   // the most recent move that gave a mate score here
+    bool captured;     // the move being searched captures (en passant included)
+    int  moveCount;    // legal moves tried so far
+    int  staticEval;   // the quiescence search's stand pat; NoEval when not computed
+    int  razorValue;   // the rough value razoring compares, computed on first need; else NoEval
+    int  quietCount;   // entries of quietsTried, at most MaxQuietsTried
+    Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
+};
+
+// Everything one search writes while it runs: the per-ply stack, the history, the keys of the
+// line and the game before it, the counters, the stop flag and the root's easy-move facts. Only
+// the transposition table and the stop request (searchInterrupt) are shared beyond it.
+struct SearchContext {
+    // Entries before the root, so that a node may look two plies back.
+    static constexpr int StackGuard = 2;
+
+    SearchStack    stack[StackGuard + MaxSearchPly + 2];
+    std::uint64_t  history[64][64];  // by origin and destination square
+    std::uint64_t  repetitionKeys[RepetitionKeyCount];
+    int            rootRepIndex;  // the root's index in repetitionKeys
+    SearchStats    stats;
+    TablebaseStats tablebaseStats;
+    int            aborted;             // nonzero: unwind at once
+    int            onlyTablebaseNodes;  // no node below the root was left to the search
+    int            rootMoveIndex;       // the root move being searched, by its place in the list
+    int            easyMove;            // the best root move wins clearly more than any other
+    int            easyBestGain;        // the first root move's exchange gain
+    int            easyOtherGain;       // the greatest of the others'
+
+    SearchStack*       at(int ply) { return stack + StackGuard + ply; }
+    const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Globals: search state
 
 extern int  searchInterrupt;  // the poll's last interrupt code
 extern Move pendingMove;
 
-extern SearchStats searchStats;
-
 // Set by the caller of a search that nothing but input ends (the console's repeated searches):
 // when the input has ended and nothing is left to read, the poll then answers stop.
 extern int searchUntilInput;
 
-extern TransTable    transTable;
-extern int           iterationDepth;
-extern std::uint64_t repetitionKeys[RepetitionKeyCount];
-extern int           rootRepIndex;
-extern int           captureAtPly[MaxSearchPly + 2];
-extern int           searchAborted;
-extern Move          lastBestMove;
-extern int           onlyTablebaseNodes;
-
-extern std::uint64_t historyTable[64][64];
-extern Move          killer1[MaxSearchPly + 2];
-extern Move          killer2[MaxSearchPly + 2];
-extern Move          mateKiller[MaxSearchPly + 2];
-extern int           captureValue[7];
-extern const int     attackerValue[7];
+extern TransTable transTable;
+extern int        iterationDepth;
+extern int        captureValue[7];
+extern const int  attackerValue[7];
 
 extern int   lastScore;
 extern int   rootStaticEval;
 extern int   rootLegalMoves;
-extern int   rootMoveIndex;
 extern int   rootAlpha;
 extern int   rootBeta;
-extern int   easyMove;
-extern int   easyBestGain;
-extern int   easyOtherGain;
 extern int   mateFound;
 extern int   searchElapsed;
 extern int   pvPrinted;
@@ -143,10 +172,11 @@ extern int   storeQuiescenceResults;
 void         allocTransTable();
 void         freeTransTable();
 std::int64_t largestPrimeAtMost(std::int64_t x);
-HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
-void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
-               int ply);
-void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
+// The probes and stores count into the given search's counters.
+HashEntry* probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
+void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
+               int nullThreat, int ply);
+void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply);
 void ageTransTable();
 // The slot of a key: its upper half modulo the entry count, which always fits in 32 bits.
 inline std::uint32_t slotIndex(std::uint64_t key) {
@@ -181,14 +211,19 @@ inline int ageOf(const HashEntry& e) {
 Move think();
 int  considerResign(int score);
 void ponder();
+// The driver's own context: the counters and facts of the last search, which the output and
+// the batch jobs read.
+SearchContext& mainContext();
 
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence
 
-int  alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker,
-               int reversiblePlies, int nullDepth, Move lastMove);
-bool isRepetition(const Board& board, int ply, int reversiblePlies);
-int  quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker);
+// A node leaves its best move in its stack entry, ctx.at(ply)->bestMove.
+int  alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, int ply,
+               int checker, int reversiblePlies, int nullDepth, Move lastMove);
+bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversiblePlies);
+int  quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int reversiblePlies,
+             int checker);
 // The null-move reduction in eighths of a ply for the side to move; 0 for no null move.
 int nullMoveReduction(const Board& board, int depth);
 // A child's depth: one ply less plus the move's extension, halved beyond the halving ply and
@@ -197,7 +232,7 @@ int childDepth(int depth, int extension, int ply);
 // The score of a drawn node: draw_score for the side the engine searches for.
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.
-void resetSearchTables();
+void resetSearchContext(SearchContext& ctx);
 // The cheap static value razoring and the quiescence search's delta pruning compare, for the
 // side to move: the draw value or the base evaluation with the mating-material term.
 int roughValueForSide(Board& board);
@@ -208,13 +243,13 @@ int roughValueAfter(Board& board, Move move);
 // Move ordering
 
 void initCaptureValues();  // from the personality's piece values
-int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-                Move hashMove, int checker);
+int  orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                MoveListEntry* list, int ply, Move hashMove, int checker);
 // The quiescence search's captures, in generation order, without those the static exchange or
 // delta pruning drops; shortfall is how far the stand-pat value lies below alpha.
-int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-                   Move hashMove, int shortfall);
-void recordGoodMove(int ply, int score, Move move);
+int  orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                   MoveListEntry* list, int ply, Move hashMove, int shortfall);
+void recordGoodMove(SearchContext& ctx, int ply, int score, Move move);
 // A selection rank, as the orderers write them: the key (at least -Infinity: keys below it rank
 // as it) times MaxMoves, plus the entries after the index, so that the greatest rank is the
 // greatest key at its earliest index and a scan keeps one number.

@@ -161,21 +161,23 @@ TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
     defaultDepth = 4;
     quietThink();
     EXPECT_LT(lastScore, -200);
-    EXPECT_EQ(rootRepIndex, 99);  // the pawn move's key stays out of the repetition window
+    EXPECT_EQ(mainContext().rootRepIndex,
+              99);  // the pawn move's key stays out of the repetition window
 }
 
 TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
     // The counters are 64-bit in every build; a long analysis passes 2^31 hash probes.
-    searchStats            = {};
-    searchStats.deltaCuts  = 4294967296LL + 5;
-    searchStats.hashStores = 2147483648LL;
-    searchStats.hashProbes = 6000000000LL;
-    searchStats.hashHits   = 3000000001LL;
-    tablebaseStats         = {2147483649LL, 2147483650LL};
+    SearchContext& search   = mainContext();
+    search.stats            = {};
+    search.stats.deltaCuts  = 4294967296LL + 5;
+    search.stats.hashStores = 2147483648LL;
+    search.stats.hashProbes = 6000000000LL;
+    search.stats.hashHits   = 3000000001LL;
+    search.tablebaseStats   = {2147483649LL, 2147483650LL};
     testing::internal::CaptureStdout();
     printSearchStatistics(0);
     const std::string out = testing::internal::GetCapturedStdout();
-    tablebaseStats        = {};
+    search.tablebaseStats = {};
     for (const char* line :
          {"Cuts       : Delta 4294967301  : SEE", "Hash Stores (Size) : 2147483648  (",
           "Hash Probes (Hits) : 6000000000  (3000000001)\n",
