@@ -1,6 +1,7 @@
 // The evaluation: personality parameters and skill, and the static evaluation with its tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -32,6 +33,68 @@ struct PersonalityRow {
 struct EvalStats {
     std::int64_t evaluations;
     std::int64_t lazyExits;
+};
+
+// Attack maps of one evaluation, built by buildAttackCounts from the present occupancy.
+// Counts per class of unit are bit-sliced: plane i holds bit i of the number of units of that
+// class attacking each square. A square is attacked by at most four rooks, eight queens and
+// eight knights plus four bishops (one slider per line direction), so four planes suffice.
+
+constexpr int CountPlanes = 4;
+constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
+
+struct AttackMaps {
+    Bitboard once[2];   // attacked by at least one unit of the side
+    Bitboard twice[2];  // by at least two
+    Bitboard pawnOnce[2];
+    Bitboard pawnTwice[2];
+    Bitboard minors[2][CountPlanes];
+    Bitboard rooks[2][CountPlanes];
+    Bitboard queens[2][CountPlanes];
+    Bitboard king[2];
+    Bitboard total[2][TotalPlanes];
+    Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
+};
+
+// The evaluation cache: per position what the window decisions need, the base pass's result
+// and the full score once some window asked for it; two entries share a bucket of half a cache
+// line. 8192 entries of 16 bytes (128 KiB) stay in the processor's caches; a larger table
+// answers a few more positions but every probe then waits on main memory, which costs more than
+// the evaluations it saves.
+constexpr int         EvalCacheBits = 13;
+constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
+
+struct EvalCacheEntry {
+    std::uint64_t key;
+    std::int32_t  base;
+    std::int32_t  full;
+};
+
+struct alignas(32) EvalCacheBucket {
+    EvalCacheEntry entry[2];
+};
+
+// Everything an evaluation writes: the counters, the scratch of the evaluation under way (fresh
+// at every evaluate call) and the cache of the positions met. A search owns one and hands it to
+// every evaluation; a zeroed state is ready to use.
+struct EvalState {
+    EvalStats stats;
+
+    int      baseScore;
+    int      pawnCount;
+    Bitboard passedPawns;
+    Bitboard unstoppablePawns;
+    bool     whiteCanWin;
+    bool     blackCanWin;
+    // Whether attackMaps describe the board of the evaluation under way: the base pass builds
+    // the attack sets when a king-safety term needs them, the full pass otherwise; the counts
+    // only the full pass reads.
+    bool       attackMapsBuilt;
+    bool       attackCountsBuilt;
+    AttackMaps attackMaps;
+
+    std::uint32_t   cacheVersion;  // the parameters the cached scores were computed with
+    EvalCacheBucket cache[EvalCacheSize / 2];
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -165,16 +228,9 @@ extern int  currentSkill;
 extern char personalityFile[4096];
 
 // ---------------------------------------------------------------------------------------------
-// Globals: evaluation state, fresh at every evaluate call
+// Globals: the state of the evaluations outside any search (reports, tools, tests)
 
-extern int      baseScore;
-extern int      pawnCount;
-extern Bitboard passedPawns;
-extern Bitboard unstoppablePawns;
-extern bool     whiteCanWin;
-extern bool     blackCanWin;
-
-extern EvalStats evalStats;
+extern EvalState standaloneEval;
 
 // Tables built by initEval from the parameters.
 extern int stageTable[MaxStageMaterial + 1];
@@ -217,16 +273,26 @@ int matingMaterialScore(const Board& board);
 // The draw score from White's point of view: draw_score for the side to move in the game.
 int drawScoreForWhite();
 
+// Each evaluation works on the state given, or without one on standaloneEval.
 // White-relative score; lo and hi are the caller's White-relative window, used by the lazy exits.
-int evaluate(Board& board, int lo, int hi);
+int        evaluate(EvalState& state, Board& board, int lo, int hi);
+inline int evaluate(Board& board, int lo, int hi) {
+    return evaluate(standaloneEval, board, lo, hi);
+}
 // Score for the side to move where only a fail-high against bound matters; counts an evaluation.
-int evaluateForSide(Board& board, int bound);
+int        evaluateForSide(EvalState& state, Board& board, int bound);
+inline int evaluateForSide(Board& board, int bound) {
+    return evaluateForSide(standaloneEval, board, bound);
+}
 // Asks for the evaluation cache slot of a position just reached, so the read overlaps the
 // work before its evaluation.
-void prefetchEvalSlot(const Board& board);
+void prefetchEvalSlot(const EvalState& state, const Board& board);
 // Material, piece-square values, pawns and king safety: the cheap pass behind the lazy exit.
-int baseEvaluation(Board& board);
-// The attack maps of the position that the terms read; the base pass builds them when a
-// king-safety term needs them, the full evaluation otherwise.
+int        baseEvaluation(EvalState& state, Board& board);
+inline int baseEvaluation(Board& board) {
+    return baseEvaluation(standaloneEval, board);
+}
+// The attack maps of the position that the terms read, on the state of the last evaluation; the
+// base pass builds them when a king-safety term needs them, the full evaluation otherwise.
 void buildAttackCounts(const Board& board);
 void checkWinningChances(Board& board);

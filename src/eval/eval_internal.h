@@ -82,32 +82,14 @@ constexpr Bitboard FileABits = 0x0101010101010101ull;
 constexpr Bitboard FileHBits = FileABits << 7;
 
 // ---------------------------------------------------------------------------------------------
-// Attack maps of one evaluation, built by buildAttackCounts from the present occupancy.
-// Counts per class of unit are bit-sliced: plane i holds bit i of the number of units of that
-// class attacking each square. A square is attacked by at most four rooks, eight queens and
-// eight knights plus four bishops (one slider per line direction), so four planes suffice.
+// The state of the evaluation under way, which the terms read and write: set by each evaluation
+// entry of eval.h to the state it was given.
 
-constexpr int CountPlanes = 4;
-constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
-
-struct AttackMaps {
-    Bitboard once[2];   // attacked by at least one unit of the side
-    Bitboard twice[2];  // by at least two
-    Bitboard pawnOnce[2];
-    Bitboard pawnTwice[2];
-    Bitboard minors[2][CountPlanes];
-    Bitboard rooks[2][CountPlanes];
-    Bitboard queens[2][CountPlanes];
-    Bitboard king[2];
-    Bitboard total[2][TotalPlanes];
-    Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
-};
-
-extern AttackMaps attackMaps;
+extern EvalState* evalState;
 
 // Number of units of the side attacking sq; the full pass builds the counts.
 inline int attackCount(int side, int sq) {
-    const Bitboard* planes = attackMaps.total[side];
+    const Bitboard* planes = evalState->attackMaps.total[side];
     int             count  = 0;
     for (int i = 0; i < TotalPlanes; i++)
         count += static_cast<int>((planes[i] >> sq) & 1) << i;
@@ -179,14 +161,10 @@ inline int pieceClass(const Board& b, int side) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The evaluation cache: a fixed number of entries, filled by evaluate. 8192 entries of 16 bytes
-// (128 KiB) stay in the processor's caches; a larger table answers a few more positions but
-// every probe then waits on main memory, which costs more than the evaluations it saves.
+// The evaluation cache
 
-constexpr int         EvalCacheBits = 13;
-constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
-
-// Marks every cached score stale (the parameters changed); the next evaluation clears them.
+// Marks the cached scores of every state stale (the parameters changed); the next evaluation on
+// a state clears its cache.
 void invalidateEvalCache();
 
 // ---------------------------------------------------------------------------------------------

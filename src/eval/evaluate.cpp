@@ -7,16 +7,15 @@
 
 #include "eval/eval_internal.h"
 
-int      baseScore        = 0;
-int      pawnCount        = 0;
-Bitboard passedPawns      = 0;
-Bitboard unstoppablePawns = 0;
-bool     whiteCanWin      = true;
-bool     blackCanWin      = true;
+EvalState  standaloneEval;
+EvalState* evalState = &standaloneEval;
 
-EvalStats evalStats = {};
+namespace {
 
-AttackMaps attackMaps;
+// Raised whenever the parameters change: a cache holding scores of another version is stale.
+std::uint32_t parameterVersion = 1;
+
+}  // namespace
 
 int         stageTable[MaxStageMaterial + 1];
 Bitboard    pawnSquarePlanes[6][PawnSquarePlanes];
@@ -74,12 +73,6 @@ const int queenSquareTable[64] = {
 };
 
 namespace {
-
-// Whether attackMaps describe the board of the evaluation under way: the base pass builds
-// the attack sets when a king-safety term needs them, the full pass otherwise; the counts
-// only the full pass reads.
-bool attackMapsBuilt = false;
-bool attackCountsBuilt = false;
 
 bool bishopsOnBothColours(Bitboard bishops) {
     return (bishops & lightSquares) && (bishops & darkSquares);
@@ -248,7 +241,8 @@ int extraMinor(const Board& board) {
 
 bool oppositeBishopEnding(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w > 15 || b > 15 || bitCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
+    if (w > 15 || b > 15 || bitCount(evalState->passedPawns) > 1 || !board.whiteBishops ||
+        !board.blackBishops)
         return false;
     const bool whiteLight = !(board.whiteBishops & darkSquares),
                whiteDark  = !(board.whiteBishops & lightSquares);
@@ -261,9 +255,9 @@ bool oppositeBishopEnding(const Board& board) {
 }
 
 int clampToWinningChances(int score) {
-    if (!whiteCanWin && score > 0)
+    if (!evalState->whiteCanWin && score > 0)
         return 0;
-    if (!blackCanWin && score < 0)
+    if (!evalState->blackCanWin && score < 0)
         return 0;
     return score;
 }
@@ -445,7 +439,7 @@ bool cannotWin(const Board& board, int side) {
     if (!pawns && (pieces == 3 || (pieces == 6 && !bishops)))
         return true;
     if ((pieces != 0 && pieces != 3) || !pawns || knightsOf(board, side) ||
-        (pawns & unstoppablePawns))
+        (pawns & evalState->unstoppablePawns))
         return false;
 
     const bool onA = !(pawns & ~fileMask[0]), onH = !(pawns & ~fileMask[7]);
@@ -519,7 +513,7 @@ int wingDeficit(const Board& board, int side) {
 // attackers (pawns, minor pieces, rooks, queens); squares reached by the two kings alone count
 // for White.
 int spaceTerm(const Board& board, Bitboard squares, int stage) {
-    const AttackMaps&  m     = attackMaps;
+    const AttackMaps&  m     = evalState->attackMaps;
     const Bitboard     empty = squares & ~board.occupied;
     const Bitboard     white = m.once[White], black = m.once[Black];
     const TablePlanes &won = spaceWonPlanes[stage], &defended = spaceDefendedPlanes[stage];
@@ -592,17 +586,17 @@ void initEval() {
 namespace {
 
 void buildAttackSets(const Board& board) {
-    pawnCount = bitCount(board.whitePawns | board.blackPawns);
-    buildSideAttacks<White>(board, attackMaps);
-    buildSideAttacks<Black>(board, attackMaps);
-    attackMapsBuilt   = true;
-    attackCountsBuilt = false;
+    evalState->pawnCount = bitCount(board.whitePawns | board.blackPawns);
+    buildSideAttacks<White>(board, evalState->attackMaps);
+    buildSideAttacks<Black>(board, evalState->attackMaps);
+    evalState->attackMapsBuilt   = true;
+    evalState->attackCountsBuilt = false;
 }
 
 void buildCountsOnSets(const Board& board) {
-    buildSideCounts<White>(board, attackMaps);
-    buildSideCounts<Black>(board, attackMaps);
-    attackCountsBuilt = true;
+    buildSideCounts<White>(board, evalState->attackMaps);
+    buildSideCounts<Black>(board, evalState->attackMaps);
+    evalState->attackCountsBuilt = true;
 }
 
 }  // namespace
@@ -614,9 +608,9 @@ void buildAttackCounts(const Board& board) {
 
 void checkWinningChances(Board& board) {
     if (cannotWin(board, White))
-        whiteCanWin = false;
+        evalState->whiteCanWin = false;
     if (cannotWin(board, Black))
-        blackCanWin = false;
+        evalState->blackCanWin = false;
 }
 
 namespace {
@@ -629,11 +623,11 @@ void setPieceCounts(Board& board) {
 }
 
 int basePass(Board& board) {
-    const int total = board.whiteMaterial + board.blackMaterial;
-    board.gameStage = stageOf(total);
-    whiteCanWin = blackCanWin = true;
-    passedPawns = unstoppablePawns = 0;
-    pawnCount                      = bitCount(board.whitePawns | board.blackPawns);
+    const int total        = board.whiteMaterial + board.blackMaterial;
+    board.gameStage        = stageOf(total);
+    evalState->whiteCanWin = evalState->blackCanWin = true;
+    evalState->passedPawns = evalState->unstoppablePawns = 0;
+    evalState->pawnCount = bitCount(board.whitePawns | board.blackPawns);
 
     int score = pieceSquareValue(board, White) - pieceSquareValue(board, Black);
     score += trappedBishops(board, White) - trappedBishops(board, Black);
@@ -644,7 +638,7 @@ int basePass(Board& board) {
 
     const bool whiteKingSafety = board.blackMinors + 2 * board.blackMajors > 3;
     const bool blackKingSafety = board.whiteMinors + 2 * board.whiteMajors > 3;
-    attackMapsBuilt            = false;
+    evalState->attackMapsBuilt = false;
     if (whiteKingSafety || blackKingSafety)
         buildAttackSets(board);
     if (whiteKingSafety)
@@ -652,7 +646,7 @@ int basePass(Board& board) {
     if (blackKingSafety)
         score -= kingSafety(board, board.blackKing, Black);
 
-    if (board.gameStage != 0 && pawnCount > 0) {
+    if (board.gameStage != 0 && evalState->pawnCount > 0) {
         findPassedPawns(board, score);
         score += passedPawnPass(board);
     }
@@ -660,7 +654,7 @@ int basePass(Board& board) {
         score += extraMinor(board);
     score += wingDeficit(board, White) - wingDeficit(board, Black);
 
-    baseScore = score;
+    evalState->baseScore = score;
     if (!(board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens)) {
         checkWinningChances(board);
         score = clampToWinningChances(score);
@@ -673,10 +667,10 @@ int basePass(Board& board) {
 // Everything after the base pass, on the state it left, before any noise; mating is the
 // mating-material score.
 int fullPass(Board& board, int mating) {
-    int score = baseScore + mating;
-    if (!attackMapsBuilt)
+    int score = evalState->baseScore + mating;
+    if (!evalState->attackMapsBuilt)
         buildAttackCounts(board);
-    else if (!attackCountsBuilt)
+    else if (!evalState->attackCountsBuilt)
         buildCountsOnSets(board);
     const int stage = board.gameStage;
     score += pawnTerms(board, White) - pawnTerms(board, Black);
@@ -702,27 +696,13 @@ int fullPass(Board& board, int mating) {
     return score;
 }
 
-// The evaluation cache: per position (pieces, castling rights and side to move, all the
-// evaluation reads) what the window decisions need, the base pass's result and the full
-// score once some window asked for it. Entries are checked on the whole key; two share a
-// bucket, and a new position goes first and moves the older of the two out.
+// The evaluation cache is keyed by position (pieces, castling rights and side to move, all the
+// evaluation reads). Entries are checked on the whole key; a new position goes first in its
+// bucket and moves the older of the two out.
 constexpr int NoCachedScore = INT32_MIN;
-
-struct EvalCacheEntry {
-    std::uint64_t key;
-    std::int32_t  base;
-    std::int32_t  full;
-};
 
 // The position key leaves out the side to move (the table keeps a half per side).
 constexpr std::uint64_t BlackToMoveKey = 0x9D39247E33776D41ull;
-
-// A bucket is half a cache line, so a probe reads one line.
-struct alignas(32) EvalCacheBucket {
-    EvalCacheEntry entry[2];
-};
-EvalCacheBucket evalCache[EvalCacheSize / 2];
-bool            evalCacheStale = true;
 
 std::uint64_t evalCacheKey(const Board& board) {
     return board.side == White ? board.hashKey : board.hashKey ^ BlackToMoveKey;
@@ -732,42 +712,44 @@ std::size_t evalCacheSlot(std::uint64_t key) {
     return static_cast<std::size_t>(key >> (64 - EvalCacheBits + 1));
 }
 
-void clearEvalCache() {
-    for (EvalCacheBucket& bucket : evalCache)
+void clearEvalCache(EvalState& state) {
+    for (EvalCacheBucket& bucket : state.cache)
         bucket.entry[0] = bucket.entry[1] = {0, NoCachedScore, NoCachedScore};
-    evalCacheStale = false;
+    state.cacheVersion = parameterVersion;
 }
 
 }  // namespace
 
-void prefetchEvalSlot(const Board& board) {
-    __builtin_prefetch(evalCache + evalCacheSlot(evalCacheKey(board)));
+void prefetchEvalSlot(const EvalState& state, const Board& board) {
+    __builtin_prefetch(state.cache + evalCacheSlot(evalCacheKey(board)));
 }
 
 void invalidateEvalCache() {
-    evalCacheStale = true;
+    parameterVersion++;
 }
 
-int baseEvaluation(Board& board) {
+int baseEvaluation(EvalState& state, Board& board) {
+    evalState = &state;
     return basePass(board);
 }
 
-int evaluate(Board& board, int lo, int hi) {
+int evaluate(EvalState& state, Board& board, int lo, int hi) {
+    evalState = &state;
     // Dead draws and the bare-king exits come first and carry no noise.
     if (isMaterialDraw(board))
         return drawScoreForWhite();
     const int mating = matingMaterialScore(board);
     if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
-        evalStats.lazyExits++;
+        state.stats.lazyExits++;
         return mating;
     }
 
     // A position met before answers from the cache; its stage and piece counts on the board
     // are set as the base pass sets them.
-    if (evalCacheStale)
-        clearEvalCache();
+    if (state.cacheVersion != parameterVersion)
+        clearEvalCache(state);
     const std::uint64_t key    = evalCacheKey(board);
-    EvalCacheBucket&    bucket = evalCache[evalCacheSlot(key)];
+    EvalCacheBucket&    bucket = state.cache[evalCacheSlot(key)];
     EvalCacheEntry*     entry  = &bucket.entry[bucket.entry[1].key == key ? 1 : 0];
     const bool          known  = entry->key == key && entry->base != NoCachedScore;
     int                 base;
@@ -783,7 +765,7 @@ int evaluate(Board& board, int lo, int hi) {
     }
     const int estimate = base + mating;
     if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
-        evalStats.lazyExits++;
+        state.stats.lazyExits++;
         return estimate;
     }
 
@@ -800,7 +782,8 @@ int evaluate(Board& board, int lo, int hi) {
     return score;
 }
 
-int evaluateForSide(Board& board, int bound) {
-    evalStats.evaluations++;
-    return board.side == White ? evaluate(board, -32767, bound) : -evaluate(board, -bound, 32767);
+int evaluateForSide(EvalState& state, Board& board, int bound) {
+    state.stats.evaluations++;
+    return board.side == White ? evaluate(state, board, -32767, bound)
+                               : -evaluate(state, board, -bound, 32767);
 }

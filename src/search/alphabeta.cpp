@@ -170,7 +170,7 @@ inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move 
                         UndoInfo& undo, int alpha, int newDepth) {
     if (ss->razorValue == NoEval) {
         unmakeMove(board, move, undo);
-        ss->razorValue = roughValueForSide(board);
+        ss->razorValue = roughValueForSide(ctx, board);
         makeMove(board, move, undo);
     }
     const int belowAlpha =
@@ -228,16 +228,17 @@ inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
 
 }  // namespace
 
-int roughValueForSide(Board& board) {
-    int value = isMaterialDraw(board) ? drawScoreForWhite()
-                                      : baseEvaluation(board) + matingMaterialScore(board);
+int roughValueForSide(SearchContext& ctx, Board& board) {
+    int value = isMaterialDraw(board)
+                    ? drawScoreForWhite()
+                    : baseEvaluation(ctx.eval, board) + matingMaterialScore(board);
     return board.side == White ? value : -value;
 }
 
-int roughValueAfter(Board& board, Move move) {
+int roughValueAfter(SearchContext& ctx, Board& board, Move move) {
     UndoInfo undo;
     makeMove(board, move, undo);
-    const int value = roughValueForSide(board);
+    const int value = roughValueForSide(ctx, board);
     unmakeMove(board, move, undo);
     return value;
 }
@@ -401,7 +402,7 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
             continue;
         }
         prefetchSlot(board);
-        prefetchEvalSlot(board);
+        prefetchEvalSlot(ctx.eval, board);
         tried++;
         ss->currentMove = move;
         ss->moveCount   = tried;
@@ -515,7 +516,7 @@ int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int 
     int                stand = -Infinity;
     ss->staticEval           = NoEval;
     if (checker == NoCheck) {
-        stand          = evaluateForSide(board, beta);
+        stand          = evaluateForSide(ctx.eval, board, beta);
         ss->staticEval = stand;
         if (stand > alpha) {
             if (stand >= beta)
@@ -534,7 +535,7 @@ int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int 
 
     // Step 5. Depth limit
     if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)
-        return checker == NoCheck ? stand : evaluateForSide(board, beta);
+        return checker == NoCheck ? stand : evaluateForSide(ctx.eval, board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching
     Move          moves[MaxMoves];
@@ -576,7 +577,7 @@ int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int 
             continue;
         }
         prefetchSlot(board);
-        prefetchEvalSlot(board);
+        prefetchEvalSlot(ctx.eval, board);
 
         // Step 7.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);

@@ -227,7 +227,8 @@ void printSearchStatistics(int score) {
         nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes)
                    : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
-    std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(evalStats.evaluations));
+    std::printf("Total Nodes Evaluated  : %.0f\n",
+                static_cast<double>(mainContext().eval.stats.evaluations));
     auto field = [](const char* label, std::int64_t value, int width) {
         std::printf("%s", label);
         padNumber(value, width);
@@ -238,7 +239,7 @@ void printSearchStatistics(int score) {
     field("  : Mate     ", s.mateCuts, 5);
     std::printf("\n");
     field("           : Razor  ", s.razorReductions, 6);
-    field("  : Eval    ", evalStats.lazyExits, 6);
+    field("  : Eval    ", mainContext().eval.stats.lazyExits, 6);
     std::printf("\n");
     field("Extensions : Check ", s.checkExtensions, 7);
     field("  : OneRep  ", s.oneReplyExtensions, 6);

@@ -8,6 +8,7 @@
 
 #include "base/base.h"
 #include "board/board.h"
+#include "eval/eval.h"
 #include "tablebase/tablebase.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -112,8 +113,9 @@ struct SearchStack {
 };
 
 // Everything one search writes while it runs: the per-ply stack, the history, the keys of the
-// line and the game before it, the counters, the stop flag and the root's easy-move facts. Only
-// the transposition table and the stop request (searchInterrupt) are shared beyond it.
+// line and the game before it, the counters, the evaluation's state, the stop flag and the
+// root's easy-move facts. Only the transposition table and the stop request (searchInterrupt)
+// are shared beyond it.
 struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
@@ -124,6 +126,7 @@ struct SearchContext {
     int            rootRepIndex;  // the root's index in repetitionKeys
     SearchStats    stats;
     TablebaseStats tablebaseStats;
+    EvalState      eval;                // what the search's evaluations write
     int            aborted;             // nonzero: unwind at once
     int            onlyTablebaseNodes;  // no node below the root was left to the search
     int            rootMoveIndex;       // the root move being searched, by its place in the list
@@ -235,9 +238,9 @@ int drawScore(const Board& board);
 void resetSearchContext(SearchContext& ctx);
 // The cheap static value razoring and the quiescence search's delta pruning compare, for the
 // side to move: the draw value or the base evaluation with the mating-material term.
-int roughValueForSide(Board& board);
+int roughValueForSide(SearchContext& ctx, Board& board);
 // The same for the side to move after the move; the board comes back as it was.
-int roughValueAfter(Board& board, Move move);
+int roughValueAfter(SearchContext& ctx, Board& board, Move move);
 
 // ---------------------------------------------------------------------------------------------
 // Move ordering

@@ -116,7 +116,7 @@ bool prepareRoot(Root& root) {
     ponderedCentis        = 0;
     resetSearchProgress();
 
-    rootStaticEval = evaluate(root.board, -Infinity, Infinity);
+    rootStaticEval = evaluate(mainSearch.eval, root.board, -Infinity, Infinity);
     if (root.board.side == Black)
         rootStaticEval = -rootStaticEval;
     lastScore = rootStaticEval;
@@ -346,10 +346,10 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
 }  // namespace
 
 void resetSearchContext(SearchContext& ctx) {
-    ctx.stats             = {};
-    evalStats             = {};
-    evalStats.evaluations = 1;
-    ctx.tablebaseStats    = {};
+    ctx.stats                  = {};
+    ctx.eval.stats             = {};
+    ctx.eval.stats.evaluations = 1;
+    ctx.tablebaseStats         = {};
     std::memset(ctx.history, 0, sizeof ctx.history);
     for (SearchStack& entry : ctx.stack) {
         entry             = {};

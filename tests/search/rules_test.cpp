@@ -294,18 +294,18 @@ TEST(RecordGoodMove, KillersMateKillerAndHistory) {
 // own, so every statistics report covers one search only.
 TEST(ResetSearchContext, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
     initialiseSearchEngine();
-    const auto context       = std::make_unique<SearchContext>();
-    context->stats.nodes     = 7;
-    evalStats.evaluations    = 9;
-    evalStats.lazyExits      = 5;
-    context->tablebaseStats  = {3, 2};
-    context->at(4)->killer2  = 100;
-    context->history[G1][F1] = 9;
-    context->aborted         = 1;
+    const auto context              = std::make_unique<SearchContext>();
+    context->stats.nodes            = 7;
+    context->eval.stats.evaluations = 9;
+    context->eval.stats.lazyExits   = 5;
+    context->tablebaseStats         = {3, 2};
+    context->at(4)->killer2         = 100;
+    context->history[G1][F1]        = 9;
+    context->aborted                = 1;
     resetSearchContext(*context);
     EXPECT_EQ(context->stats.nodes, 0);
-    EXPECT_EQ(evalStats.evaluations, 1);  // the count starts at one
-    EXPECT_EQ(evalStats.lazyExits, 0);
+    EXPECT_EQ(context->eval.stats.evaluations, 1);  // the count starts at one
+    EXPECT_EQ(context->eval.stats.lazyExits, 0);
     EXPECT_EQ(context->tablebaseStats.probes, 0);
     EXPECT_EQ(context->tablebaseStats.hits, 0);
     EXPECT_EQ(context->at(4)->killer2, NoMove);
