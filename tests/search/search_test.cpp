@@ -33,6 +33,8 @@ TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
     EXPECT_TRUE(listed) << c.fen << " played " << coordinates(best);
     // Stopping on the mate score: no iteration beyond the one that found it.
     EXPECT_LE(iterationDepth, 2 * c.moves + 1);
+    // The root leaves its result in its stack entry, mate in one or not.
+    EXPECT_EQ(mainContext().at(0)->bestMove, best);
 }
 
 // Each verified independently; each colour, castling, promotion and en passant among them.
@@ -60,6 +62,22 @@ TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
     defaultDepth = 9;
     EXPECT_EQ(coordinates(quietThink()), "h1g2");
     EXPECT_EQ(iterationDepth, 2);
+}
+
+// Each node keeps the moves it tried on its stack entry: at the root of the opening position,
+// every move is quiet, and the last is the one being searched when the node ended.
+TEST_F(SearchTest, TheRootsEntryKeepsItsMovesAndItsResult) {
+    defaultDepth            = 4;
+    const Move         best = quietThink();
+    const SearchStack& root = *mainContext().at(0);
+    EXPECT_EQ(root.bestMove, best);
+    EXPECT_GE(root.moveCount, 1);
+    EXPECT_EQ(root.quietCount, root.moveCount);
+    EXPECT_EQ(root.quietsTried[root.quietCount - 1], root.currentMove);
+    std::set<Move> tried(root.quietsTried, root.quietsTried + root.quietCount);
+    EXPECT_EQ(tried.size(), static_cast<std::size_t>(root.quietCount));
+    EXPECT_EQ(tried.count(best), 1u);
+    EXPECT_FALSE(root.captured);  // no capture in the opening position
 }
 
 TEST_F(SearchTest, FixedDepthWithoutClockCompletesExactlyThatDepth) {
