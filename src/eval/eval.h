@@ -35,27 +35,6 @@ struct EvalStats {
     std::int64_t lazyExits;
 };
 
-// Attack maps of one evaluation, built by buildAttackCounts from the present occupancy.
-// Counts per class of unit are bit-sliced: plane i holds bit i of the number of units of that
-// class attacking each square. A square is attacked by at most four rooks, eight queens and
-// eight knights plus four bishops (one slider per line direction), so four planes suffice.
-
-constexpr int CountPlanes = 4;
-constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
-
-struct AttackMaps {
-    Bitboard once[2];   // attacked by at least one unit of the side
-    Bitboard twice[2];  // by at least two
-    Bitboard pawnOnce[2];
-    Bitboard pawnTwice[2];
-    Bitboard minors[2][CountPlanes];
-    Bitboard rooks[2][CountPlanes];
-    Bitboard queens[2][CountPlanes];
-    Bitboard king[2];
-    Bitboard total[2][TotalPlanes];
-    Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
-};
-
 // The evaluation cache: per position what the window decisions need, the base pass's result
 // and the full score once some window asked for it; two entries share a bucket of half a cache
 // line. 8192 entries of 16 bytes (128 KiB) stay in the processor's caches; a larger table
@@ -74,25 +53,10 @@ struct alignas(32) EvalCacheBucket {
     EvalCacheEntry entry[2];
 };
 
-// Everything an evaluation writes: the counters, the scratch of the evaluation under way (fresh
-// at every evaluate call) and the cache of the positions met. A search owns one and hands it to
-// every evaluation; a zeroed state is ready to use.
+// What the evaluations of one search keep: their counters and the cache of the positions met.
+// A search owns one and hands it to every evaluation; a zeroed state is ready to use.
 struct EvalState {
-    EvalStats stats;
-
-    int      baseScore;
-    int      pawnCount;
-    Bitboard passedPawns;
-    Bitboard unstoppablePawns;
-    bool     whiteCanWin;
-    bool     blackCanWin;
-    // Whether attackMaps describe the board of the evaluation under way: the base pass builds
-    // the attack sets when a king-safety term needs them, the full pass otherwise; the counts
-    // only the full pass reads.
-    bool       attackMapsBuilt;
-    bool       attackCountsBuilt;
-    AttackMaps attackMaps;
-
+    EvalStats       stats;
     std::uint32_t   cacheVersion;  // the parameters the cached scores were computed with
     EvalCacheBucket cache[EvalCacheSize / 2];
 };
@@ -228,8 +192,19 @@ extern int  currentSkill;
 extern char personalityFile[4096];
 
 // ---------------------------------------------------------------------------------------------
-// Globals: the state of the evaluations outside any search (reports, tools, tests)
+// Globals: the working values of the evaluation under way, fresh at every evaluate call. They
+// hold nothing between evaluations, so they are fixed objects rather than members of the state
+// each evaluation is given: the terms address them directly, where a pointer to them cost about
+// 1% of a node's time.
 
+extern int      baseScore;
+extern int      pawnCount;
+extern Bitboard passedPawns;
+extern Bitboard unstoppablePawns;
+extern bool     whiteCanWin;
+extern bool     blackCanWin;
+
+// The state of the evaluations outside any search (reports, tools, tests).
 extern EvalState standaloneEval;
 
 // Tables built by initEval from the parameters.
@@ -288,11 +263,8 @@ inline int evaluateForSide(Board& board, int bound) {
 // work before its evaluation.
 void prefetchEvalSlot(const EvalState& state, const Board& board);
 // Material, piece-square values, pawns and king safety: the cheap pass behind the lazy exit.
-int        baseEvaluation(EvalState& state, Board& board);
-inline int baseEvaluation(Board& board) {
-    return baseEvaluation(standaloneEval, board);
-}
-// The attack maps of the position that the terms read, on the state of the last evaluation; the
-// base pass builds them when a king-safety term needs them, the full evaluation otherwise.
+int baseEvaluation(Board& board);
+// The attack maps of the position that the terms read; the base pass builds them when a
+// king-safety term needs them, the full evaluation otherwise.
 void buildAttackCounts(const Board& board);
 void checkWinningChances(Board& board);

@@ -82,14 +82,32 @@ constexpr Bitboard FileABits = 0x0101010101010101ull;
 constexpr Bitboard FileHBits = FileABits << 7;
 
 // ---------------------------------------------------------------------------------------------
-// The state of the evaluation under way, which the terms read and write: set by each evaluation
-// entry of eval.h to the state it was given.
+// Attack maps of one evaluation, built by buildAttackCounts from the present occupancy.
+// Counts per class of unit are bit-sliced: plane i holds bit i of the number of units of that
+// class attacking each square. A square is attacked by at most four rooks, eight queens and
+// eight knights plus four bishops (one slider per line direction), so four planes suffice.
 
-extern EvalState* evalState;
+constexpr int CountPlanes = 4;
+constexpr int TotalPlanes = 5;  // all units of a side together: at most 16 on one square
+
+struct AttackMaps {
+    Bitboard once[2];   // attacked by at least one unit of the side
+    Bitboard twice[2];  // by at least two
+    Bitboard pawnOnce[2];
+    Bitboard pawnTwice[2];
+    Bitboard minors[2][CountPlanes];
+    Bitboard rooks[2][CountPlanes];
+    Bitboard queens[2][CountPlanes];
+    Bitboard king[2];
+    Bitboard total[2][TotalPlanes];
+    Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
+};
+
+extern AttackMaps attackMaps;
 
 // Number of units of the side attacking sq; the full pass builds the counts.
 inline int attackCount(int side, int sq) {
-    const Bitboard* planes = evalState->attackMaps.total[side];
+    const Bitboard* planes = attackMaps.total[side];
     int             count  = 0;
     for (int i = 0; i < TotalPlanes; i++)
         count += static_cast<int>((planes[i] >> sq) & 1) << i;

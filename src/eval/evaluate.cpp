@@ -7,8 +7,16 @@
 
 #include "eval/eval_internal.h"
 
-EvalState  standaloneEval;
-EvalState* evalState = &standaloneEval;
+int      baseScore        = 0;
+int      pawnCount        = 0;
+Bitboard passedPawns      = 0;
+Bitboard unstoppablePawns = 0;
+bool     whiteCanWin      = true;
+bool     blackCanWin      = true;
+
+AttackMaps attackMaps;
+
+EvalState standaloneEval;
 
 namespace {
 
@@ -73,6 +81,12 @@ const int queenSquareTable[64] = {
 };
 
 namespace {
+
+// Whether attackMaps describe the board of the evaluation under way: the base pass builds
+// the attack sets when a king-safety term needs them, the full pass otherwise; the counts
+// only the full pass reads.
+bool attackMapsBuilt = false;
+bool attackCountsBuilt = false;
 
 bool bishopsOnBothColours(Bitboard bishops) {
     return (bishops & lightSquares) && (bishops & darkSquares);
@@ -241,8 +255,7 @@ int extraMinor(const Board& board) {
 
 bool oppositeBishopEnding(const Board& board) {
     const int w = board.whiteMaterial, b = board.blackMaterial;
-    if (w > 15 || b > 15 || bitCount(evalState->passedPawns) > 1 || !board.whiteBishops ||
-        !board.blackBishops)
+    if (w > 15 || b > 15 || bitCount(passedPawns) > 1 || !board.whiteBishops || !board.blackBishops)
         return false;
     const bool whiteLight = !(board.whiteBishops & darkSquares),
                whiteDark  = !(board.whiteBishops & lightSquares);
@@ -255,9 +268,9 @@ bool oppositeBishopEnding(const Board& board) {
 }
 
 int clampToWinningChances(int score) {
-    if (!evalState->whiteCanWin && score > 0)
+    if (!whiteCanWin && score > 0)
         return 0;
-    if (!evalState->blackCanWin && score < 0)
+    if (!blackCanWin && score < 0)
         return 0;
     return score;
 }
@@ -439,7 +452,7 @@ bool cannotWin(const Board& board, int side) {
     if (!pawns && (pieces == 3 || (pieces == 6 && !bishops)))
         return true;
     if ((pieces != 0 && pieces != 3) || !pawns || knightsOf(board, side) ||
-        (pawns & evalState->unstoppablePawns))
+        (pawns & unstoppablePawns))
         return false;
 
     const bool onA = !(pawns & ~fileMask[0]), onH = !(pawns & ~fileMask[7]);
@@ -513,7 +526,7 @@ int wingDeficit(const Board& board, int side) {
 // attackers (pawns, minor pieces, rooks, queens); squares reached by the two kings alone count
 // for White.
 int spaceTerm(const Board& board, Bitboard squares, int stage) {
-    const AttackMaps&  m     = evalState->attackMaps;
+    const AttackMaps&  m     = attackMaps;
     const Bitboard     empty = squares & ~board.occupied;
     const Bitboard     white = m.once[White], black = m.once[Black];
     const TablePlanes &won = spaceWonPlanes[stage], &defended = spaceDefendedPlanes[stage];
@@ -586,17 +599,17 @@ void initEval() {
 namespace {
 
 void buildAttackSets(const Board& board) {
-    evalState->pawnCount = bitCount(board.whitePawns | board.blackPawns);
-    buildSideAttacks<White>(board, evalState->attackMaps);
-    buildSideAttacks<Black>(board, evalState->attackMaps);
-    evalState->attackMapsBuilt   = true;
-    evalState->attackCountsBuilt = false;
+    pawnCount = bitCount(board.whitePawns | board.blackPawns);
+    buildSideAttacks<White>(board, attackMaps);
+    buildSideAttacks<Black>(board, attackMaps);
+    attackMapsBuilt   = true;
+    attackCountsBuilt = false;
 }
 
 void buildCountsOnSets(const Board& board) {
-    buildSideCounts<White>(board, evalState->attackMaps);
-    buildSideCounts<Black>(board, evalState->attackMaps);
-    evalState->attackCountsBuilt = true;
+    buildSideCounts<White>(board, attackMaps);
+    buildSideCounts<Black>(board, attackMaps);
+    attackCountsBuilt = true;
 }
 
 }  // namespace
@@ -608,9 +621,9 @@ void buildAttackCounts(const Board& board) {
 
 void checkWinningChances(Board& board) {
     if (cannotWin(board, White))
-        evalState->whiteCanWin = false;
+        whiteCanWin = false;
     if (cannotWin(board, Black))
-        evalState->blackCanWin = false;
+        blackCanWin = false;
 }
 
 namespace {
@@ -623,11 +636,11 @@ void setPieceCounts(Board& board) {
 }
 
 int basePass(Board& board) {
-    const int total        = board.whiteMaterial + board.blackMaterial;
-    board.gameStage        = stageOf(total);
-    evalState->whiteCanWin = evalState->blackCanWin = true;
-    evalState->passedPawns = evalState->unstoppablePawns = 0;
-    evalState->pawnCount = bitCount(board.whitePawns | board.blackPawns);
+    const int total = board.whiteMaterial + board.blackMaterial;
+    board.gameStage = stageOf(total);
+    whiteCanWin = blackCanWin = true;
+    passedPawns = unstoppablePawns = 0;
+    pawnCount                      = bitCount(board.whitePawns | board.blackPawns);
 
     int score = pieceSquareValue(board, White) - pieceSquareValue(board, Black);
     score += trappedBishops(board, White) - trappedBishops(board, Black);
@@ -638,7 +651,7 @@ int basePass(Board& board) {
 
     const bool whiteKingSafety = board.blackMinors + 2 * board.blackMajors > 3;
     const bool blackKingSafety = board.whiteMinors + 2 * board.whiteMajors > 3;
-    evalState->attackMapsBuilt = false;
+    attackMapsBuilt            = false;
     if (whiteKingSafety || blackKingSafety)
         buildAttackSets(board);
     if (whiteKingSafety)
@@ -646,7 +659,7 @@ int basePass(Board& board) {
     if (blackKingSafety)
         score -= kingSafety(board, board.blackKing, Black);
 
-    if (board.gameStage != 0 && evalState->pawnCount > 0) {
+    if (board.gameStage != 0 && pawnCount > 0) {
         findPassedPawns(board, score);
         score += passedPawnPass(board);
     }
@@ -654,7 +667,7 @@ int basePass(Board& board) {
         score += extraMinor(board);
     score += wingDeficit(board, White) - wingDeficit(board, Black);
 
-    evalState->baseScore = score;
+    baseScore = score;
     if (!(board.whiteRooks | board.blackRooks | board.whiteQueens | board.blackQueens)) {
         checkWinningChances(board);
         score = clampToWinningChances(score);
@@ -667,10 +680,10 @@ int basePass(Board& board) {
 // Everything after the base pass, on the state it left, before any noise; mating is the
 // mating-material score.
 int fullPass(Board& board, int mating) {
-    int score = evalState->baseScore + mating;
-    if (!evalState->attackMapsBuilt)
+    int score = baseScore + mating;
+    if (!attackMapsBuilt)
         buildAttackCounts(board);
-    else if (!evalState->attackCountsBuilt)
+    else if (!attackCountsBuilt)
         buildCountsOnSets(board);
     const int stage = board.gameStage;
     score += pawnTerms(board, White) - pawnTerms(board, Black);
@@ -728,13 +741,11 @@ void invalidateEvalCache() {
     parameterVersion++;
 }
 
-int baseEvaluation(EvalState& state, Board& board) {
-    evalState = &state;
+int baseEvaluation(Board& board) {
     return basePass(board);
 }
 
 int evaluate(EvalState& state, Board& board, int lo, int hi) {
-    evalState = &state;
     // Dead draws and the bare-king exits come first and carry no noise.
     if (isMaterialDraw(board))
         return drawScoreForWhite();

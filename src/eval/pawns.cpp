@@ -117,7 +117,7 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      forward    = forwardStep(side);
     const Bitboard passed     = own & ~stoppedSquares(enemyPawns, side);
-    evalState->passedPawns |= passed;
+    passedPawns |= passed;
     for (Bitboard set = passed; set; set &= set - 1)
         if (rooksOf(board, side) & fileAhead[them][firstSquare(set)])
             score += sign * rook_behind_pp;
@@ -188,8 +188,8 @@ PassedValue passedPawnValue(Board& board, int sq, int side) {
     if (toGo == 1 && has(enemy, front))
         e += blockerBonus[std::abs(board.squares[front])];
     if (unstoppable) {
-        e += unstoppableTable[std::min(evalState->pawnCount, 16)][m];
-        evalState->unstoppablePawns |= squareMask[sq];
+        e += unstoppableTable[std::min(pawnCount, 16)][m];
+        unstoppablePawns |= squareMask[sq];
     } else if ((enemy | pawnsOf(board, side)) & ahead) {
         a >>= 1;
     }
@@ -258,7 +258,7 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
     const int      them = opposite(side);
     const int      sign = side == White ? 1 : -1;
     const Bitboard own  = pawnsOf(board, side);
-    for (Bitboard set = evalState->passedPawns & own; set; set &= set - 1) {
+    for (Bitboard set = passedPawns & own; set; set &= set - 1) {
         const int         sq     = firstSquare(set);
         const int         toGo   = rowsToGo(side, sq);
         const PassedValue passed = passedPawnValue(board, sq, side);
@@ -269,12 +269,12 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
         if (!(own & adjacentFiles[sq]))
             continue;
         if (own & adjacentNear[sq]) {
-            const Bitboard enemyPawns = pawnsOf(board, them);
-            const int      c          = (enemyPawns & fileAhead[side][sq])       ? 0
-                                        : (enemyPawns & adjacentAhead[side][sq]) ? 1
-                                                                                 : 2;
-            const int partnerPassed   = (own & adjacentNear[sq] & evalState->passedPawns) ? 1 : 0;
-            const int g =
+            const Bitboard enemyPawns    = pawnsOf(board, them);
+            const int      c             = (enemyPawns & fileAhead[side][sq])       ? 0
+                                           : (enemyPawns & adjacentAhead[side][sq]) ? 1
+                                                                                    : 2;
+            const int      partnerPassed = (own & adjacentNear[sq] & passedPawns) ? 1 : 0;
+            const int      g =
                 connectedPassed[pieceClass(board, them)][toGo] * (4 + c + partnerPassed) / 4;
             race.total += sign * g;
             race.half[side] += g - connectedPassed[2][toGo];
@@ -467,13 +467,13 @@ template <int us>
 PawnFacts pawnFactsOf(const Board& board) {
     constexpr int     them = opposite(us);
     const Bitboard    own = pawnsOf(board, us), enemy = pawnsOf(board, them);
-    const AttackMaps& m = evalState->attackMaps;
+    const AttackMaps& m = attackMaps;
     PawnFacts         facts;
     const Bitboard    files       = own | (own >> 32);
     Bitboard          fileSet     = files | (files >> 16);
     fileSet                       = (fileSet | (fileSet >> 8)) & 0xFF;
     const Bitboard neighbourFiles = ((fileSet << 1) | (fileSet >> 1)) & 0xFF;
-    facts.isolated                = own & ~evalState->passedPawns & ~(neighbourFiles * FileABits);
+    facts.isolated                = own & ~passedPawns & ~(neighbourFiles * FileABits);
 
     const Bitboard beside = ((own & ~FileHBits) << 1) | ((own & ~FileABits) >> 1);
     // Squares from which an own pawn would attack one of the own pawns.
@@ -490,9 +490,8 @@ PawnFacts pawnFactsOf(const Board& board) {
     const Bitboard frontHeld = enemy | outnumbered;
     facts.blocked            = own & (us == White ? frontHeld << 8 : frontHeld >> 8);
 
-    const Bitboard lowerHalf = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
-    facts.backwardCandidates =
-        own & lowerHalf & ~facts.isolated & ~evalState->passedPawns & ~facts.defended;
+    const Bitboard lowerHalf  = us == White ? 0xFFFFFFFF00000000ull : 0x00000000FFFFFFFFull;
+    facts.backwardCandidates  = own & lowerHalf & ~facts.isolated & ~passedPawns & ~facts.defended;
     const Bitboard stepUp     = us == White ? own >> 8 : own << 8;
     facts.helped              = ~pawnAttackSet<us>(board.occupied) & pawnAttackSet<us>(stepUp);
     facts.enemyAhead          = filesBehind<us>(enemy);
@@ -513,7 +512,7 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     const Bitboard enemyPawns = pawnsOf(board, them);
     const int      stage      = board.gameStage;
     const int      wa = attackCount(us, sq), ba = attackCount(them, sq);
-    const bool     passed   = has(evalState->passedPawns, sq);
+    const bool     passed   = has(passedPawns, sq);
     const bool     defended = has(facts.defended, sq);
     const bool     isolated = has(facts.isolated, sq);
     bool           blocked  = false;
@@ -523,7 +522,7 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
 
     // Doubled: the rear pawn pays
     if (has(facts.rear, sq)) {
-        int d = doubledTable[std::min(evalState->pawnCount, 16)];
+        int d = doubledTable[std::min(pawnCount, 16)];
         if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
             d >>= 1;
         if (file < 7 && (enemyPawns & fileAhead[us][sq + 1]))
@@ -630,7 +629,7 @@ int pawnTermsFor(const Board& board) {
     const Bitboard    own        = pawnsOf(board, us);
     const Bitboard    enemyPawns = pawnsOf(board, them);
     const int         stage      = board.gameStage;
-    const AttackMaps& m          = evalState->attackMaps;
+    const AttackMaps& m          = attackMaps;
 
     // Attack balance own minus enemy units on every square, bit-sliced: five planes and a
     // sign (the counts are at most 16).
@@ -661,7 +660,7 @@ int pawnTermsFor(const Board& board) {
     for (Bitboard set = facts.rear; set; set &= set - 1) {
         const int sq   = firstSquare(set);
         const int file = fileOf(sq);
-        int       d    = doubledTable[std::min(evalState->pawnCount, 16)];
+        int       d    = doubledTable[std::min(pawnCount, 16)];
         if (file > 0 && (enemyPawns & fileAhead[us][sq - 1]))
             d >>= 1;
         if (file < 7 && (enemyPawns & fileAhead[us][sq + 1]))
@@ -675,7 +674,7 @@ int pawnTermsFor(const Board& board) {
 
     // Passed pawns: the king race and the blockades
     const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
-    for (Bitboard set = own & evalState->passedPawns; set; set &= set - 1) {
+    for (Bitboard set = own & passedPawns; set; set &= set - 1) {
         const int sq     = firstSquare(set);
         const int weight = has(m.once[us], sq) ? 1 : king_tropism;
         const int race =
@@ -693,7 +692,7 @@ int pawnTermsFor(const Board& board) {
     // An advanced pawn nobody defends is worth less than its square says (off the own first
     // and second ranks).
     const Bitboard homeRanks = us == White ? 0xFFFF000000000000ull : 0x000000000000FFFFull;
-    const Bitboard weak      = own & ~evalState->passedPawns & ~homeRanks & ~facts.defended;
+    const Bitboard weak      = own & ~passedPawns & ~homeRanks & ~facts.defended;
     sum -= sumFromView<us>(pawnSquareHalf[stage], weak & one);
     sum -= sumFromView<us>(pawnSquareTable[stage], weak & (negative | zero));
 
@@ -725,15 +724,15 @@ int pawnTerms(const Board& board, int side) {
 }
 
 void findPassedPawns(Board& board, int& score) {
-    evalState->passedPawns = 0;
-    breakthroughCount      = 0;
+    passedPawns       = 0;
+    breakthroughCount = 0;
     findPassedPawnsFor(board, White, score);
     findPassedPawnsFor(board, Black, score);
 }
 
 int passedPawnPass(Board& board) {
-    RaceState race              = {0, {0, 0}, {0, 0}, {-1, -1}};
-    evalState->unstoppablePawns = 0;
+    RaceState race   = {0, {0, 0}, {0, 0}, {-1, -1}};
+    unstoppablePawns = 0;
     passedPawnsOf(board, White, race);
     passedPawnsOf(board, Black, race);
     breakthroughValues(board, race);

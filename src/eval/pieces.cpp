@@ -53,7 +53,7 @@ template <int us>
 DriveAway driveAwayOf(const Board& board) {
     constexpr int  them  = opposite(us);
     const Bitboard enemy = pawnsOf(board, them), empty = ~board.occupied;
-    const Bitboard open = empty & ~evalState->attackMaps.pawnOnce[us];
+    const Bitboard open = empty & ~attackMaps.pawnOnce[us];
     // The squares s whose square one, two or three rows ahead (offset 9, 17, 25) on the file to
     // the left, or to the right, is in set: s - offset and s - offset + 2 for White, s + offset
     // - 2 and s + offset for Black.
@@ -147,10 +147,9 @@ template <int us>
 bool knightHasSafeSquare(const Board& board, int sq) {
     constexpr int  them    = opposite(us);
     const Bitboard targets = knightAttacks[sq] & ~piecesOf(board, us);
-    if (targets &
-        (~evalState->attackMaps.once[them] | (piecesOf(board, them) & ~pawnsOf(board, them))))
+    if (targets & (~attackMaps.once[them] | (piecesOf(board, them) & ~pawnsOf(board, them))))
         return true;
-    for (Bitboard set = targets & ~evalState->attackMaps.pawnOnce[them]; set; set &= set - 1)
+    for (Bitboard set = targets & ~attackMaps.pawnOnce[them]; set; set &= set - 1)
         if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
             return true;
     return false;
@@ -170,7 +169,7 @@ bool rookEscapes(const Board& board, int sq, Bitboard attacks) {
         return true;
     const Bitboard free  = ~(ownPawns | attacks | squareMask[sq]);
     const Bitboard exits = attacks & ~own & orthogonalNeighbours(free);
-    if (exits & ~evalState->attackMaps.once[opposite(us)])
+    if (exits & ~attackMaps.once[opposite(us)])
         return true;
     for (Bitboard set = exits; set; set &= set - 1)
         if (staticExchange(board, sq, firstSquare(set), 0) >= 0)
@@ -246,16 +245,16 @@ int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
     const int      stage     = board.gameStage;
     const Bitboard ownPawns  = pawnsOf(board, us);
     const Bitboard enemy     = piecesOf(board, them);
-    const Bitboard attacks   = evalState->attackMaps.pieceAttacks[sq];
+    const Bitboard attacks   = attackMaps.pieceAttacks[sq];
     const Bitboard fileLine  = attacks & fileMask[file];
     const Bitboard rankLine  = attacks & rowMask[rowOf(sq)];
     const int      enemyKing = kingOf(board, them);
 
     int d = (row == 1 && stage < 5) ? rook_7th_rank : 0;
-    d += rookPawnTable[std::min(evalState->pawnCount, 16)];
+    d += rookPawnTable[std::min(pawnCount, 16)];
 
     // File
-    if (fileLine & fileAhead[us][sq] & ownPawns & evalState->passedPawns) {
+    if (fileLine & fileAhead[us][sq] & ownPawns & passedPawns) {
         d += rook_behind_pp;
     } else if (ownPawns & fileAhead[us][sq]) {
         if (row == 7 && has(ownPawns, sq + forwardStep(us)))
@@ -349,7 +348,7 @@ int bishopTermFor(const Board& board, int sq) {
     if (blocksCentrePawn<us>(board, sq))
         c -= block_pawns;
     c += minorDevelopment(relativeRow(us, sq), board.gameStage);
-    const Bitboard attacks = evalState->attackMaps.pieceAttacks[sq];
+    const Bitboard attacks = attackMaps.pieceAttacks[sq];
     c -= bishop_pinned * pinCount(board, sq, kingAndQueens(board, us),
                                   rooksOf(board, them) | queensOf(board, them),
                                   bishopsOf(board, them), 0, attacks);
@@ -368,7 +367,7 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
     const int      total     = totalMaterial(board);
     const int      enemyKing = kingOf(board, them);
     const Bitboard own       = piecesOf(board, us);
-    const Bitboard attacks   = evalState->attackMaps.pieceAttacks[sq];
+    const Bitboard attacks   = attackMaps.pieceAttacks[sq];
     const Bitboard fileLine  = attacks & fileMask[file];
     const Bitboard rankLine  = attacks & rowMask[rowOf(sq)];
     const Bitboard diagonals = attacks & ~(fileLine | rankLine);
@@ -377,7 +376,7 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
     int l = (row == 1 && stage < 5) ? queen_7th_rank : 0;
 
     // File
-    if (attacks & fileAhead[us][sq] & pawnsOf(board, us) & evalState->passedPawns) {
+    if (attacks & fileAhead[us][sq] & pawnsOf(board, us) & passedPawns) {
         l += rook_behind_pp;
     } else if (!(pawnsOf(board, them) & fileAhead[us][sq])) {
         l += half_open_file_q;
@@ -426,9 +425,9 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
 
     // Safe squares, those the own side covers twice counting double; only a total below
     // five matters.
-    const Bitboard safeSquares = attacks & ~own & ~evalState->attackMaps.once[them];
-    int safe = bitCount(safeSquares) + bitCount(safeSquares & evalState->attackMaps.twice[us]);
-    if (has(evalState->attackMaps.once[us], sq))
+    const Bitboard safeSquares = attacks & ~own & ~attackMaps.once[them];
+    int            safe = bitCount(safeSquares) + bitCount(safeSquares & attackMaps.twice[us]);
+    if (has(attackMaps.once[us], sq))
         safe++;
     if (safe < 5) {
         const int missing = 5 - safe;
@@ -500,7 +499,7 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     // The own king attacks every square next to it, so only squares the enemy attacks twice
     // can be outnumbered. King safety runs in the base pass, before the attack counts: the
     // attackers come from the board.
-    for (Bitboard set = zone & kingAttacks[kingSquare] & evalState->attackMaps.twice[them]; set;
+    for (Bitboard set = zone & kingAttacks[kingSquare] & attackMaps.twice[them]; set;
          set &= set - 1) {
         const int      q         = firstSquare(set);
         const Bitboard attackers = attackersOf(board, q);
@@ -588,10 +587,10 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     for (Bitboard queens = queensOf(board, them); queens; queens &= queens - 1) {
         const int queen = firstSquare(queens);
         // Attacked by exactly one own unit, defended by two or more.
-        if (!has(evalState->attackMaps.once[us] & ~evalState->attackMaps.twice[us], queen) ||
-            !has(evalState->attackMaps.twice[them], queen))
+        if (!has(attackMaps.once[us] & ~attackMaps.twice[us], queen) ||
+            !has(attackMaps.twice[them], queen))
             continue;
-        int hits = bitCount(evalState->attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
+        int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
         if (hits && firstHit) {
             h        = std::min(h - defended_q_attack, -defended_q_attack);
             firstHit = false;

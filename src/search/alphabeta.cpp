@@ -170,7 +170,7 @@ inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move 
                         UndoInfo& undo, int alpha, int newDepth) {
     if (ss->razorValue == NoEval) {
         unmakeMove(board, move, undo);
-        ss->razorValue = roughValueForSide(ctx, board);
+        ss->razorValue = roughValueForSide(board);
         makeMove(board, move, undo);
     }
     const int belowAlpha =
@@ -228,17 +228,16 @@ inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
 
 }  // namespace
 
-int roughValueForSide(SearchContext& ctx, Board& board) {
-    int value = isMaterialDraw(board)
-                    ? drawScoreForWhite()
-                    : baseEvaluation(ctx.eval, board) + matingMaterialScore(board);
+int roughValueForSide(Board& board) {
+    int value = isMaterialDraw(board) ? drawScoreForWhite()
+                                      : baseEvaluation(board) + matingMaterialScore(board);
     return board.side == White ? value : -value;
 }
 
-int roughValueAfter(SearchContext& ctx, Board& board, Move move) {
+int roughValueAfter(Board& board, Move move) {
     UndoInfo undo;
     makeMove(board, move, undo);
-    const int value = roughValueForSide(ctx, board);
+    const int value = roughValueForSide(board);
     unmakeMove(board, move, undo);
     return value;
 }

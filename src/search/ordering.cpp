@@ -169,7 +169,7 @@ int orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board&
             continue;
         }
         if (byDelta && extra + margin + value < shortfall &&
-            roughValueAfter(ctx, board, move) + margin < shortfall) {
+            roughValueAfter(board, move) + margin < shortfall) {
             ctx.stats.deltaCuts++;
             break;
         }

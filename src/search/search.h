@@ -238,9 +238,9 @@ int drawScore(const Board& board);
 void resetSearchContext(SearchContext& ctx);
 // The cheap static value razoring and the quiescence search's delta pruning compare, for the
 // side to move: the draw value or the base evaluation with the mating-material term.
-int roughValueForSide(SearchContext& ctx, Board& board);
+int roughValueForSide(Board& board);
 // The same for the side to move after the move; the board comes back as it was.
-int roughValueAfter(SearchContext& ctx, Board& board, Move move);
+int roughValueAfter(Board& board, Move move);
 
 // ---------------------------------------------------------------------------------------------
 // Move ordering

@@ -120,13 +120,13 @@ TEST_F(EvalTest, AttackCountsCountTheAttackers) {
                 const Bitboard attackers = attackersOf(board, sq);
                 ASSERT_EQ(attackCount(side, sq), popCount(attackers & own))
                     << fenOf(board) << " side " << side << " square " << sq;
-                ASSERT_EQ(planeCount(evalState->attackMaps.minors[side], CountPlanes, sq),
+                ASSERT_EQ(planeCount(attackMaps.minors[side], CountPlanes, sq),
                           popCount(attackers & minors))
                     << fenOf(board) << " side " << side << " square " << sq;
-                ASSERT_EQ(planeCount(evalState->attackMaps.rooks[side], CountPlanes, sq),
+                ASSERT_EQ(planeCount(attackMaps.rooks[side], CountPlanes, sq),
                           popCount(attackers & rooks))
                     << fenOf(board) << " side " << side << " square " << sq;
-                ASSERT_EQ(planeCount(evalState->attackMaps.queens[side], CountPlanes, sq),
+                ASSERT_EQ(planeCount(attackMaps.queens[side], CountPlanes, sq),
                           popCount(attackers & queens))
                     << fenOf(board) << " side " << side << " square " << sq;
             }

@@ -99,7 +99,7 @@ TEST_F(EvalTest, PassedPawnRaceByHand) {
     Board race = positionFrom("7K/8/1P6/8/6p1/8/8/k7 w - -");
     baseEvaluation(race);
     EXPECT_EQ(passedPawnPass(race), 547);
-    EXPECT_EQ(standaloneEval.unstoppablePawns, squareMask[sq("b6")] | squareMask[sq("g4")]);
+    EXPECT_EQ(unstoppablePawns, squareMask[sq("b6")] | squareMask[sq("g4")]);
 
     // g3 instead: both two moves away (g3: passedBase 45, m = 3, table 34, tropism 8,
     // behind 16 = 103), White queens first but the queen on b8 gives no check and the
@@ -123,7 +123,7 @@ TEST_F(EvalTest, PassedPawnPassWithoutUnstoppablePawns) {
     Board blocked = positionFrom("4k3/8/8/8/8/8/4P3/4K3 w - -");
     baseEvaluation(blocked);
     EXPECT_EQ(passedPawnPass(blocked), 67);
-    EXPECT_EQ(standaloneEval.unstoppablePawns, Bitboard(0));
+    EXPECT_EQ(unstoppablePawns, Bitboard(0));
 
     // defended_pawn goes to a passer with an own pawn on a neighbouring file but none beside
     // or diagonally next to it (a2 and b5 each), never to a passer with no neighbour at all.
@@ -216,11 +216,11 @@ TEST_F(EvalTest, OppositeBishopsScaleTo58Percent) {
     // One pawn and one bishop each on opposite colours: W = B = 4, factor (8+50)/100.
     Board     opposite = positionFrom("4k3/4p3/8/2b5/8/8/3P4/3BK3 w - -");
     const int scaled   = baseEvaluation(opposite);
-    EXPECT_NE(standaloneEval.baseScore, 0);
-    EXPECT_EQ(scaled, standaloneEval.baseScore * 58 / 100);
+    EXPECT_NE(baseScore, 0);
+    EXPECT_EQ(scaled, baseScore * 58 / 100);
     // Same-coloured bishops are not scaled.
     Board same = positionFrom("4k3/4p3/8/1b6/8/8/3P4/3BK3 w - -");
-    EXPECT_EQ(baseEvaluation(same), standaloneEval.baseScore);
+    EXPECT_EQ(baseEvaluation(same), baseScore);
 }
 
 TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
