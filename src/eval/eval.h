@@ -255,7 +255,12 @@ inline int evaluate(Board& board, int lo, int hi) {
     return evaluate(standaloneEval, board, lo, hi);
 }
 // Score for the side to move where only a fail-high against bound matters; counts an evaluation.
-int        evaluateForSide(EvalState& state, Board& board, int bound);
+// Inline: the quiescence search's stand pat calls it at most nodes.
+inline int evaluateForSide(EvalState& state, Board& board, int bound) {
+    state.stats.evaluations++;
+    return board.side == White ? evaluate(state, board, -32767, bound)
+                               : -evaluate(state, board, -bound, 32767);
+}
 inline int evaluateForSide(Board& board, int bound) {
     return evaluateForSide(standaloneEval, board, bound);
 }

@@ -792,9 +792,3 @@ int evaluate(EvalState& state, Board& board, int lo, int hi) {
         score += skillNoise(currentSkill);
     return score;
 }
-
-int evaluateForSide(EvalState& state, Board& board, int bound) {
-    state.stats.evaluations++;
-    return board.side == White ? evaluate(state, board, -32767, bound)
-                               : -evaluate(state, board, -bound, 32767);
-}

@@ -40,20 +40,21 @@ bool boundSettles(const HashEntry& entry, int& alpha, int& beta) {
 // The null move and its verification at the reduced depth; answers the value for the side to
 // move. The verification searches that side again in the position the null move left: the
 // opponent passes back, and the en-passant right stays gone.
-int searchNullMove(SearchContext& ctx, Board& board, int beta, int reduced, int ply,
-                   int reversiblePlies, int nullDepth, Move lastMove) {
+int searchNullMove(SearchContext& ctx, int beta, int reduced, int ply, int reversiblePlies,
+                   int nullDepth, Move lastMove) {
+    Board&   board = ctx.board;
     UndoInfo nullUndo;
     makeNullMove(board, nullUndo);
     int value;
     if (reduced < OnePly)
-        value = -quiesce(ctx, board, -beta, -beta + 1, ply + 1, 0, NoCheck);
+        value = -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
     else
-        value = -alphaBeta(ctx, board, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0,
-                           nullDepth + 1, NoMove);
+        value =
+            -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
     if (value >= beta && reduced >= OnePly) {
         UndoInfo passBack;
         makeNullMove(board, passBack);
-        value = alphaBeta(ctx, board, beta - 1, beta, reduced, ply + 1, NoCheck, reversiblePlies,
+        value = alphaBeta(ctx, beta - 1, beta, reduced, ply + 1, NoCheck, reversiblePlies,
                           nullDepth + 1, lastMove);
         unmakeNullMove(board, passBack);
     }
@@ -63,12 +64,12 @@ int searchNullMove(SearchContext& ctx, Board& board, int beta, int reduced, int 
 
 // Internal iterative deepening: a shallower search of the node supplies the move to try first.
 // It runs at the node's own ply and leaves its result in the node's stack entry.
-Move searchForFirstMove(SearchContext& ctx, Board& board, int alpha, int beta, int depth, int ply,
-                        int checker, Move lastMove) {
+Move searchForFirstMove(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
+                        Move lastMove) {
     const int reduced = depth - 2 * OnePly;
-    const int value   = alphaBeta(ctx, board, alpha, beta, reduced, ply, checker, 0, 0, lastMove);
+    const int value   = alphaBeta(ctx, alpha, beta, reduced, ply, checker, 0, 0, lastMove);
     if (value <= alpha)
-        alphaBeta(ctx, board, -Infinity, alpha + 1, reduced, ply, checker, 0, 0, lastMove);
+        alphaBeta(ctx, -Infinity, alpha + 1, reduced, ply, checker, 0, 0, lastMove);
     return ctx.at(ply)->bestMove;
 }
 
@@ -185,18 +186,18 @@ inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move 
 // The child of a move just made: the quiescence search below one ply (with the full window);
 // else the first move with the full window and the others with a null window, searched again
 // with the full one when they land inside it (principal-variation search).
-inline int searchChild(SearchContext& ctx, Board& board, int alpha, int beta, int newDepth, int ply,
-                       int check, int childReversiblePlies, Move move, bool firstMove) {
+inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, int ply, int check,
+                       int childReversiblePlies, Move move, bool firstMove) {
     if (newDepth < OnePly)
-        return -quiesce(ctx, board, -beta, -alpha, ply + 1, childReversiblePlies, check);
+        return -quiesce(ctx, -beta, -alpha, ply + 1, childReversiblePlies, check);
     if (firstMove)
-        return -alphaBeta(ctx, board, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies,
-                          0, move);
-    int value = -alphaBeta(ctx, board, -alpha - 1, -alpha, newDepth, ply + 1, check,
-                           childReversiblePlies, 0, move);
+        return -alphaBeta(ctx, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies, 0,
+                          move);
+    int value = -alphaBeta(ctx, -alpha - 1, -alpha, newDepth, ply + 1, check, childReversiblePlies,
+                           0, move);
     if (value > alpha && value < beta && !ctx.aborted)
-        value = -alphaBeta(ctx, board, -beta, -value, newDepth, ply + 1, check,
-                           childReversiblePlies, 0, move);
+        value =
+            -alphaBeta(ctx, -beta, -value, newDepth, ply + 1, check, childReversiblePlies, 0, move);
     return value;
 }
 
@@ -276,9 +277,10 @@ bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversibl
     return false;
 }
 
-int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, int ply,
-              int checker, int reversiblePlies, int nullDepth, Move lastMove) {
+int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
+              int reversiblePlies, int nullDepth, Move lastMove) {
     // Step 1. Entry. The per-ply tables end at their last ply: the line is resolved statically.
+    Board&             board = ctx.board;
     SearchStats&       stats = ctx.stats;
     SearchStack* const ss    = ctx.at(ply);
     stats.nodes++;
@@ -286,7 +288,7 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
     if (ply > stats.selectiveDepth)
         stats.selectiveDepth = ply;
     if (ply >= MaxSearchPly)
-        return quiesce(ctx, board, alpha, beta, ply, reversiblePlies, checker);
+        return quiesce(ctx, alpha, beta, ply, reversiblePlies, checker);
     ss->currentMove = NoMove;
     ss->captured    = false;
     ss->staticEval  = NoEval;
@@ -331,8 +333,8 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
         !panicMode && depth > OnePly) {
         if (const int reduction = nullMoveReduction(board, depth)) {
             const int reduced = depth - reduction;
-            const int value   = searchNullMove(ctx, board, beta, reduced, ply, reversiblePlies,
-                                               nullDepth, lastMove);
+            const int value =
+                searchNullMove(ctx, beta, reduced, ply, reversiblePlies, nullDepth, lastMove);
             if (value < -MateThreshold && currentSkill == 10)
                 mateThreat = true;
             if (value >= beta) {
@@ -347,7 +349,7 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
     // Step 6. Internal iterative deepening
     if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
         currentSkill > 8 && !panicMode)
-        hashMove = searchForFirstMove(ctx, board, alpha, beta, depth, ply, checker, lastMove);
+        hashMove = searchForFirstMove(ctx, alpha, beta, depth, ply, checker, lastMove);
 
     // Step 7. Moves: evasions in check, else all; ordered, the illegal evasions dropped
     Move          moves[MaxMoves];
@@ -403,8 +405,6 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
         prefetchSlot(board);
         prefetchEvalSlot(ctx.eval, board);
         tried++;
-        ss->currentMove = move;
-        ss->moveCount   = tried;
 
         // Step 9.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
@@ -413,13 +413,10 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
             return mateByMove(ctx, board, move, depth, ply, tried);
         }
 
-        // Step 9.5. The capture flag the child reads, and its reversible plies
+        // Step 9.5. Whether the move captures, and the child's reversible plies
         const bool capture = victim != Empty || moveIsEnPassant(move);
-        ss->captured       = capture;
-        const int childReversiblePlies =
+        const int  childReversiblePlies =
             capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
-        if (!capture && !movePromotion(move) && ss->quietCount < MaxQuietsTried)
-            ss->quietsTried[ss->quietCount++] = move;
 
         // Step 9.6. Extensions, and the easy move's reduction of the other root captures
         int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
@@ -436,9 +433,16 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
             newDepth >= OnePly)
             newDepth = razoredDepth(ctx, ss, board, move, undo, alpha, newDepth);
 
-        // Step 9.8. The child, with the principal-variation re-search
-        const int value  = searchChild(ctx, board, alpha, beta, newDepth, ply, check,
-                                       childReversiblePlies, move, tried == 1);
+        // Step 9.8. The child, with the principal-variation re-search. The stack entry says
+        // first what it is searched for (written just before the call: a store there keeps the
+        // board in registers meanwhile).
+        ss->currentMove = move;
+        ss->moveCount   = tried;
+        ss->captured    = capture;
+        if (!capture && !movePromotion(move) && ss->quietCount < MaxQuietsTried)
+            ss->quietsTried[ss->quietCount++] = move;
+        const int value  = searchChild(ctx, alpha, beta, newDepth, ply, check, childReversiblePlies,
+                                       move, tried == 1);
         previousNewDepth = newDepth;
 
         // Step 9.9. Unmake; an aborted search leaves at once, the value unused
@@ -496,9 +500,9 @@ int alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, 
     return best;
 }
 
-int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int reversiblePlies,
-            int checker) {
+int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlies, int checker) {
     // Step 1. Entry
+    Board&       board = ctx.board;
     SearchStats& stats = ctx.stats;
     stats.quiescenceNodes++;
     checkCheckState(board, checker);
@@ -510,18 +514,18 @@ int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int 
         return drawScore(board);
     const int us = board.side;
 
-    // Step 3. Stand pat, out of check
-    SearchStack* const ss    = ctx.at(ply);
-    int                stand = -Infinity;
-    ss->staticEval           = NoEval;
+    // Step 3. Stand pat, out of check; the stack entry keeps it
+    int stand = -Infinity;
     if (checker == NoCheck) {
-        stand          = evaluateForSide(ctx.eval, board, beta);
-        ss->staticEval = stand;
+        stand                   = evaluateForSide(ctx.eval, board, beta);
+        ctx.at(ply)->staticEval = stand;
         if (stand > alpha) {
             if (stand >= beta)
                 return stand;
             alpha = stand;
         }
+    } else {
+        ctx.at(ply)->staticEval = NoEval;
     }
 
     // Step 4. Transposition table, whatever the entry's depth
@@ -589,7 +593,7 @@ int quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int 
         }
 
         // Step 7.5. The child
-        const int value = -quiesce(ctx, board, -beta, -alpha, ply + 1, childReversiblePlies, check);
+        const int value = -quiesce(ctx, -beta, -alpha, ply + 1, childReversiblePlies, check);
         unmakeMove(board, move, undo);
 
         // Step 7.6. A new best move, a raised alpha or a cut-off

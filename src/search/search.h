@@ -97,29 +97,31 @@ struct SearchStats {
 // One ply of the line being searched: what the node at that ply writes while it runs, for
 // itself, its children (the move that led to them) and its caller (its result). A nested
 // search of the same position at the same ply (internal iterative deepening) writes the same
-// entry before the node's own move loop starts.
+// entry before the node's own move loop starts. The facts of the move being searched are
+// written just before its child's search.
 struct SearchStack {
-    Move currentMove;  // the move being searched, NoMove before the first
+    Move currentMove;  // the move whose child is being searched, NoMove before the first
     Move bestMove;     // the node's result, NoMove after an early return
     Move killer1;      // the most recent quiet move that raised alpha here
     Move killer2;      // the previous killer1
     Move mateKiller;   // the most recent move that gave a mate score here
-    bool captured;     // the move being searched captures (en passant included)
-    int  moveCount;    // legal moves tried so far
+    bool captured;     // currentMove captures (en passant included)
+    int  moveCount;    // legal moves searched so far, currentMove included
     int  staticEval;   // the quiescence search's stand pat; NoEval when not computed
     int  razorValue;   // the rough value razoring compares, computed on first need; else NoEval
     int  quietCount;   // entries of quietsTried, at most MaxQuietsTried
     Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
 };
 
-// Everything one search writes while it runs: the per-ply stack, the history, the keys of the
-// line and the game before it, the counters, the evaluation's state, the stop flag and the
-// root's easy-move facts. Only the transposition table and the stop request (searchInterrupt)
-// are shared beyond it.
+// Everything one search writes while it runs: its board, the per-ply stack, the history, the
+// keys of the line and the game before it, the counters, the evaluation's state, the stop flag
+// and the root's easy-move facts. Only the transposition table and the stop request
+// (searchInterrupt) are shared beyond it.
 struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
 
+    Board          board;  // the position searched, made and unmade in place
     SearchStack    stack[StackGuard + MaxSearchPly + 2];
     std::uint64_t  history[64][64];  // by origin and destination square
     std::uint64_t  repetitionKeys[RepetitionKeyCount];
@@ -221,12 +223,12 @@ SearchContext& mainContext();
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence
 
-// A node leaves its best move in its stack entry, ctx.at(ply)->bestMove.
-int  alphaBeta(SearchContext& ctx, Board& board, int alpha, int beta, int depth, int ply,
-               int checker, int reversiblePlies, int nullDepth, Move lastMove);
+// The nodes search ctx.board; a node leaves its best move in its stack entry,
+// ctx.at(ply)->bestMove.
+int  alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
+               int reversiblePlies, int nullDepth, Move lastMove);
 bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversiblePlies);
-int  quiesce(SearchContext& ctx, Board& board, int alpha, int beta, int ply, int reversiblePlies,
-             int checker);
+int  quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlies, int checker);
 // The null-move reduction in eighths of a ply for the side to move; 0 for no null move.
 int nullMoveReduction(const Board& board, int depth);
 // A child's depth: one ply less plus the move's extension, halved beyond the halving ply and

@@ -81,7 +81,7 @@ bool listed(const Move* moves, int count, Move move) {
 }
 
 int rootSearch(Root& root, int alpha, int beta) {
-    return alphaBeta(mainSearch, root.board, alpha, beta, OnePly * iterationDepth, 0, root.checker,
+    return alphaBeta(mainSearch, alpha, beta, OnePly * iterationDepth, 0, root.checker,
                      root.reversiblePlies, 0, NoMove);
 }
 
@@ -136,6 +136,7 @@ bool prepareRoot(Root& root) {
     }
 
     startTimer();
+    mainSearch.board              = root.board;  // from here on the search's own
     mainSearch.onlyTablebaseNodes = 1;
     rootAlpha                     = globalAlpha;
     rootBeta                      = globalBeta;
