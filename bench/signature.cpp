@@ -73,7 +73,8 @@ FixedDepthResult searchQuietly(const char* fen) {
     dup2(saved, 1);
     close(saved);
     close(devNull);
-    return {static_cast<std::uint64_t>(searchStats.nodes + searchStats.quiescenceNodes),
+    const SearchStats& stats = mainContext().stats;
+    return {static_cast<std::uint64_t>(stats.nodes + stats.quiescenceNodes),
             static_cast<std::uint16_t>(best), lastScore,
             std::chrono::duration<double>(stop - start).count()};
 }

@@ -73,7 +73,7 @@ std::vector<int> scores(std::vector<Sample>& samples, int jobs) {
         const pid_t pid = fork();
         if (pid == 0) {
             close(p[0]);
-            resetSearchTables();
+            resetSearchContext(mainContext());
             std::vector<int> part;
             for (std::size_t i = static_cast<std::size_t>(j); i < samples.size();
                  i += static_cast<std::size_t>(jobs))

@@ -278,8 +278,10 @@ inline int quiescenceScore(Board& board) {
     iterationDepth         = 0;
     storeQuiescenceCuts    = 0;
     storeQuiescenceResults = 0;
-    const int checker      = inCheck(board, board.side);
-    const int v            = quiesce(board, -32767, 32767, 0, 0, checker);
+    const int      checker = inCheck(board, board.side);
+    SearchContext& search  = mainContext();
+    search.board           = board;
+    const int v            = quiesce(search, -32767, 32767, 0, 0, checker);
     return board.side == White ? v : -v;
 }
 

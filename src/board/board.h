@@ -329,8 +329,6 @@ Bitboard attackersOf(const Board& board, int sq);
 // Material balance in pawn units of playing from -> to (promoting to the given piece type, 0 for
 // none) when both sides then recapture on to with their least valuable attacker while it pays.
 int staticExchange(const Board& board, int from, int to, int promotion);
-// attackers plus the slider uncovered behind vacated on its line through target.
-Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target);
 
 // ---------------------------------------------------------------------------------------------
 // Notation

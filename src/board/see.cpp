@@ -19,41 +19,6 @@ Bitboard attackersOf(const Board& board, int sq) {
 
 namespace {
 
-// The first piece behind vacated, seen from target, joins the attackers when it is a slider
-// that moves along that line. Square numbers grow or shrink steadily along any line, so the
-// squares beyond vacated are those on its side of it.
-inline Bitboard xrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
-    if (vacated == target)
-        return attackers;
-    Bitboard line, sliders;
-    if (rowOf(vacated) == rowOf(target)) {
-        line    = rankAttacksFrom(board, vacated);
-        sliders = board.whiteRooks | board.blackRooks;
-    } else if (fileOf(vacated) == fileOf(target)) {
-        line    = fileAttacksFrom(board, vacated);
-        sliders = board.whiteRooks | board.blackRooks;
-    } else if (diagA1H8Mask[vacated] & squareMask[target]) {
-        line    = diagA1H8AttacksFrom(board, vacated);
-        sliders = board.whiteBishops | board.blackBishops;
-    } else if (diagA8H1Mask[vacated] & squareMask[target]) {
-        line    = diagA8H1AttacksFrom(board, vacated);
-        sliders = board.whiteBishops | board.blackBishops;
-    } else {
-        return attackers;
-    }
-    const Bitboard below  = squareMask[vacated] - 1;
-    const Bitboard beyond = line & board.occupied & (target < vacated ? ~below : below);
-    return attackers | (beyond & (sliders | board.whiteQueens | board.blackQueens));
-}
-
-}  // namespace
-
-Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
-    return xrayAttacker(board, attackers, vacated, target);
-}
-
-namespace {
-
 // The piece uncovered behind `vacated` on its line from the target, added to the attackers when
 // it is a slider moving along that line: the first occupied square beyond it, the lowest for
 // the directions that raise the square number, else the highest. Even directions are ranks

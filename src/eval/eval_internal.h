@@ -179,14 +179,10 @@ inline int pieceClass(const Board& b, int side) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The evaluation cache: a fixed number of entries, filled by evaluate. 8192 entries of 16 bytes
-// (128 KiB) stay in the processor's caches; a larger table answers a few more positions but
-// every probe then waits on main memory, which costs more than the evaluations it saves.
+// The evaluation cache
 
-constexpr int         EvalCacheBits = 13;
-constexpr std::size_t EvalCacheSize = std::size_t{1} << EvalCacheBits;
-
-// Marks every cached score stale (the parameters changed); the next evaluation clears them.
+// Marks the cached scores of every state stale (the parameters changed); the next evaluation on
+// a state clears its cache.
 void invalidateEvalCache();
 
 // ---------------------------------------------------------------------------------------------

@@ -14,9 +14,16 @@ Bitboard unstoppablePawns = 0;
 bool     whiteCanWin      = true;
 bool     blackCanWin      = true;
 
-EvalStats evalStats = {};
-
 AttackMaps attackMaps;
+
+EvalState standaloneEval;
+
+namespace {
+
+// Raised whenever the parameters change: a cache holding scores of another version is stale.
+std::uint32_t parameterVersion = 1;
+
+}  // namespace
 
 int         stageTable[MaxStageMaterial + 1];
 Bitboard    pawnSquarePlanes[6][PawnSquarePlanes];
@@ -702,27 +709,13 @@ int fullPass(Board& board, int mating) {
     return score;
 }
 
-// The evaluation cache: per position (pieces, castling rights and side to move, all the
-// evaluation reads) what the window decisions need, the base pass's result and the full
-// score once some window asked for it. Entries are checked on the whole key; two share a
-// bucket, and a new position goes first and moves the older of the two out.
+// The evaluation cache is keyed by position (pieces, castling rights and side to move, all the
+// evaluation reads). Entries are checked on the whole key; a new position goes first in its
+// bucket and moves the older of the two out.
 constexpr int NoCachedScore = INT32_MIN;
-
-struct EvalCacheEntry {
-    std::uint64_t key;
-    std::int32_t  base;
-    std::int32_t  full;
-};
 
 // The position key leaves out the side to move (the table keeps a half per side).
 constexpr std::uint64_t BlackToMoveKey = 0x9D39247E33776D41ull;
-
-// A bucket is half a cache line, so a probe reads one line.
-struct alignas(32) EvalCacheBucket {
-    EvalCacheEntry entry[2];
-};
-EvalCacheBucket evalCache[EvalCacheSize / 2];
-bool            evalCacheStale = true;
 
 std::uint64_t evalCacheKey(const Board& board) {
     return board.side == White ? board.hashKey : board.hashKey ^ BlackToMoveKey;
@@ -732,42 +725,42 @@ std::size_t evalCacheSlot(std::uint64_t key) {
     return static_cast<std::size_t>(key >> (64 - EvalCacheBits + 1));
 }
 
-void clearEvalCache() {
-    for (EvalCacheBucket& bucket : evalCache)
+void clearEvalCache(EvalState& state) {
+    for (EvalCacheBucket& bucket : state.cache)
         bucket.entry[0] = bucket.entry[1] = {0, NoCachedScore, NoCachedScore};
-    evalCacheStale = false;
+    state.cacheVersion = parameterVersion;
 }
 
 }  // namespace
 
-void prefetchEvalSlot(const Board& board) {
-    __builtin_prefetch(evalCache + evalCacheSlot(evalCacheKey(board)));
+void prefetchEvalSlot(const EvalState& state, const Board& board) {
+    __builtin_prefetch(state.cache + evalCacheSlot(evalCacheKey(board)));
 }
 
 void invalidateEvalCache() {
-    evalCacheStale = true;
+    parameterVersion++;
 }
 
 int baseEvaluation(Board& board) {
     return basePass(board);
 }
 
-int evaluate(Board& board, int lo, int hi) {
+int evaluate(EvalState& state, Board& board, int lo, int hi) {
     // Dead draws and the bare-king exits come first and carry no noise.
     if (isMaterialDraw(board))
         return drawScoreForWhite();
     const int mating = matingMaterialScore(board);
     if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
-        evalStats.lazyExits++;
+        state.stats.lazyExits++;
         return mating;
     }
 
     // A position met before answers from the cache; its stage and piece counts on the board
     // are set as the base pass sets them.
-    if (evalCacheStale)
-        clearEvalCache();
+    if (state.cacheVersion != parameterVersion)
+        clearEvalCache(state);
     const std::uint64_t key    = evalCacheKey(board);
-    EvalCacheBucket&    bucket = evalCache[evalCacheSlot(key)];
+    EvalCacheBucket&    bucket = state.cache[evalCacheSlot(key)];
     EvalCacheEntry*     entry  = &bucket.entry[bucket.entry[1].key == key ? 1 : 0];
     const bool          known  = entry->key == key && entry->base != NoCachedScore;
     int                 base;
@@ -783,7 +776,7 @@ int evaluate(Board& board, int lo, int hi) {
     }
     const int estimate = base + mating;
     if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
-        evalStats.lazyExits++;
+        state.stats.lazyExits++;
         return estimate;
     }
 
@@ -798,9 +791,4 @@ int evaluate(Board& board, int lo, int hi) {
     if (currentSkill < 10)
         score += skillNoise(currentSkill);
     return score;
-}
-
-int evaluateForSide(Board& board, int bound) {
-    evalStats.evaluations++;
-    return board.side == White ? evaluate(board, -32767, bound) : -evaluate(board, -bound, 32767);
 }

@@ -162,7 +162,8 @@ Move searchPosition() {
 }
 
 double nodeCount() {
-    return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+    const SearchStats& stats = mainContext().stats;
+    return static_cast<double>(stats.nodes + stats.quiescenceNodes);
 }
 
 void logFigures(Annotation& a) {

@@ -90,9 +90,10 @@ void printHeading(int n, const EpdRecord& record) {
 }
 
 void logSearch(OutputFile& log, const EpdRecord& record) {
-    writeOutput(log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, iterationDepth,
-                static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
-                searchElapsed / 100.0);
+    writeOutput(
+        log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, iterationDepth,
+        static_cast<double>(mainContext().stats.nodes + mainContext().stats.quiescenceNodes),
+        searchElapsed / 100.0);
     for (int i = 0; i < record.answerCount; i++)
         writeOutput(log, i ? " %s" : "%s", record.answers[i]);
     char pv[PvTextSize];

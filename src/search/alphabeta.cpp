@@ -7,13 +7,7 @@
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
-int           iterationDepth = 0;
-std::uint64_t repetitionKeys[RepetitionKeyCount];
-int           rootRepIndex = 0;
-int           captureAtPly[MaxSearchPly + 2];
-int           searchAborted      = 0;
-Move          lastBestMove       = NoMove;
-int           onlyTablebaseNodes = 0;
+int iterationDepth = 0;
 
 namespace {
 
@@ -42,29 +36,24 @@ bool boundSettles(int bound, int score, int& alpha, int& beta) {
     }
 }
 
-int evaluateFor(Board& board, int beta) {
-    evalStats.evaluations++;
-    return board.side == White ? evaluate(board, -Infinity, beta)
-                               : -evaluate(board, -beta, Infinity);
-}
-
 // The null move and its verification at the reduced depth; answers the value for the side to
 // move. The verification searches that side again in the position the null move left: the
 // opponent passes back, and the en-passant right stays gone.
-int searchNullMove(Board& board, int beta, int reduced, int ply, int reversiblePlies, int nullDepth,
-                   Move lastMove) {
+int searchNullMove(SearchContext& ctx, int beta, int reduced, int ply, int reversiblePlies,
+                   int nullDepth, Move lastMove) {
+    Board&   board = ctx.board;
     UndoInfo nullUndo;
     makeNullMove(board, nullUndo);
     int value;
     if (reduced < OnePly)
-        value = -quiesce(board, -beta, -beta + 1, ply + 1, 0, NoCheck);
+        value = -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
     else
-        value = -alphaBeta(board, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1,
-                           NoMove);
+        value =
+            -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
     if (value >= beta && reduced >= OnePly) {
         UndoInfo passBack;
         makeNullMove(board, passBack);
-        value = alphaBeta(board, beta - 1, beta, reduced, ply + 1, NoCheck, reversiblePlies,
+        value = alphaBeta(ctx, beta - 1, beta, reduced, ply + 1, NoCheck, reversiblePlies,
                           nullDepth + 1, lastMove);
         unmakeNullMove(board, passBack);
     }
@@ -73,35 +62,36 @@ int searchNullMove(Board& board, int beta, int reduced, int ply, int reversibleP
 }
 
 // Internal iterative deepening: a shallower search of the node supplies the move to try first.
-Move searchForFirstMove(Board& board, int alpha, int beta, int depth, int ply, int checker,
+// It runs at the node's own ply and leaves its result in the node's stack entry.
+Move searchForFirstMove(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
                         Move lastMove) {
-    const int value =
-        alphaBeta(board, alpha, beta, depth - 2 * OnePly, ply, checker, 0, 0, lastMove);
+    const int reduced = depth - 2 * OnePly;
+    const int value   = alphaBeta(ctx, alpha, beta, reduced, ply, checker, 0, 0, lastMove);
     if (value <= alpha)
-        alphaBeta(board, -Infinity, alpha + 1, depth - 2 * OnePly, ply, checker, 0, 0, lastMove);
-    return lastBestMove;
+        alphaBeta(ctx, -Infinity, alpha + 1, reduced, ply, checker, 0, 0, lastMove);
+    return ctx.at(ply)->bestMove;
 }
 
 // The exchange gain of a root move for the easy-move test: the first move's is the best move's
 // gain, the greatest of the others the second's (the second move's at least).
-int recordRootGain(const Board& board, Move move, int index) {
+int recordRootGain(SearchContext& ctx, const Board& board, Move move, int index) {
     const int gain = staticExchange(board, moveFrom(move), moveTo(move), promotionType(move)) * 100;
     if (index == 0)
-        easyBestGain = gain;
-    else if (index == 1 || gain > easyOtherGain)
-        easyOtherGain = gain;
-    rootMoveIndex = index;
+        ctx.easyBestGain = gain;
+    else if (index == 1 || gain > ctx.easyOtherGain)
+        ctx.easyOtherGain = gain;
+    ctx.rootMoveIndex = index;
     return gain;
 }
 
 // A move that gives mate, already taken back: the mate is stored and is the node's cut-off.
-int mateByMove(Board& board, Move move, int depth, int ply, int tried) {
-    storeHash(board, MateValue - ply, move, depth, BoundExact, 0, ply);
-    recordGoodMove(ply, Infinity, move);
-    lastBestMove = move;
-    searchStats.cutoffs++;
+int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, int tried) {
+    storeHash(ctx.stats, board, MateValue - ply, move, depth, BoundExact, 0, ply);
+    recordGoodMove(ctx, ply, Infinity, move);
+    ctx.at(ply)->bestMove = move;
+    ctx.stats.cutoffs++;
     if (tried == 1)
-        searchStats.firstMoveCutoffs++;
+        ctx.stats.firstMoveCutoffs++;
     if (postEnabled && ply == 0)
         printThinking(MateValue - ply, board);
     return MateValue - ply;
@@ -109,8 +99,9 @@ int mateByMove(Board& board, Move move, int depth, int ply, int tried) {
 
 // The root stores each new best move at once, so that an aborted iteration still keeps it,
 // and shows it.
-void storeRootMove(Board& board, int value, Move move, int depth, int bound, bool mateThreat) {
-    storeHash(board, value, move, depth, bound, mateThreat, 0);
+void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int depth, int bound,
+                   bool mateThreat) {
+    storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
     if (postEnabled)
         printThinking(value, board);
 }
@@ -119,26 +110,27 @@ void storeRootMove(Board& board, int value, Move move, int depth, int bound, boo
 // recaptures of an equal piece, pawns reaching the seventh rank, knight forks of the opponent's
 // king, queens and rooks. mover and victim are the types of the moving and the captured piece
 // (Empty for none and for en passant).
-inline int moveExtension(Move move, int us, int mover, int victim, int check, int ply,
-                         Move lastMove, Bitboard forkTargets) {
+// (ss - 1)->captured tells whether the move that led to the node captured.
+inline int moveExtension(SearchContext& ctx, const SearchStack* ss, Move move, int us, int mover,
+                         int victim, int check, int ply, Move lastMove, Bitboard forkTargets) {
     const int to        = moveTo(move);
     int       extension = 0;
     if (check != NoCheck && currentSkill > 2) {
         extension += check_extend;
-        searchStats.checkExtensions++;
+        ctx.stats.checkExtensions++;
         if (check != mover) {
             extension += revcheck_extend;
-            searchStats.discoveredCheckExtensions++;
+            ctx.stats.discoveredCheckExtensions++;
         }
     }
-    if (ply > 0 && captureAtPly[ply] && lastMove != NoMove && to == moveTo(lastMove) &&
+    if (ply > 0 && (ss - 1)->captured && lastMove != NoMove && to == moveTo(lastMove) &&
         victim != Empty && pieceUnits[victim] == pieceUnits[mover] && currentSkill > 4) {
         extension += recap_extend;
-        searchStats.recaptureExtensions++;
+        ctx.stats.recaptureExtensions++;
     }
     if (mover == Pawn && (us == White ? rowOf(to) <= 1 : rowOf(to) >= 6) && currentSkill > 7) {
         extension += pawnpush_extend;
-        searchStats.pawnPushExtensions++;
+        ctx.stats.pawnPushExtensions++;
     } else if (mover == Knight && popCount(knightAttacks[to] & forkTargets) >= 2) {
         extension += OnePly;
     }
@@ -171,28 +163,21 @@ struct SafetyTest {
     }
 };
 
-// The node's rough value for razoring, computed on the first move that needs it; nothing else
-// reads what computing it leaves behind.
-struct RazorValue {
-    bool known = false;
-    int  value = 0;
-};
-
 // Razoring: a quiet move far below alpha loses up to a ply of its new depth. The move is made:
-// the rough value belongs to the node's own position, so the move is taken back for it.
-inline int razoredDepth(Board& board, Move move, UndoInfo& undo, int alpha, int newDepth,
-                        RazorValue& razor) {
-    if (!razor.known) {
+// the rough value belongs to the node's own position, so the move is taken back for it on the
+// first move that needs it.
+inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move move,
+                        UndoInfo& undo, int alpha, int newDepth) {
+    if (ss->razorValue == NoEval) {
         unmakeMove(board, move, undo);
-        razor.value = roughValueForSide(board);
-        razor.known = true;
+        ss->razorValue = roughValueForSide(board);
         makeMove(board, move, undo);
     }
     const int belowAlpha =
-        alpha - razor_margin - razor.value - (razor_scale * newDepth * newDepth) / 10;
+        alpha - razor_margin - ss->razorValue - (razor_scale * newDepth * newDepth) / 10;
     if (belowAlpha > 0) {
         newDepth -= belowAlpha > razor_harsh ? OnePly : (OnePly * belowAlpha) / razor_harsh;
-        searchStats.razorReductions++;
+        ctx.stats.razorReductions++;
     }
     return newDepth;
 }
@@ -200,42 +185,42 @@ inline int razoredDepth(Board& board, Move move, UndoInfo& undo, int alpha, int 
 // The child of a move just made: the quiescence search below one ply (with the full window);
 // else the first move with the full window and the others with a null window, searched again
 // with the full one when they land inside it (principal-variation search).
-inline int searchChild(Board& board, int alpha, int beta, int newDepth, int ply, int check,
+inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, int ply, int check,
                        int childReversiblePlies, Move move, bool firstMove) {
     if (newDepth < OnePly)
-        return -quiesce(board, -beta, -alpha, ply + 1, childReversiblePlies, check);
+        return -quiesce(ctx, -beta, -alpha, ply + 1, childReversiblePlies, check);
     if (firstMove)
-        return -alphaBeta(board, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies, 0,
+        return -alphaBeta(ctx, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies, 0,
                           move);
-    int value = -alphaBeta(board, -alpha - 1, -alpha, newDepth, ply + 1, check,
-                           childReversiblePlies, 0, move);
-    if (value > alpha && value < beta && !searchAborted)
-        value = -alphaBeta(board, -beta, -value, newDepth, ply + 1, check, childReversiblePlies, 0,
-                           move);
+    int value = -alphaBeta(ctx, -alpha - 1, -alpha, newDepth, ply + 1, check, childReversiblePlies,
+                           0, move);
+    if (value > alpha && value < beta && !ctx.aborted)
+        value =
+            -alphaBeta(ctx, -beta, -value, newDepth, ply + 1, check, childReversiblePlies, 0, move);
     return value;
 }
 
 // The clock and the input, after every move near the root and every 4096 nodes deeper; in panic
 // the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
-// the search must stop, with searchAborted set.
-inline bool clockOrInputStops(int ply, int value) {
+// the search must stop, with the context's stop flag set.
+inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
     // A node limit is tested after every move, so that it stops close to its count.
-    if (nodeLimit > 0 && searchStats.nodes + searchStats.quiescenceNodes >= nodeLimit) {
-        searchAborted = 1;
+    if (nodeLimit > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= nodeLimit) {
+        ctx.aborted = 1;
         return true;
     }
-    if (searchStats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
+    if (ctx.stats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
     if (uciMode)
         reportSearchProgress();
     if (iterationDepth > defaultDepth && !analyzeMode) {
-        searchAborted = checkTime(ply, value);
-        if (searchAborted)
+        ctx.aborted = checkTime(ply, value);
+        if (ctx.aborted)
             return true;
     }
     searchInterrupt = pollInput();
     if (searchInterrupt != InterruptNone) {
-        searchAborted = 1;
+        ctx.aborted = 1;
         return true;
     }
     return false;
@@ -279,27 +264,33 @@ int drawScore(const Board& board) {
     return board.side == gameBoard.side ? draw_score : -draw_score;
 }
 
-bool isRepetition(const Board& board, int ply, int reversiblePlies) {
-    const int at       = rootRepIndex + ply;
-    repetitionKeys[at] = board.hashKey;
+bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversiblePlies) {
+    std::uint64_t* const keys = ctx.repetitionKeys;
+    const int            at   = ctx.rootRepIndex + ply;
+    keys[at]                  = board.hashKey;
     if (reversiblePlies < 4)
         return false;
     for (int i = at - 4; i >= at - reversiblePlies && i >= 0; i -= 2)
-        if (repetitionKeys[i] == board.hashKey)
+        if (keys[i] == board.hashKey)
             return true;
     return false;
 }
 
-int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker,
+int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
               int reversiblePlies, int nullDepth, Move lastMove) {
     // Step 1. Entry. The per-ply tables end at their last ply: the line is resolved statically.
-    searchStats.nodes++;
-    lastBestMove = NoMove;
-    if (ply > searchStats.selectiveDepth)
-        searchStats.selectiveDepth = ply;
+    Board&             board = ctx.board;
+    SearchStats&       stats = ctx.stats;
+    SearchStack* const ss    = ctx.at(ply);
+    stats.nodes++;
+    ss->bestMove = NoMove;
+    if (ply > stats.selectiveDepth)
+        stats.selectiveDepth = ply;
     if (ply >= MaxSearchPly)
-        return quiesce(board, alpha, beta, ply, reversiblePlies, checker);
-    captureAtPly[ply + 1] = 0;
+        return quiesce(ctx, alpha, beta, ply, reversiblePlies, checker);
+    ss->currentMove = NoMove;
+    ss->captured    = false;
+    ss->staticEval  = NoEval;
     checkCheckState(board, checker);
     bool      mateThreat  = false;
     bool      nullAllowed = true;
@@ -308,20 +299,20 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     if (ply > 0) {
         // Step 2. Draws: the fifty-move rule, bare material, a repetition
         if (reversiblePlies >= 100 || bareMaterial(board) ||
-            isRepetition(board, ply, reversiblePlies))
+            isRepetition(ctx, board, ply, reversiblePlies))
             return drawScore(board);
 
         // Step 3. Tablebases
         int score;
-        if (tablebasesEnabled && probeTablebase(board, score, ply))
+        if (tablebasesEnabled && probeTablebase(ctx.tablebaseStats, board, score, ply))
             return score;
-        onlyTablebaseNodes = 0;
+        ctx.onlyTablebaseNodes = 0;
     }
 
     // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
     // window by the entry's bound
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
+    if (HashEntry* entry = probeHash(stats, board); entry && use_hash == 1) {
         hashMove = entry->move;
         if (ply > 0) {
             const int score = hashScore(*entry, ply);
@@ -342,13 +333,13 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         if (const int reduction = nullMoveReduction(board, depth)) {
             const int reduced = depth - reduction;
             const int value =
-                searchNullMove(board, beta, reduced, ply, reversiblePlies, nullDepth, lastMove);
+                searchNullMove(ctx, beta, reduced, ply, reversiblePlies, nullDepth, lastMove);
             if (value < -MateThreshold && currentSkill == 10)
                 mateThreat = true;
             if (value >= beta) {
-                if (reduced < OnePly)
-                    lastBestMove = NoMove;
-                storeHash(board, value, lastBestMove, reduced + OnePly, BoundLower, 0, ply);
+                // The verification's best move, left in the child's entry, is the node's.
+                ss->bestMove = reduced < OnePly ? NoMove : (ss + 1)->bestMove;
+                storeHash(stats, board, value, ss->bestMove, reduced + OnePly, BoundLower, 0, ply);
                 return value;
             }
         }
@@ -357,14 +348,14 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     // Step 6. Internal iterative deepening
     if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
         currentSkill > 8 && !panicMode)
-        hashMove = searchForFirstMove(board, alpha, beta, depth, ply, checker, lastMove);
+        hashMove = searchForFirstMove(ctx, alpha, beta, depth, ply, checker, lastMove);
 
     // Step 7. Moves: evasions in check, else all; ordered, the illegal evasions dropped
     Move          moves[MaxMoves];
     MoveListEntry list[MaxMoves];
     const Move*   end =
         checker ? generateEvasions(board, us, moves, checker) : generateMoves(board, us, moves);
-    const int count = orderMoves(moves, end, board, list, ply, hashMove, checker);
+    const int count = orderMoves(ctx, moves, end, board, list, ply, hashMove, checker);
     if (count == 0)
         return drawScore(board);
 
@@ -372,14 +363,14 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     int baseExtension = 0;
     if (mateThreat) {
         baseExtension = cmthreat_extend;
-        searchStats.mateThreatExtensions++;
+        stats.mateThreatExtensions++;
     }
     if (count == 1) {
         baseExtension += onereply_extend;
-        searchStats.oneReplyExtensions++;
+        stats.oneReplyExtensions++;
     }
     const bool razorNode = use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
-    RazorValue razor;
+    ss->razorValue       = NoEval;
 
     // Step 9. The move loop
     const bool     rootIteration = ply == 0 && depth == OnePly * iterationDepth;
@@ -390,13 +381,15 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
     Move             bestMove = NoMove;
     bool             raised   = false;
     const SafetyTest safety(board, checker);
+    ss->moveCount  = 0;
+    ss->quietCount = 0;
     for (int i = 0; i < count; i++) {
         // Step 9.1. Selection
         const Move move = selectMove(list, count, i);
         const int  from = moveFrom(move), to = moveTo(move);
 
         // Step 9.2. At the root, the exchange gains of the easy-move test
-        const int gain = rootIteration ? recordRootGain(board, move, i) : 0;
+        const int gain = rootIteration ? recordRootGain(ctx, board, move, i) : 0;
 
         // Step 9.3. Make the move; out of check, skip it if it leaves the king attacked
         const int  mover  = std::abs(board.squares[from]);
@@ -409,27 +402,27 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             continue;
         }
         prefetchSlot(board);
-        prefetchEvalSlot(board);
+        prefetchEvalSlot(ctx.eval, board);
         tried++;
 
         // Step 9.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
-            return mateByMove(board, move, depth, ply, tried);
+            return mateByMove(ctx, board, move, depth, ply, tried);
         }
 
-        // Step 9.5. The capture flag of the child's ply, and its reversible plies
-        const bool capture    = victim != Empty || moveIsEnPassant(move);
-        captureAtPly[ply + 1] = capture;
-        const int childReversiblePlies =
+        // Step 9.5. Whether the move captures, and the child's reversible plies
+        const bool capture = victim != Empty || moveIsEnPassant(move);
+        const int  childReversiblePlies =
             capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
 
         // Step 9.6. Extensions, and the easy move's reduction of the other root captures
-        int extension = baseExtension +
-                        moveExtension(move, us, mover, victim, check, ply, lastMove, forkTargets);
-        if (ply == 0 && easyMove && previousNewDepth >= 3 * OnePly && capture &&
-            gain + easy_move_margin < easyBestGain && move != killer1[0] && move != killer2[0])
+        int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
+                                                      lastMove, forkTargets);
+        if (ply == 0 && ctx.easyMove && previousNewDepth >= 3 * OnePly && capture &&
+            gain + easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
+            move != ss->killer2)
             extension -= OnePly;
         int newDepth = childDepth(depth, extension, ply);
 
@@ -437,16 +430,23 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
             alpha >= -MateThreshold && alpha <= MateThreshold && tried > avoid_raz_num &&
             newDepth >= OnePly)
-            newDepth = razoredDepth(board, move, undo, alpha, newDepth, razor);
+            newDepth = razoredDepth(ctx, ss, board, move, undo, alpha, newDepth);
 
-        // Step 9.8. The child, with the principal-variation re-search
-        const int value  = searchChild(board, alpha, beta, newDepth, ply, check,
-                                       childReversiblePlies, move, tried == 1);
+        // Step 9.8. The child, with the principal-variation re-search. The stack entry says
+        // first what it is searched for (written just before the call: a store there keeps the
+        // board in registers meanwhile).
+        ss->currentMove = move;
+        ss->moveCount   = tried;
+        ss->captured    = capture;
+        if (!capture && !movePromotion(move) && ss->quietCount < MaxQuietsTried)
+            ss->quietsTried[ss->quietCount++] = move;
+        const int value  = searchChild(ctx, alpha, beta, newDepth, ply, check, childReversiblePlies,
+                                       move, tried == 1);
         previousNewDepth = newDepth;
 
         // Step 9.9. Unmake; an aborted search leaves at once, the value unused
         unmakeMove(board, move, undo);
-        if (searchAborted)
+        if (ctx.aborted)
             break;
 
         // Step 9.10. A new best move, a raised alpha or a cut-off; the root stores and shows
@@ -457,27 +457,27 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
             bestMove = move;
         }
         if (value > alpha) {
-            recordGoodMove(ply, value, move);
+            recordGoodMove(ctx, ply, value, move);
             if (value >= beta) {
-                lastBestMove = move;
-                searchStats.cutoffs++;
-                storeHash(board, value, move, depth, BoundLower, mateThreat, ply);
+                ss->bestMove = move;
+                stats.cutoffs++;
+                storeHash(stats, board, value, move, depth, BoundLower, mateThreat, ply);
                 if (tried == 1)
-                    searchStats.firstMoveCutoffs++;
+                    stats.firstMoveCutoffs++;
                 return value;
             }
             alpha  = value;
             raised = true;
             if (rootIteration)
-                storeRootMove(board, value, move, depth, BoundExact, mateThreat);
+                storeRootMove(ctx, board, value, move, depth, BoundExact, mateThreat);
         }
 
         // Step 9.11. The root's first move failing low
         if (ply == 0 && failedLow && tried == 1 && rootIteration)
-            storeRootMove(board, value, move, depth, BoundUpper, mateThreat);
+            storeRootMove(ctx, board, value, move, depth, BoundUpper, mateThreat);
 
         // Step 9.12. The clock and the input
-        if (clockOrInputStops(ply, value))
+        if (clockOrInputStops(ctx, ply, value))
             break;
     }
 
@@ -487,44 +487,49 @@ int alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker
         best     = drawScore(board);
         bestMove = NoMove;
     }
-    if (!searchAborted) {
+    if (!ctx.aborted) {
         if (raised)
-            storeHash(board, best, bestMove, depth, BoundExact, mateThreat, ply);
+            storeHash(stats, board, best, bestMove, depth, BoundExact, mateThreat, ply);
         else if (ply > 0 || iterationDepth == 2)
-            storeHash(board, best, bestMove, depth, BoundUpper, mateThreat, ply);
+            storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
     } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
         printThinking(best, board);
     }
-    lastBestMove = bestMove;
+    ss->bestMove = bestMove;
     return best;
 }
 
-int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker) {
+int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlies, int checker) {
     // Step 1. Entry
-    searchStats.quiescenceNodes++;
+    Board&       board = ctx.board;
+    SearchStats& stats = ctx.stats;
+    stats.quiescenceNodes++;
     checkCheckState(board, checker);
-    if (ply > searchStats.selectiveDepth)
-        searchStats.selectiveDepth = ply;
+    if (ply > stats.selectiveDepth)
+        stats.selectiveDepth = ply;
 
     // Step 2. Draws: the fifty-move rule and bare material; no repetition test here
     if (reversiblePlies >= 100 || bareMaterial(board))
         return drawScore(board);
     const int us = board.side;
 
-    // Step 3. Stand pat, out of check
+    // Step 3. Stand pat, out of check; the stack entry keeps it
     int stand = -Infinity;
     if (checker == NoCheck) {
-        stand = evaluateFor(board, beta);
+        stand                   = evaluateForSide(ctx.eval, board, beta);
+        ctx.at(ply)->staticEval = stand;
         if (stand > alpha) {
             if (stand >= beta)
                 return stand;
             alpha = stand;
         }
+    } else {
+        ctx.at(ply)->staticEval = NoEval;
     }
 
     // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(board); entry && use_hash == 1) {
+    if (HashEntry* entry = probeHash(stats, board); entry && use_hash == 1) {
         hashMove        = entry->move;
         const int score = hashScore(*entry, ply);
         if (boundSettles(boundOf(*entry), score, alpha, beta))
@@ -533,7 +538,7 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
 
     // Step 5. Depth limit
     if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)
-        return checker == NoCheck ? stand : evaluateFor(board, beta);
+        return checker == NoCheck ? stand : evaluateForSide(ctx.eval, board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching
     Move          moves[MaxMoves];
@@ -541,10 +546,10 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
     int           count = 0;
     if (checker != NoCheck) {
         const Move* end = generateEvasions(board, us, moves, checker);
-        count           = orderMoves(moves, end, board, list, ply, hashMove, checker);
+        count           = orderMoves(ctx, moves, end, board, list, ply, hashMove, checker);
     } else {
         const Move* end = generateCaptures(board, us, moves);
-        count           = orderCaptures(moves, end, board, list, ply, hashMove, alpha - stand);
+        count           = orderCaptures(ctx, moves, end, board, list, ply, hashMove, alpha - stand);
     }
 
     // Step 7. The move loop
@@ -575,20 +580,20 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
             continue;
         }
         prefetchSlot(board);
-        prefetchEvalSlot(board);
+        prefetchEvalSlot(ctx.eval, board);
 
         // Step 7.4. A checking move that mates ends the node
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
             if (storeQuiescenceCuts)
-                storeHash(board, MateValue - ply, move, 1, BoundExact, 0, ply);
-            recordGoodMove(ply, Infinity, move);
+                storeHash(stats, board, MateValue - ply, move, 1, BoundExact, 0, ply);
+            recordGoodMove(ctx, ply, Infinity, move);
             return MateValue - ply;
         }
 
         // Step 7.5. The child
-        const int value = -quiesce(board, -beta, -alpha, ply + 1, childReversiblePlies, check);
+        const int value = -quiesce(ctx, -beta, -alpha, ply + 1, childReversiblePlies, check);
         unmakeMove(board, move, undo);
 
         // Step 7.6. A new best move, a raised alpha or a cut-off
@@ -596,10 +601,10 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
             best     = value;
             bestMove = move;
             if (value > alpha) {
-                recordGoodMove(ply, value, move);
+                recordGoodMove(ctx, ply, value, move);
                 if (value >= beta) {
                     if (storeQuiescenceCuts)
-                        storeHash(board, value, move, 1, BoundLower, 0, ply);
+                        storeHash(stats, board, value, move, 1, BoundLower, 0, ply);
                     return value;
                 }
                 alpha  = value;
@@ -612,8 +617,8 @@ int quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int
     if (!storeQuiescenceResults)
         return best;
     if (raised)
-        storeHash(board, best, bestMove, 1, BoundExact, 0, ply);
+        storeHash(stats, board, best, bestMove, 1, BoundExact, 0, ply);
     else
-        storeQuiescenceEntry(board, best, bestMove, ply);
+        storeQuiescenceEntry(stats, board, best, bestMove, ply);
     return best;
 }

@@ -1,18 +1,13 @@
 // Move ordering: keys from the hash move, static exchange, killers, history and skill noise, for
 // the nodes of the alpha-beta search and the captures of the quiescence search.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
 #include "search/search.h"
 
-std::uint64_t historyTable[64][64];
-Move          killer1[MaxSearchPly + 2];
-Move          killer2[MaxSearchPly + 2];
-Move          mateKiller[MaxSearchPly + 2];
-int           captureValue[7];
-const int     attackerValue[7] = {0, 10, 50, 30, 30, 90, 0};
+int       captureValue[7];
+const int attackerValue[7] = {0, 10, 50, 30, 30, 90, 0};
 
 namespace {
 
@@ -30,7 +25,8 @@ bool castlingOrigin(int from) {
 struct Killers {
     Move mate, first, second;
 
-    explicit Killers(int ply) : mate(mateKiller[ply]), first(killer1[ply]), second(killer2[ply]) {}
+    explicit Killers(const SearchStack& ss)
+        : mate(ss.mateKiller), first(ss.killer1), second(ss.killer2) {}
     int bonus(Move move) const {
         if (move == mate)
             return 3000;
@@ -41,20 +37,6 @@ struct Killers {
         return 0;
     }
 };
-
-// A selection rank: the key (at least -Infinity: keys below it rank as it) times MaxMoves, plus
-// the entries after the index, so that the greatest rank is the greatest key at its earliest
-// index and a scan keeps one number.
-constexpr int IndexSpan = MaxMoves;
-static_assert((IndexSpan & (IndexSpan - 1)) == 0, "the index must fill the low bits");
-
-std::int64_t rankOf(std::int64_t key, int index) {
-    return std::max<std::int64_t>(key, -Infinity) * IndexSpan + (IndexSpan - 1 - index);
-}
-
-int indexOf(std::int64_t rank) {
-    return IndexSpan - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (IndexSpan - 1));
-}
 
 // A node's list as an orderer fills it, in generation order and ranked for selectMove; the
 // hash move, wherever it is, gets a key above every other and above 0, so that it is searched
@@ -67,7 +49,7 @@ struct OrderedList {
     long long      maxKey = 0;
 
     void add(Move move, std::int64_t key) {
-        list[count] = {move, rankOf(key, count)};
+        list[count] = {move, selectionRank(key, count)};
         if (move == hashMove)
             hashAt = count;
         if (key > maxKey)
@@ -76,7 +58,7 @@ struct OrderedList {
     }
     int finish() {
         if (hashAt >= 0)
-            list[hashAt].key = rankOf(maxKey + 1, hashAt);
+            list[hashAt].key = selectionRank(maxKey + 1, hashAt);
         return count;
     }
 };
@@ -88,15 +70,15 @@ void initCaptureValues() {
     std::memcpy(captureValue, values, sizeof values);
 }
 
-int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-               Move hashMove, int checker) {
+int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+               MoveListEntry* list, int ply, Move hashMove, int checker) {
     // The personality's switches, read once: the exchange calls could change any global as far
     // as the compiler knows.
     const int     s           = currentSkill;
     const bool    byExchange  = use_see == 1;
     const bool    withKillers = use_killers == 1 && s > 4;
     const bool    withHistory = use_history == 1 && s > 5;
-    const Killers killers(ply);
+    const Killers killers(*ctx.at(ply));
     OrderedList   ordered{list, hashMove};
     // In check only the evasions that leave the king safe count.
     Move safe[MaxMoves];
@@ -138,7 +120,7 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
             k = -5000;
         if (withHistory)
             k = static_cast<std::int32_t>(static_cast<std::uint32_t>(k) +
-                                          static_cast<std::uint32_t>(historyTable[from][to]));
+                                          static_cast<std::uint32_t>(ctx.history[from][to]));
         if (s < 10)
             k += noise(80 - 8 * s);
         ordered.add(move, k);
@@ -146,15 +128,15 @@ int orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* 
     return ordered.finish();
 }
 
-int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-                  Move hashMove, int shortfall) {
+int orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                  MoveListEntry* list, int ply, Move hashMove, int shortfall) {
     const int     s           = currentSkill;
     const bool    byExchange  = use_see == 1;
     const bool    withKillers = use_killers == 1;
     const bool    byDelta     = use_delta == 1 && s > 6;
     const int     margin      = delta_level;
     const int     queenValue = queen_score, bishopValue = bishop_score, knightValue = knight_score;
-    const Killers killers(ply);
+    const Killers killers(*ctx.at(ply));
     OrderedList   ordered{list, hashMove};
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
@@ -179,16 +161,16 @@ int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntr
         // Delta pruning, first on the cheap bound, then on the rough value after the capture,
         // which also ends the list.
         if (byDelta && value + bishopValue + margin < shortfall && move != hashMove) {
-            searchStats.deltaCuts++;
+            ctx.stats.deltaCuts++;
             continue;
         }
         if (value < 0) {
-            searchStats.seeCuts++;
+            ctx.stats.seeCuts++;
             continue;
         }
         if (byDelta && extra + margin + value < shortfall &&
             roughValueAfter(board, move) + margin < shortfall) {
-            searchStats.deltaCuts++;
+            ctx.stats.deltaCuts++;
             break;
         }
         std::int64_t key = extra;
@@ -201,31 +183,23 @@ int orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntr
     return ordered.finish();
 }
 
-void recordGoodMove(int ply, int score, Move move) {
+void recordGoodMove(SearchContext& ctx, int ply, int score, Move move) {
     const int d = iterationDepth;
     if (ply < d)
-        historyTable[moveFrom(move)][moveTo(move)] += d - ply;
+        ctx.history[moveFrom(move)][moveTo(move)] += d - ply;
+    SearchStack& ss = *ctx.at(ply);
     if (score > MateThreshold) {
-        if (move == killer1[ply]) {
-            killer1[ply] = killer2[ply];
-            killer2[ply] = NoMove;
-        } else if (move == killer2[ply]) {
-            killer2[ply] = NoMove;
+        if (move == ss.killer1) {
+            ss.killer1 = ss.killer2;
+            ss.killer2 = NoMove;
+        } else if (move == ss.killer2) {
+            ss.killer2 = NoMove;
         }
-        mateKiller[ply] = move;
-    } else if (move != killer1[ply]) {
-        killer2[ply] = killer1[ply];
-        killer1[ply] = move;
+        ss.mateKiller = move;
+    } else if (move != ss.killer1) {
+        ss.killer2 = ss.killer1;
+        ss.killer1 = move;
     }
-}
-
-std::int64_t selectionKey(std::int64_t rank) {
-    return (rank - (IndexSpan - 1 - indexOf(rank))) / IndexSpan;
-}
-
-void rankForSelection(MoveListEntry* list, int count) {
-    for (int i = 0; i < count; i++)
-        list[i].key = rankOf(list[i].key, i);
 }
 
 Move selectMove(MoveListEntry* list, int count, int next) {
@@ -234,7 +208,7 @@ Move selectMove(MoveListEntry* list, int count, int next) {
     std::int64_t best = list[next].key;
     for (int i = next + 1; i < count; i++)
         best = list[i].key > best ? list[i].key : best;
-    const int at = indexOf(best);
+    const int at = selectionIndex(best);
     if (at != next) {
         // The entry at `next` moves to `at`, and its rank to that index's.
         const MoveListEntry moved = list[next];

@@ -11,10 +11,9 @@
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
-SearchStats searchStats = {};
-char        pvText[PvTextSize];
-Move        bestMoveSeen   = NoMove;
-int         bestMoveSeenAt = 0;
+char pvText[PvTextSize];
+Move bestMoveSeen   = NoMove;
+int  bestMoveSeenAt = 0;
 
 namespace {
 
@@ -34,8 +33,13 @@ bool hasLegalMove(const Board& board) {
     return generateLegalMoves(copy, moves) > 0;
 }
 
+// What is shown is the driver's search.
+const SearchStats& counters() {
+    return mainContext().stats;
+}
+
 double nodesSearched() {
-    return static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes);
+    return static_cast<double>(counters().nodes + counters().quiescenceNodes);
 }
 
 int progressShownAt = 0;  // uciSearchCentis of the last UCI info line
@@ -76,7 +80,7 @@ void walkVariation(const Board& board, char* text, MoveForm form) {
     *out              = '\0';
     for (int i = 0; i < MaxPvKeys; i++) {
         keys[i]               = copy.hashKey;
-        const HashEntry* e    = probeHash(copy);
+        const HashEntry* e    = probeHash(mainContext().stats, copy);
         const Move       move = e ? e->move : NoMove;
         bool             seen = false;
         for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
@@ -132,7 +136,7 @@ void printThinking(int score, const Board& board) {
     if (batchMode) {
         Board copy = board;
         computeHashKey(copy);
-        if (const HashEntry* e = probeHash(copy))
+        if (const HashEntry* e = probeHash(mainContext().stats, copy))
             if (e->move != NoMove && e->move != bestMoveSeen) {
                 bestMoveSeenAt = elapsed;
                 bestMoveSeen   = e->move;
@@ -151,15 +155,14 @@ void printThinking(int score, const Board& board) {
     if (uciMode) {
         // The standard info line: mate scores in moves, negative when the engine is mated; a
         // score outside the window is a bound.
-        const ShownLine line = {depth, score, searchStats.nodes + searchStats.quiescenceNodes};
+        const ShownLine line = {depth, score, counters().nodes + counters().quiescenceNodes};
         if (line.depth == lastShown.depth && line.score == lastShown.score &&
             line.nodes == lastShown.nodes)
             return;
         lastShown = line;
         char variation[PvTextSize];
         walkVariation(board, variation, MoveForm::Uci);
-        std::printf("info depth %d seldepth %d", depth,
-                    std::max(searchStats.selectiveDepth, depth));
+        std::printf("info depth %d seldepth %d", depth, std::max(counters().selectiveDepth, depth));
         if (mated) {
             std::printf(" score mate 0");
         } else if (score > MateThreshold || score < -MateThreshold) {
@@ -173,7 +176,7 @@ void printThinking(int score, const Board& board) {
         else if (score <= rootAlpha)
             std::printf(" upperbound");
         printUciCounters(uciSearchCentis());
-        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(tablebaseStats.hits),
+        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(mainContext().tablebaseStats.hits),
                     variation[0] ? " pv " : "", variation);
         std::fflush(stdout);
         return;
@@ -237,7 +240,7 @@ void resetSearchProgress() {
 }
 
 void printSearchStatistics(int score) {
-    const SearchStats& s       = searchStats;
+    const SearchStats& s       = counters();
     const int          elapsed = elapsedCentis();
     const int          seconds = elapsed / 100;
     if (seconds >= 1000)
@@ -251,7 +254,8 @@ void printSearchStatistics(int score) {
         nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes)
                    : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
-    std::printf("Total Nodes Evaluated  : %.0f\n", static_cast<double>(evalStats.evaluations));
+    std::printf("Total Nodes Evaluated  : %.0f\n",
+                static_cast<double>(mainContext().eval.stats.evaluations));
     auto field = [](const char* label, std::int64_t value, int width) {
         std::printf("%s", label);
         padNumber(value, width);
@@ -262,7 +266,7 @@ void printSearchStatistics(int score) {
     field("  : Mate     ", s.mateCuts, 5);
     std::printf("\n");
     field("           : Razor  ", s.razorReductions, 6);
-    field("  : Eval    ", evalStats.lazyExits, 6);
+    field("  : Eval    ", mainContext().eval.stats.lazyExits, 6);
     std::printf("\n");
     field("Extensions : Check ", s.checkExtensions, 7);
     field("  : OneRep  ", s.oneReplyExtensions, 6);
@@ -276,9 +280,9 @@ void printSearchStatistics(int score) {
     const long long probes = use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
     const long long hits   = use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
     std::printf("Hash Probes (Hits) : %lld  (%lld)\n", probes, hits);
-    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n",
-                static_cast<long long>(tablebaseStats.probes),
-                static_cast<long long>(tablebaseStats.hits));
+    const TablebaseStats& tablebase = mainContext().tablebaseStats;
+    std::printf("EGTB Probes (Hits) : %lld  (%lld)\n", static_cast<long long>(tablebase.probes),
+                static_cast<long long>(tablebase.hits));
     if (s.cutoffs >= 1)
         std::printf(
             "Move Ordering      : %.1f%%\n",
@@ -289,7 +293,7 @@ void printSearchStatistics(int score) {
     for (const char* p = pvText; *p && *p != ' '; p++)
         std::fputc(*p, stdout);
     std::printf("\nMove Score = %d\n", score);
-    if (easyMove)
+    if (mainContext().easyMove)
         std::printf("(Easy Move)\n");
 }
 
@@ -347,7 +351,7 @@ void announceUciBestMove(Move move, const Board& board) {
         Board    after = board;
         UndoInfo undo;
         makeMove(after, move, undo);
-        const HashEntry* e = probeHash(after);
+        const HashEntry* e = probeHash(mainContext().stats, after);
         if (e && e->move != NoMove && isLegalMove(after, e->move)) {
             uciMoveText(text, e->move);
             std::printf(" ponder %s", text);

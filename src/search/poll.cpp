@@ -99,9 +99,10 @@ int pollInput() {
         if (startsWith(upper, "NEW"))
             return InterruptNew;
         if (text[0] == '.') {
-            const int left = rootLegalMoves - rootMoveIndex - 1;
+            const SearchContext& search = mainContext();
+            const int            left   = rootLegalMoves - search.rootMoveIndex - 1;
             std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
-                        static_cast<double>(searchStats.nodes + searchStats.quiescenceNodes),
+                        static_cast<double>(search.stats.nodes + search.stats.quiescenceNodes),
                         iterationDepth, left > 0 ? left : 0, rootLegalMoves);
             return InterruptNone;
         }

@@ -8,6 +8,8 @@
 
 #include "base/base.h"
 #include "board/board.h"
+#include "eval/eval.h"
+#include "tablebase/tablebase.h"
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -26,6 +28,9 @@ constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the p
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
 constexpr int PvTextSize = 1024;
+
+constexpr int NoEval         = -2 * Infinity;  // a stack entry's value not computed
+constexpr int MaxQuietsTried = 64;             // the quiet moves of a node kept on its stack entry
 
 // searchInterrupt codes: why input stopped the last search.
 constexpr int InterruptNone    = 0;
@@ -89,43 +94,72 @@ struct SearchStats {
     std::int64_t recaptureExtensions;
 };
 
+// One ply of the line being searched: what the node at that ply writes while it runs, for
+// itself, its children (the move that led to them) and its caller (its result). A nested
+// search of the same position at the same ply (internal iterative deepening) writes the same
+// entry before the node's own move loop starts. The facts of the move being searched are
+// written just before its child's search.
+struct SearchStack {
+    Move currentMove;  // the move whose child is being searched, NoMove before the first
+    Move bestMove;     // the node's result, NoMove after an early return
+    Move killer1;      // the most recent quiet move that raised alpha here
+    Move killer2;      // the previous killer1
+    Move mateKiller;   // the most recent move that gave a mate score here
+    bool captured;     // currentMove captures (en passant included)
+    int  moveCount;    // legal moves searched so far, currentMove included
+    int  staticEval;   // the quiescence search's stand pat; NoEval when not computed
+    int  razorValue;   // the rough value razoring compares, computed on first need; else NoEval
+    int  quietCount;   // entries of quietsTried, at most MaxQuietsTried
+    Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
+};
+
+// Everything one search writes while it runs: its board, the per-ply stack, the history, the
+// keys of the line and the game before it, the counters, the evaluation's state, the stop flag
+// and the root's easy-move facts. Only the transposition table and the stop request
+// (searchInterrupt) are shared beyond it.
+struct SearchContext {
+    // Entries before the root, so that a node may look two plies back.
+    static constexpr int StackGuard = 2;
+
+    Board          board;  // the position searched, made and unmade in place
+    SearchStack    stack[StackGuard + MaxSearchPly + 2];
+    std::uint64_t  history[64][64];  // by origin and destination square
+    std::uint64_t  repetitionKeys[RepetitionKeyCount];
+    int            rootRepIndex;  // the root's index in repetitionKeys
+    SearchStats    stats;
+    TablebaseStats tablebaseStats;
+    EvalState      eval;                // what the search's evaluations write
+    int            aborted;             // nonzero: unwind at once
+    int            onlyTablebaseNodes;  // no node below the root was left to the search
+    int            rootMoveIndex;       // the root move being searched, by its place in the list
+    int            easyMove;            // the best root move wins clearly more than any other
+    int            easyBestGain;        // the first root move's exchange gain
+    int            easyOtherGain;       // the greatest of the others'
+
+    SearchStack*       at(int ply) { return stack + StackGuard + ply; }
+    const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
+};
+
 // ---------------------------------------------------------------------------------------------
 // Globals: search state
 
 extern int  searchInterrupt;  // the poll's last interrupt code
 extern Move pendingMove;
 
-extern SearchStats searchStats;
-
 // Set by the caller of a search that nothing but input ends (the console's repeated searches):
 // when the input has ended and nothing is left to read, the poll then answers stop.
 extern int searchUntilInput;
 
-extern TransTable    transTable;
-extern int           iterationDepth;
-extern std::uint64_t repetitionKeys[RepetitionKeyCount];
-extern int           rootRepIndex;
-extern int           captureAtPly[MaxSearchPly + 2];
-extern int           searchAborted;
-extern Move          lastBestMove;
-extern int           onlyTablebaseNodes;
-
-extern std::uint64_t historyTable[64][64];
-extern Move          killer1[MaxSearchPly + 2];
-extern Move          killer2[MaxSearchPly + 2];
-extern Move          mateKiller[MaxSearchPly + 2];
-extern int           captureValue[7];
-extern const int     attackerValue[7];
+extern TransTable transTable;
+extern int        iterationDepth;
+extern int        captureValue[7];
+extern const int  attackerValue[7];
 
 extern int   lastScore;
 extern int   rootStaticEval;
 extern int   rootLegalMoves;
-extern int   rootMoveIndex;
 extern int   rootAlpha;
 extern int   rootBeta;
-extern int   easyMove;
-extern int   easyBestGain;
-extern int   easyOtherGain;
 extern int   mateFound;
 extern int   searchElapsed;
 extern int   pvPrinted;
@@ -143,12 +177,13 @@ extern int   storeQuiescenceResults;
 void         allocTransTable();
 void         freeTransTable();
 std::int64_t largestPrimeAtMost(std::int64_t x);
-HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
-// ply is the node's distance from the root: a mate score is stored as the distance from the
-// node itself, so that it reads back right at any other ply and in a later search.
-void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
-               int ply);
-void storeQuiescenceEntry(const Board& board, int score, Move move, int ply);
+// The probes and stores count into the given search's counters. ply is the node's distance from
+// the root: a mate score is stored as the distance from the node itself, so that it reads back
+// right at any other ply and in a later search.
+HashEntry* probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
+void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
+               int nullThreat, int ply);
+void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply);
 void ageTransTable();
 // The slot of a key: its upper half modulo the entry count, which always fits in 32 bits.
 inline std::uint32_t slotIndex(std::uint64_t key) {
@@ -192,14 +227,19 @@ inline int ageOf(const HashEntry& e) {
 Move think();
 int  considerResign(int score);
 void ponder();
+// The driver's own context: the counters and facts of the last search, which the output and
+// the batch jobs read.
+SearchContext& mainContext();
 
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence
 
-int  alphaBeta(Board& board, int alpha, int beta, int depth, int ply, int checker,
+// The nodes search ctx.board; a node leaves its best move in its stack entry,
+// ctx.at(ply)->bestMove.
+int  alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
                int reversiblePlies, int nullDepth, Move lastMove);
-bool isRepetition(const Board& board, int ply, int reversiblePlies);
-int  quiesce(Board& board, int alpha, int beta, int ply, int reversiblePlies, int checker);
+bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversiblePlies);
+int  quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlies, int checker);
 // The null-move reduction in eighths of a ply for the side to move; 0 for no null move.
 int nullMoveReduction(const Board& board, int depth);
 // A child's depth: one ply less plus the move's extension, halved beyond the halving ply and
@@ -208,7 +248,7 @@ int childDepth(int depth, int extension, int ply);
 // The score of a drawn node: draw_score for the side the engine searches for.
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.
-void resetSearchTables();
+void resetSearchContext(SearchContext& ctx);
 // The cheap static value razoring and the quiescence search's delta pruning compare, for the
 // side to move: the draw value or the base evaluation with the mating-material term.
 int roughValueForSide(Board& board);
@@ -219,17 +259,23 @@ int roughValueAfter(Board& board, Move move);
 // Move ordering
 
 void initCaptureValues();  // from the personality's piece values
-int  orderMoves(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-                Move hashMove, int checker);
+int  orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                MoveListEntry* list, int ply, Move hashMove, int checker);
 // The quiescence search's captures, in generation order, without those the static exchange or
 // delta pruning drops; shortfall is how far the stand-pat value lies below alpha.
-int  orderCaptures(const Move* moves, const Move* end, Board& board, MoveListEntry* list, int ply,
-                   Move hashMove, int shortfall);
-void recordGoodMove(int ply, int score, Move move);
-// Turns a list of keys into the ranks selectMove reads, as the orderers write them. A rank's
-// key, read back (keys below -Infinity come back as -Infinity).
-void         rankForSelection(MoveListEntry* list, int count);
-std::int64_t selectionKey(std::int64_t rank);
+int  orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                   MoveListEntry* list, int ply, Move hashMove, int shortfall);
+void recordGoodMove(SearchContext& ctx, int ply, int score, Move move);
+// A selection rank, as the orderers write them: the key (at least -Infinity: keys below it rank
+// as it) times MaxMoves, plus the entries after the index, so that the greatest rank is the
+// greatest key at its earliest index and a scan keeps one number.
+static_assert((MaxMoves & (MaxMoves - 1)) == 0, "the index must fill the low bits");
+inline std::int64_t selectionRank(std::int64_t key, int index) {
+    return (key > -Infinity ? key : -Infinity) * MaxMoves + (MaxMoves - 1 - index);
+}
+inline int selectionIndex(std::int64_t rank) {
+    return MaxMoves - 1 - static_cast<int>(static_cast<std::uint64_t>(rank) & (MaxMoves - 1));
+}
 // Swaps the best remaining entry at index `next` (the greatest key above -Infinity, the earliest
 // among equals, else the entry at `next`) and answers its move; the entries before `next` are
 // those selected by the earlier calls on the ranked list, in order.

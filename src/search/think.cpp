@@ -13,18 +13,16 @@
 int lastScore      = 0;
 int rootStaticEval = 0;
 int rootLegalMoves = 0;
-int rootMoveIndex  = 0;
 int rootAlpha      = -Infinity;
 int rootBeta       = Infinity;
-int easyMove       = 0;
-int easyBestGain   = 0;
-int easyOtherGain  = 0;
 int mateFound      = 0;
 int searchElapsed  = 0;
 int pvPrinted      = 0;
 int ponderedCentis = 0;
 
 namespace {
+
+SearchContext mainSearch;  // the driver's: its searches run on it
 
 // The root of a search: a copy of the game position, its check, its reversible plies and its
 // legal moves (rootLegalMoves of them).
@@ -51,8 +49,8 @@ bool playIntoGame(Move move) {
 // Game plies back from the current position to (and including) the last irreversible one; with
 // the keys of the positions since then stored below the root, oldest first. reversible gets the
 // plies played since that irreversible move, which itself restarted the fifty-move count.
-int fillRepetitionHistory(int& reversible) {
-    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
+int fillRepetitionHistory(std::uint64_t* repetitionKeys, int& reversible) {
+    std::memset(repetitionKeys, 0, sizeof mainSearch.repetitionKeys);
     Board walk  = gameBoard;
     int   count = 0;
     bool  stop  = false;
@@ -83,7 +81,7 @@ bool listed(const Move* moves, int count, Move move) {
 }
 
 int rootSearch(Root& root, int alpha, int beta) {
-    return alphaBeta(root.board, alpha, beta, OnePly * iterationDepth, 0, root.checker,
+    return alphaBeta(mainSearch, alpha, beta, OnePly * iterationDepth, 0, root.checker,
                      root.reversiblePlies, 0, NoMove);
 }
 
@@ -107,18 +105,18 @@ Move playBookMove(const Board& board) {
 // when there is no legal move and no analysis to wait in.
 bool prepareRoot(Root& root) {
     allocTransTable();
-    rootRepIndex = fillRepetitionHistory(root.reversiblePlies);
+    mainSearch.rootRepIndex =
+        fillRepetitionHistory(mainSearch.repetitionKeys, root.reversiblePlies);
 
-    resetSearchTables();
-    searchAborted  = 0;
+    resetSearchContext(mainSearch);
     bestMoveSeen   = NoMove;
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
-    pvPrinted = mateFound = easyMove = 0;
-    ponderedCentis                   = 0;
+    pvPrinted = mateFound = 0;
+    ponderedCentis        = 0;
     resetSearchProgress();
 
-    rootStaticEval = evaluate(root.board, -Infinity, Infinity);
+    rootStaticEval = evaluate(mainSearch.eval, root.board, -Infinity, Infinity);
     if (root.board.side == Black)
         rootStaticEval = -rootStaticEval;
     lastScore = rootStaticEval;
@@ -138,9 +136,10 @@ bool prepareRoot(Root& root) {
     }
 
     startTimer();
-    onlyTablebaseNodes = 1;
-    rootAlpha          = globalAlpha;
-    rootBeta           = globalBeta;
+    mainSearch.board              = root.board;  // from here on the search's own
+    mainSearch.onlyTablebaseNodes = 1;
+    rootAlpha                     = globalAlpha;
+    rootBeta                      = globalBeta;
     return true;
 }
 
@@ -148,11 +147,11 @@ bool prepareRoot(Root& root) {
 bool deepenFurther(int score, int d) {
     bool goOn;
     if (analyzeMode) {
-        goOn = searchAborted != 1;
+        goOn = mainSearch.aborted != 1;
     } else if (std::abs(score) == std::abs(draw_score) && iterationDepth > 20 &&
-               searchStats.nodes + searchStats.quiescenceNodes < 200000) {
+               mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
-    } else if (searchAborted) {
+    } else if (mainSearch.aborted) {
         goOn = false;
     } else if (fixedDepth > 0) {
         goOn = d < fixedDepth;
@@ -168,7 +167,7 @@ bool deepenFurther(int score, int d) {
         goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
     }
     if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) ||
-        onlyTablebaseNodes)
+        mainSearch.onlyTablebaseNodes)
         goOn = false;
     // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
     // the game's searches.
@@ -185,9 +184,9 @@ int searchWithWindow(Root& root, int score) {
     rootBeta  = score + window;
     int v     = rootSearch(root, rootAlpha, rootBeta);
     if (rootAlpha < v && v < rootBeta) {
-        if (!searchAborted)
+        if (!mainSearch.aborted)
             pvPrinted = 0;
-    } else if (searchAborted) {
+    } else if (mainSearch.aborted) {
     } else if (std::abs(v) > MateThreshold) {
         if (postEnabled)
             printThinking(v, root.board);
@@ -202,7 +201,7 @@ int searchWithWindow(Root& root, int score) {
             rootBeta  = v + 1;
         }
         v = rootSearch(root, rootAlpha, rootBeta);
-        if (!searchAborted && (v <= rootAlpha || v >= rootBeta)) {
+        if (!mainSearch.aborted && (v <= rootAlpha || v >= rootBeta)) {
             rootAlpha = -Infinity;
             rootBeta  = Infinity;
             v         = rootSearch(root, rootAlpha, rootBeta);
@@ -211,13 +210,14 @@ int searchWithWindow(Root& root, int score) {
     return v;
 }
 
-// The easy move: the iteration's best move is the first root move searched, and its exchange
-// gain beats every other's by the margin.
-int easyMoveFound(const Board& board) {
-    if (easyBestGain > easyOtherGain + easy_move_margin && lastBestMove != NoMove) {
-        const int gain = 100 * staticExchange(board, moveFrom(lastBestMove), moveTo(lastBestMove),
-                                              promotionType(lastBestMove));
-        return gain == easyBestGain;
+// The easy move: the iteration's best move (the root's last result) is the first root move
+// searched, and its exchange gain beats every other's by the margin.
+int easyMoveFound(const SearchContext& ctx, const Board& board) {
+    const Move best = ctx.at(0)->bestMove;
+    if (ctx.easyBestGain > ctx.easyOtherGain + easy_move_margin && best != NoMove) {
+        const int gain =
+            100 * staticExchange(board, moveFrom(best), moveTo(best), promotionType(best));
+        return gain == ctx.easyBestGain;
     }
     return 0;
 }
@@ -230,7 +230,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
-        if (const HashEntry* entry = probeHash(root.board)) {
+        if (const HashEntry* entry = probeHash(mainSearch.stats, root.board)) {
             move  = entry->move;
             score = entry->score;
         } else {
@@ -242,14 +242,13 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             announceNoBestMove();
             move = best;
         }
-        if (searchAborted && move == NoMove) {
+        if (mainSearch.aborted && move == NoMove) {
             score = lastScore;
         } else {
             lastScore = score;
             best      = move;
         }
-        lastBestMove = best;
-        if (!searchAborted) {
+        if (!mainSearch.aborted) {
             completedDepth = iterationDepth;
             if (uciMode)
                 printThinking(score, root.board);  // a front-end shows every completed depth
@@ -261,8 +260,8 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         if (use_window == 0) {
             score = rootSearch(root, -Infinity, Infinity);
         } else {
-            score    = searchWithWindow(root, score);
-            easyMove = easyMoveFound(root.board);
+            score               = searchWithWindow(root, score);
+            mainSearch.easyMove = easyMoveFound(mainSearch, root.board);
         }
     }
     return score;
@@ -347,14 +346,24 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
 
 }  // namespace
 
-void resetSearchTables() {
-    searchStats           = {};
-    evalStats             = {};
-    evalStats.evaluations = 1;
-    tablebaseStats        = {};
-    std::memset(historyTable, 0, sizeof historyTable);
-    for (int i = 0; i < MaxSearchPly + 2; i++)
-        killer1[i] = killer2[i] = mateKiller[i] = NoMove;
+void resetSearchContext(SearchContext& ctx) {
+    ctx.stats                  = {};
+    ctx.eval.stats             = {};
+    ctx.eval.stats.evaluations = 1;
+    ctx.tablebaseStats         = {};
+    std::memset(ctx.history, 0, sizeof ctx.history);
+    for (SearchStack& entry : ctx.stack) {
+        entry             = {};
+        entry.currentMove = entry.bestMove = NoMove;
+        entry.killer1 = entry.killer2 = entry.mateKiller = NoMove;
+        entry.staticEval = entry.razorValue = NoEval;
+    }
+    ctx.aborted  = 0;
+    ctx.easyMove = 0;
+}
+
+SearchContext& mainContext() {
+    return mainSearch;
 }
 
 int considerResign(int score) {
@@ -401,7 +410,7 @@ void ponder() {
         return;
     allocTransTable();
     Move predicted = NoMove;
-    if (const HashEntry* e = probeHash(gameBoard)) {
+    if (const HashEntry* e = probeHash(mainSearch.stats, gameBoard)) {
         if (isLegalMove(gameBoard, e->move) && gameHistory.ply < MaxRecordedPly)
             predicted = e->move;
     }

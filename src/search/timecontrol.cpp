@@ -30,7 +30,7 @@ float fixedTime() {
 }
 
 float baseTarget() {
-    return protocolMode && easyMove ? searchTime / 3.0f : searchTime;
+    return protocolMode && mainContext().easyMove ? searchTime / 3.0f : searchTime;
 }
 
 // The target for a root move scoring v (the rule shared by the clock test and the driver).
@@ -123,9 +123,10 @@ int checkTime(int ply, int score) {
     const double elapsed = centis / 100.0;
     if (ply == 0)
         retarget(score);
-    if (3 * searchStats.hashStores > 2 * transTable.entryCount)
+    const std::int64_t stores = mainContext().stats.hashStores;
+    if (3 * stores > 2 * transTable.entryCount)
         storeQuiescenceCuts = 0;
-    if (4 * searchStats.hashStores > transTable.entryCount)
+    if (4 * stores > transTable.entryCount)
         storeQuiescenceResults = 0;
     if (fixedDepth > 0 || nodeLimit > 0)
         return 0;

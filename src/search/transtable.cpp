@@ -119,24 +119,24 @@ void freeTransTable() {
     transTable = {0, nullptr, nullptr, 0};
 }
 
-HashEntry* probeHash(const Board& board) {
+HashEntry* probeHash(SearchStats& stats, const Board& board) {
     if (transTable.entryCount == 0)
         return nullptr;
-    searchStats.hashProbes++;
+    stats.hashProbes++;
     HashEntry& e = slotOf(board);
     if (!holds(e, board))
         return nullptr;
     e.flags = flagsOf(boundOf(e), 0);
-    searchStats.hashHits++;
+    stats.hashHits++;
     return &e;
 }
 
-void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,
-               int ply) {
+void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
+               int nullThreat, int ply) {
     HashEntry& e = slotOf(board);
-    searchStats.hashProbes++;
+    stats.hashProbes++;
     if (holds(e, board)) {
-        searchStats.hashHits++;
+        stats.hashHits++;
         if (e.move == NoMove)
             e.move = move;
         if (ply > 0 && depth < e.depth) {
@@ -150,7 +150,7 @@ void storeHash(const Board& board, int score, Move move, int depth, int bound, i
     } else {
         if (ply > 0 && ageOf(e) == 0 && e.depth > depth)
             return;
-        searchStats.hashStores++;
+        stats.hashStores++;
         e.key   = board.hashKey;
         e.move  = move;
         e.score = storedScore(score, ply);
@@ -161,8 +161,8 @@ void storeHash(const Board& board, int score, Move move, int depth, int bound, i
 
 // The quiescence search's end-of-node upper bound at depth 1. Its rules (a deeper entry of the
 // position is only refreshed, a young deeper one of another is kept) are storeHash's own.
-void storeQuiescenceEntry(const Board& board, int score, Move move, int ply) {
-    storeHash(board, score, move, 1, BoundUpper, 0, ply);
+void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply) {
+    storeHash(stats, board, score, move, 1, BoundUpper, 0, ply);
 }
 
 void ageTransTable() {

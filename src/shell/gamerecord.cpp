@@ -176,7 +176,7 @@ void printHint() {
         return;
     }
     computeHashKey(gameBoard);
-    if (const HashEntry* e = probeHash(gameBoard)) {
+    if (const HashEntry* e = probeHash(mainContext().stats, gameBoard)) {
         if (e->move != NoMove)
             printSuggestion(e->move);
         return;

@@ -11,7 +11,8 @@ bool probeTablebaseForReport(Board& board, int& score) {
     if (!tablebasesEnabled)
         return false;
     board.gameStage = stageOf(board.whiteMaterial + board.blackMaterial);
-    return probeTablebase(board, score, 0) == 1;
+    TablebaseStats counted{};  // the report is no search: its probe counts nowhere
+    return probeTablebase(counted, board, score, 0) == 1;
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 char tablebaseDir[4096] = "TB";
 int  tbMaxPieces        = 0;
 
-TablebaseStats tablebaseStats = {};
-
 namespace {
 
 void* tbCache = nullptr;  // lives until the program ends
@@ -78,12 +76,12 @@ int tablebaseScore(int value, int ply) {
     return 0;
 }
 
-int probeTablebase(const Board& board, int& score, int ply) {
+int probeTablebase(TablebaseStats& stats, const Board& board, int& score, int ply) {
     if (board.gameStage < 4)
         return 0;
     if (popCount(board.occupied) > tbMaxPieces)
         return 0;
-    tablebaseStats.probes++;
+    stats.probes++;
 
     PieceLists lists;
     fillPieceLists(board, lists);
@@ -113,7 +111,7 @@ int probeTablebase(const Board& board, int& score, int ply) {
     const int           value = probeTableValue(table, side, index);
     if (value == UnknownValue)
         return 0;
-    tablebaseStats.hits++;
+    stats.hits++;
     score = tablebaseScore(value, ply);
     return 1;
 }

@@ -58,6 +58,37 @@ TEST_F(EvalTest, StaticExchangeBalances) {
     }
 }
 
+namespace {
+
+// The first piece behind vacated, seen from target, joins the attackers when it is a slider
+// that moves along that line. Square numbers grow or shrink steadily along any line, so the
+// squares beyond vacated are those on its side of it.
+Bitboard addXrayAttacker(const Board& board, Bitboard attackers, int vacated, int target) {
+    if (vacated == target)
+        return attackers;
+    Bitboard line, sliders;
+    if (rowOf(vacated) == rowOf(target)) {
+        line    = rankAttacksFrom(board, vacated);
+        sliders = board.whiteRooks | board.blackRooks;
+    } else if (fileOf(vacated) == fileOf(target)) {
+        line    = fileAttacksFrom(board, vacated);
+        sliders = board.whiteRooks | board.blackRooks;
+    } else if (diagA1H8Mask[vacated] & squareMask[target]) {
+        line    = diagA1H8AttacksFrom(board, vacated);
+        sliders = board.whiteBishops | board.blackBishops;
+    } else if (diagA8H1Mask[vacated] & squareMask[target]) {
+        line    = diagA8H1AttacksFrom(board, vacated);
+        sliders = board.whiteBishops | board.blackBishops;
+    } else {
+        return attackers;
+    }
+    const Bitboard below  = squareMask[vacated] - 1;
+    const Bitboard beyond = line & board.occupied & (target < vacated ? ~below : below);
+    return attackers | (beyond & (sliders | board.whiteQueens | board.blackQueens));
+}
+
+}  // namespace
+
 TEST_F(EvalTest, XrayAttackerBehindTheVacatedSquare) {
     const Board board = positionFrom("4k3/8/8/4p3/8/8/2P5/1B1RK2Q w - -");
     // Bishop b1 behind the pawn c2 on the diagonal toward e4

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "eval/eval_fixture.h"
@@ -32,10 +33,10 @@ Outcome evaluateOnce(const Board& position, int lo, int hi, unsigned seed) {
     board.gameStage = board.whiteMajors = board.blackMajors = -7;
     board.whiteMinors = board.blackMinors = -7;
     std::srand(seed);
-    const long long before = evalStats.lazyExits;
+    const long long before = standaloneEval.stats.lazyExits;
     const int       score  = evaluate(board, lo, hi);
     return {score,
-            evalStats.lazyExits - before,
+            standaloneEval.stats.lazyExits - before,
             board.gameStage,
             board.whiteMajors,
             board.blackMajors,
@@ -120,6 +121,23 @@ TEST_F(EvalTest, ParameterChangesReachCachedPositions) {
     knight_score += 50;
     initEval();
     EXPECT_EQ(evaluate(middle, -32767, 32767), before + 50);
+}
+
+// Each search evaluates on a state of its own: the counters go to the state given, and a
+// parameter change reaches the cached scores of every state.
+TEST_F(EvalTest, StatesCountApartAndAllSeeParameterChanges) {
+    Board      middle = positionFrom("r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - -");
+    const int  before = evaluate(middle, -32767, 32767);
+    const auto other  = std::make_unique<EvalState>();
+    const long long counted = standaloneEval.stats.evaluations;
+    EXPECT_EQ(evaluate(*other, middle, -32767, 32767), before);
+    evaluateForSide(*other, middle, 32767);
+    EXPECT_EQ(other->stats.evaluations, 1);
+    EXPECT_EQ(standaloneEval.stats.evaluations, counted);
+    setParameter(findParameter("knight_score")->index, knight_score + 50);
+    EXPECT_EQ(evaluate(*other, middle, -32767, 32767), before + 50);
+    EXPECT_EQ(evaluate(middle, -32767, 32767), before + 50);
+    loadPersonalityDefaults();
 }
 
 }  // namespace

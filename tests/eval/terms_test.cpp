@@ -277,12 +277,12 @@ TEST_F(EvalTest, DrawRulesAnswerTheDrawScoreOfTheSearchingSide) {
 }
 
 TEST_F(EvalTest, MatingMaterialExitsLazily) {
-    Board queen         = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
-    evalStats.lazyExits = 0;
+    Board queen                    = positionFrom("8/8/3k4/8/8/3KQ3/8/8 w - -");
+    standaloneEval.stats.lazyExits = 0;
     EXPECT_EQ(evaluate(queen, -32767, 4999), 10000);
-    EXPECT_EQ(evalStats.lazyExits, 1);
+    EXPECT_EQ(standaloneEval.stats.lazyExits, 1);
     EXPECT_GT(evaluate(queen, -32767, 32767), 10000);
-    EXPECT_EQ(evalStats.lazyExits, 1);
+    EXPECT_EQ(standaloneEval.stats.lazyExits, 1);
     Board black = positionFrom("8/8/3kq3/8/8/3K4/8/8 w - -");
     EXPECT_EQ(evaluate(black, -4999, 32767), -10000);
     EXPECT_EQ(evaluateForSide(black, 32767), evaluate(black, -32767, 32767));
@@ -294,9 +294,9 @@ TEST_F(EvalTest, MatingMaterialExitsLazily) {
     Board           up     = positionFrom("4k3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - -");
     Board           copy   = up;
     const int       base   = baseEvaluation(copy);
-    const long long before = evalStats.lazyExits;
+    const long long before = standaloneEval.stats.lazyExits;
     EXPECT_EQ(evaluate(up, -32767, base - eval_futility - 1), base);
-    EXPECT_EQ(evalStats.lazyExits, before + 1);
+    EXPECT_EQ(standaloneEval.stats.lazyExits, before + 1);
 }
 
 TEST_F(EvalTest, StageTableCoversEveryMaterialTotal) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -57,12 +58,12 @@ TEST_F(SearchTest, SlotIsTheKeysUpperHalfModuloTheEntryCount) {
 
 class TableRules : public SearchTest {
    protected:
-    Board a, b;  // two positions sharing one slot
-    void  SetUp() override {
+    Board       a, b;  // two positions sharing one slot
+    SearchStats stats{};
+    void        SetUp() override {
         SearchTest::SetUp();
         hashSizeLog2 = 0;  // 19 slots
         allocTransTable();
-        searchStats = {};
         resetBoard(a);
         b = a;
         b.hashKey += std::uint64_t(19) << 32;  // same slot, other key
@@ -71,81 +72,81 @@ class TableRules : public SearchTest {
 };
 
 TEST_F(TableRules, StoreThenProbe) {
-    EXPECT_EQ(probeHash(a), nullptr);
-    storeHash(a, 25, 100, 24, BoundLower, 0, 3);
-    const HashEntry* e = probeHash(a);
+    EXPECT_EQ(probeHash(stats, a), nullptr);
+    storeHash(stats, a, 25, 100, 24, BoundLower, 0, 3);
+    const HashEntry* e = probeHash(stats, a);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->move, 100);
     EXPECT_EQ(e->score, 25);
     EXPECT_EQ(e->depth, 24);
     EXPECT_EQ(boundOf(*e), BoundLower);
-    EXPECT_EQ(probeHash(b), nullptr);
-    EXPECT_EQ(searchStats.hashStores, 1);
-    EXPECT_EQ(searchStats.hashHits, 1);
+    EXPECT_EQ(probeHash(stats, b), nullptr);
+    EXPECT_EQ(stats.hashStores, 1);
+    EXPECT_EQ(stats.hashHits, 1);
     // The other side to move has its own array.
     Board black = a;
     black.side  = Black;
-    EXPECT_EQ(probeHash(black), nullptr);
+    EXPECT_EQ(probeHash(stats, black), nullptr);
 }
 
 TEST_F(TableRules, SamePositionRefreshedOnlyByAsDeepASearchBelowTheRoot) {
-    storeHash(a, 10, 100, 32, BoundExact, 0, 2);
-    storeHash(a, 20, 200, 16, BoundLower, 0, 2);  // shallower: kept
+    storeHash(stats, a, 10, 100, 32, BoundExact, 0, 2);
+    storeHash(stats, a, 20, 200, 16, BoundLower, 0, 2);  // shallower: kept
     EXPECT_EQ(slot().score, 10);
     EXPECT_EQ(slot().move, 100);
     EXPECT_EQ(boundOf(slot()), BoundExact);
-    storeHash(a, 30, NoMove, 40, BoundUpper, 0, 2);  // deeper: written, move kept
+    storeHash(stats, a, 30, NoMove, 40, BoundUpper, 0, 2);  // deeper: written, move kept
     EXPECT_EQ(slot().score, 30);
     EXPECT_EQ(slot().move, 100);
     EXPECT_EQ(boundOf(slot()), BoundUpper);
-    storeHash(a, 40, 300, 8, BoundExact, 0, 0);  // the root always writes
+    storeHash(stats, a, 40, 300, 8, BoundExact, 0, 0);  // the root always writes
     EXPECT_EQ(slot().score, 40);
     EXPECT_EQ(slot().move, 300);
 }
 
 TEST_F(TableRules, NoMoveSlotTakesTheMoveWhateverElse) {
-    storeHash(a, 10, NoMove, 32, BoundExact, 0, 2);
-    storeHash(a, 20, 200, 16, BoundLower, 0, 2);
+    storeHash(stats, a, 10, NoMove, 32, BoundExact, 0, 2);
+    storeHash(stats, a, 20, 200, 16, BoundLower, 0, 2);
     EXPECT_EQ(slot().move, 200);
     EXPECT_EQ(slot().score, 10);
 }
 
 TEST_F(TableRules, DeeperYoungEntryOfAnotherPositionIsKept) {
-    storeHash(a, 10, 100, 32, BoundExact, 0, 2);
-    storeHash(b, 20, 200, 16, BoundExact, 0, 2);
+    storeHash(stats, a, 10, 100, 32, BoundExact, 0, 2);
+    storeHash(stats, b, 20, 200, 16, BoundExact, 0, 2);
     EXPECT_EQ(slot().key, a.hashKey);
     ageTransTable();  // an older entry gives way
-    storeHash(b, 20, 200, 16, BoundExact, 0, 2);
+    storeHash(stats, b, 20, 200, 16, BoundExact, 0, 2);
     EXPECT_EQ(slot().key, b.hashKey);
-    storeHash(a, 10, 100, 8, BoundExact, 0, 0);  // at the root, always
+    storeHash(stats, a, 10, 100, 8, BoundExact, 0, 0);  // at the root, always
     EXPECT_EQ(slot().key, a.hashKey);
 }
 
 TEST_F(TableRules, NullThreatFlagAndAging) {
-    storeHash(a, 10, 100, 16, BoundLower, 1, 2);
+    storeHash(stats, a, 10, 100, 16, BoundLower, 1, 2);
     EXPECT_EQ(boundOf(slot()), BoundNullThreat);
     for (int i = 0; i < 70; i++)
         ageTransTable();
     EXPECT_EQ(ageOf(slot()), 63);
     EXPECT_EQ(boundOf(slot()), BoundNullThreat);
-    probeHash(a);
+    probeHash(stats, a);
     EXPECT_EQ(ageOf(slot()), 0);
     EXPECT_EQ(ageOf(transTable.blackEntries[0]), 63);  // empty slots age too
 }
 
 TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
-    storeQuiescenceEntry(a, 15, 100, 3);
+    storeQuiescenceEntry(stats, a, 15, 100, 3);
     EXPECT_EQ(slot().depth, 1);
     EXPECT_EQ(boundOf(slot()), BoundUpper);
-    storeHash(a, 50, 200, 24, BoundExact, 0, 2);
+    storeHash(stats, a, 50, 200, 24, BoundExact, 0, 2);
     ageTransTable();
-    storeQuiescenceEntry(a, 16, 300, 3);  // a deeper entry of the position stays
+    storeQuiescenceEntry(stats, a, 16, 300, 3);  // a deeper entry of the position stays
     EXPECT_EQ(slot().depth, 24);
     EXPECT_EQ(slot().score, 50);
     EXPECT_EQ(ageOf(slot()), 0);
-    storeQuiescenceEntry(b, 17, 300, 3);  // young and deeper: kept
+    storeQuiescenceEntry(stats, b, 17, 300, 3);  // young and deeper: kept
     EXPECT_EQ(slot().key, a.hashKey);
-    storeQuiescenceEntry(b, 17, 300, 0);
+    storeQuiescenceEntry(stats, b, 17, 300, 0);
     EXPECT_EQ(slot().key, b.hashKey);
     EXPECT_EQ(slot().score, 17);
 }
@@ -175,8 +176,8 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
         SCOPED_TRACE(testing::Message() << c.score << " stored at " << c.storePly);
         freeTransTable();
         allocTransTable();
-        storeHash(a, c.score, 100, 16, BoundExact, 0, c.storePly);
-        const HashEntry* e = probeHash(a);
+        storeHash(stats, a, c.score, 100, 16, BoundExact, 0, c.storePly);
+        const HashEntry* e = probeHash(stats, a);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(hashScore(*e, c.readPly), c.read);
         if (c.score != Infinity && c.score != -Infinity) {
@@ -185,23 +186,26 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
         // The quiescence search's store converts the same way.
         freeTransTable();
         allocTransTable();
-        storeQuiescenceEntry(a, c.score, 100, c.storePly);
+        storeQuiescenceEntry(stats, a, c.score, 100, c.storePly);
         EXPECT_EQ(hashScore(slot(), c.readPly), c.read);
     }
 }
 
 TEST_F(TableRules, FoundMateEndsANodeAtItsDistanceFromThere) {
-    iterationDepth = 2;
-    rootRepIndex   = 0;
-    storeHash(a, MateValue - 5, NoMove, 16, BoundExact, 0, 3);  // mate two plies below
-    EXPECT_EQ(quiesce(a, -Infinity, Infinity, 1, 0, NoCheck), MateValue - 3);
-    EXPECT_EQ(alphaBeta(a, -Infinity, Infinity, 16, 1, NoCheck, 0, 0, NoMove), MateValue - 3);
+    iterationDepth         = 2;
+    const auto     context = std::make_unique<SearchContext>();
+    SearchContext& ctx     = *context;
+    resetSearchContext(ctx);
+    ctx.board = a;
+    storeHash(stats, a, MateValue - 5, NoMove, 16, BoundExact, 0, 3);  // mate two plies below
+    EXPECT_EQ(quiesce(ctx, -Infinity, Infinity, 1, 0, NoCheck), MateValue - 3);
+    EXPECT_EQ(alphaBeta(ctx, -Infinity, Infinity, 16, 1, NoCheck, 0, 0, NoMove), MateValue - 3);
     // A winning mate is taken from a shallower entry too.
-    EXPECT_EQ(alphaBeta(a, -Infinity, Infinity, 24, 5, NoCheck, 0, 0, NoMove), MateValue - 7);
+    EXPECT_EQ(alphaBeta(ctx, -Infinity, Infinity, 24, 5, NoCheck, 0, 0, NoMove), MateValue - 7);
     // A bound at a mate of the side to move.
-    storeHash(a, -(MateValue - 6), NoMove, 16, BoundUpper, 0, 3);
-    EXPECT_EQ(quiesce(a, -500, 500, 5, 0, NoCheck), -(MateValue - 8));
-    EXPECT_EQ(alphaBeta(a, -500, 500, 16, 5, NoCheck, 0, 0, NoMove), -(MateValue - 8));
+    storeHash(stats, a, -(MateValue - 6), NoMove, 16, BoundUpper, 0, 3);
+    EXPECT_EQ(quiesce(ctx, -500, 500, 5, 0, NoCheck), -(MateValue - 8));
+    EXPECT_EQ(alphaBeta(ctx, -500, 500, 16, 5, NoCheck, 0, 0, NoMove), -(MateValue - 8));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,7 +217,7 @@ class OrderingKeys : public SearchTest {
         Move          moves[MaxMoves];
         MoveListEntry list[MaxMoves];
         const Move*   end   = generateMoves(gameBoard, gameBoard.side, moves);
-        const int     count = orderMoves(moves, end, gameBoard, list, 1, hashMove, 0);
+        const int     count = orderMoves(context, moves, end, gameBoard, list, 1, hashMove, 0);
         const Move    m     = parseMove(moveText, 0, gameBoard);
         for (int i = 0; i < count; i++)
             if (list[i].move == m)
@@ -221,10 +225,12 @@ class OrderingKeys : public SearchTest {
         ADD_FAILURE() << moveText << " not listed";
         return 0;
     }
-    Move hashMove = NoMove;
-    void SetUp() override {
+    Move          hashMove = NoMove;
+    SearchContext context;
+    SearchStack&  ply1 = *context.at(1);
+    void          SetUp() override {
         SearchTest::SetUp();
-        resetSearchTables();
+        resetSearchContext(context);
         // White: Kg1, Qd2, Ne4, pawn c4. Black: Kg8, pawns b5, d6 (defended by c7), knight f6.
         ASSERT_TRUE(setGamePosition("6k1/2p5/3p1n2/1p6/2P1N3/8/3Q4/6K1 w - -"));
     }
@@ -237,21 +243,21 @@ TEST_F(OrderingKeys, FullSkill) {
     EXPECT_EQ(keyOf("Nxd6"), 100 * -1);      // cxd6 Qxd6: 1 - 3 + 1
     EXPECT_EQ(keyOf("Qxd6"), 100 * -7);      // cxd6 Nxd6: 1 - 9 + 1
     EXPECT_EQ(keyOf("Kh2"), -5000);
-    killer1[1]    = parseMove("Kh2", 0, gameBoard);
-    killer2[1]    = parseMove("Qxd6", 0, gameBoard);
-    mateKiller[1] = parseMove("Kf2", 0, gameBoard);
+    ply1.killer1    = parseMove("Kh2", 0, gameBoard);
+    ply1.killer2    = parseMove("Qxd6", 0, gameBoard);
+    ply1.mateKiller = parseMove("Kf2", 0, gameBoard);
     EXPECT_EQ(keyOf("Kh2"), 2000);
     EXPECT_EQ(keyOf("Qxd6"), -700 + 1000);  // a losing capture gets the killer bonus too
     EXPECT_EQ(keyOf("Kf2"), 3000);
-    historyTable[G1][F1] = 7;
+    context.history[G1][F1] = 7;
     EXPECT_EQ(keyOf("Kf1"), -5000 + 7);
     hashMove = parseMove("Kh1", 0, gameBoard);
     EXPECT_EQ(keyOf("Kh1"), 10300 + 1);  // above the largest key of the list
 }
 
 TEST_F(OrderingKeys, SkillsBelowFullStrength) {
-    killer1[1]           = parseMove("Kh2", 0, gameBoard);
-    historyTable[G1][F1] = 100000;  // far beyond the noise: added anywhere, it shows
+    ply1.killer1            = parseMove("Kh2", 0, gameBoard);
+    context.history[G1][F1] = 100000;  // far beyond the noise: added anywhere, it shows
     std::srand(1);
     currentSkill = 5;  // killers and noise; no history
     EXPECT_GE(keyOf("Kh2"), 2000);
@@ -276,15 +282,17 @@ TEST_F(OrderingKeys, EvasionsKeepOnlyLegalMoves) {
     const int     checker = inCheck(gameBoard, White);
     const Move*   end     = generateEvasions(gameBoard, White, moves, checker);
     ASSERT_EQ(checker, RookCheck);
-    EXPECT_EQ(orderMoves(moves, end, gameBoard, list, 0, NoMove, checker), 3);  // Kxe2, Kd1, Kf1
+    EXPECT_EQ(orderMoves(context, moves, end, gameBoard, list, 0, NoMove, checker),
+              3);  // Kxe2, Kd1, Kf1
 }
 
 TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
     auto captureKeys = [&](int shortfall) {
         Move          moves[MaxMoves];
         MoveListEntry list[MaxMoves];
-        const Move*   end   = generateCaptures(gameBoard, White, moves);
-        const int     count = orderCaptures(moves, end, gameBoard, list, 1, hashMove, shortfall);
+        const Move*   end = generateCaptures(gameBoard, White, moves);
+        const int     count =
+            orderCaptures(context, moves, end, gameBoard, list, 1, hashMove, shortfall);
         std::vector<std::pair<std::string, long long>> keys;
         for (int i = 0; i < count; i++) {
             char text[8];
@@ -297,18 +305,18 @@ TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
     currentSkill = 10;
     // The exchange value alone, no winning-capture bonus; the losing captures are cut.
     EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 100}, {"e4f6", 300}}));
-    EXPECT_EQ(searchStats.seeCuts, 2);
-    killer2[1] = parseMove("cxb5", 0, gameBoard);
-    hashMove   = parseMove("Qxd6", 0, gameBoard);  // a losing capture is cut, hash move or not
+    EXPECT_EQ(context.stats.seeCuts, 2);
+    ply1.killer2 = parseMove("cxb5", 0, gameBoard);
+    hashMove     = parseMove("Qxd6", 0, gameBoard);  // a losing capture is cut, hash move or not
     EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 1100}, {"e4f6", 300}}));
-    hashMove      = parseMove("cxb5", 0, gameBoard);
-    mateKiller[1] = parseMove("Nxf6+", 0, gameBoard);
+    hashMove        = parseMove("cxb5", 0, gameBoard);
+    ply1.mateKiller = parseMove("Nxf6+", 0, gameBoard);
     EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 3301}, {"e4f6", 3300}}));
     // Far below alpha: the hash move passes the cheap stage, and the rough value's cut ends the
     // list before the knight's capture is looked at.
     use_delta = 1;
     EXPECT_EQ(captureKeys(5000), (Keys{}));
-    EXPECT_EQ(searchStats.deltaCuts, 1);
+    EXPECT_EQ(context.stats.deltaCuts, 1);
     std::srand(1);
     currentSkill     = 4;  // noise alone, no value and no killers
     const Keys noisy = captureKeys(0);
@@ -320,38 +328,47 @@ TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
 
 TEST(RecordGoodMove, KillersMateKillerAndHistory) {
     initialiseSearchEngine();
-    resetSearchTables();
-    iterationDepth = 6;
-    recordGoodMove(2, 50, 100);
-    recordGoodMove(2, 60, 200);
-    EXPECT_EQ(killer1[2], 200);
-    EXPECT_EQ(killer2[2], 100);
-    recordGoodMove(2, 60, 200);  // the same killer again changes nothing
-    EXPECT_EQ(killer2[2], 100);
-    EXPECT_EQ(historyTable[moveFrom(200)][moveTo(200)], 8u);
-    recordGoodMove(2, MateValue - 3, 200);  // the mate moves killer1 to the mate slot
-    EXPECT_EQ(mateKiller[2], 200);
-    EXPECT_EQ(killer1[2], 100);
-    EXPECT_EQ(killer2[2], NoMove);
-    recordGoodMove(7, 10, 300);  // below the iteration depth: no history
-    EXPECT_EQ(historyTable[moveFrom(300)][moveTo(300)], 0u);
+    const auto context = std::make_unique<SearchContext>();
+    resetSearchContext(*context);
+    const SearchStack& ply2 = *context->at(2);
+    iterationDepth          = 6;
+    recordGoodMove(*context, 2, 50, 100);
+    recordGoodMove(*context, 2, 60, 200);
+    EXPECT_EQ(ply2.killer1, 200);
+    EXPECT_EQ(ply2.killer2, 100);
+    recordGoodMove(*context, 2, 60, 200);  // the same killer again changes nothing
+    EXPECT_EQ(ply2.killer2, 100);
+    EXPECT_EQ(context->history[moveFrom(200)][moveTo(200)], 8u);
+    recordGoodMove(*context, 2, MateValue - 3, 200);  // the mate moves killer1 to the mate slot
+    EXPECT_EQ(ply2.mateKiller, 200);
+    EXPECT_EQ(ply2.killer1, 100);
+    EXPECT_EQ(ply2.killer2, NoMove);
+    EXPECT_EQ(context->at(1)->killer1, NoMove);  // each ply keeps its own
+    recordGoodMove(*context, 7, 10, 300);        // below the iteration depth: no history
+    EXPECT_EQ(context->history[moveFrom(300)][moveTo(300)], 0u);
 }
 
 // The evaluation and the tablebases keep their own counters; the search clears them with its
 // own, so every statistics report covers one search only.
-TEST(ResetSearchTables, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
+TEST(ResetSearchContext, ClearsTheCountersOfTheEvaluationAndTheTablebases) {
     initialiseSearchEngine();
-    searchStats.nodes     = 7;
-    evalStats.evaluations = 9;
-    evalStats.lazyExits   = 5;
-    tablebaseStats.probes = 3;
-    tablebaseStats.hits   = 2;
-    resetSearchTables();
-    EXPECT_EQ(searchStats.nodes, 0);
-    EXPECT_EQ(evalStats.evaluations, 1);  // the count starts at one
-    EXPECT_EQ(evalStats.lazyExits, 0);
-    EXPECT_EQ(tablebaseStats.probes, 0);
-    EXPECT_EQ(tablebaseStats.hits, 0);
+    const auto context              = std::make_unique<SearchContext>();
+    context->stats.nodes            = 7;
+    context->eval.stats.evaluations = 9;
+    context->eval.stats.lazyExits   = 5;
+    context->tablebaseStats         = {3, 2};
+    context->at(4)->killer2         = 100;
+    context->history[G1][F1]        = 9;
+    context->aborted                = 1;
+    resetSearchContext(*context);
+    EXPECT_EQ(context->stats.nodes, 0);
+    EXPECT_EQ(context->eval.stats.evaluations, 1);  // the count starts at one
+    EXPECT_EQ(context->eval.stats.lazyExits, 0);
+    EXPECT_EQ(context->tablebaseStats.probes, 0);
+    EXPECT_EQ(context->tablebaseStats.hits, 0);
+    EXPECT_EQ(context->at(4)->killer2, NoMove);
+    EXPECT_EQ(context->history[G1][F1], 0u);
+    EXPECT_EQ(context->aborted, 0);
 }
 
 TEST(Selection, GreatestKeyFirstEarliestOnTies) {
@@ -432,11 +449,11 @@ class TimeRules : public SearchTest {
    protected:
     void SetUp() override {
         SearchTest::SetUp();
-        protocolMode = 1;
-        hashSizeLog2 = 14;
-        easyMove     = 0;
-        game_length  = 50;
-        min_left     = 30;
+        protocolMode           = 1;
+        hashSizeLog2           = 14;
+        mainContext().easyMove = 0;
+        game_length            = 50;
+        min_left               = 30;
     }
     void TearDown() override {
         protocolMode    = 0;
@@ -591,17 +608,19 @@ TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
     // White, to move, takes a rook: the capture would restart the count, but a node reached by
     // the hundredth reversible ply is drawn before any move is tried.
     allocTransTable();
-    iterationDepth = 2;
-    rootRepIndex   = 0;
-    draw_score     = 20;
+    iterationDepth         = 2;
+    draw_score             = 20;
+    const auto     context = std::make_unique<SearchContext>();
+    SearchContext& ctx     = *context;
     for (const int plies : {99, 100}) {
         SCOPED_TRACE(plies);
-        Board board;
-        resetBoard(board);
-        ASSERT_TRUE(parseFen(board, "7k/8/8/8/8/8/r7/1Q4K1 w - -"));
-        const int full =
-            alphaBeta(board, -Infinity, Infinity, OnePly, 1, NoCheck, plies, 0, NoMove);
-        const int quiet = quiesce(board, -Infinity, Infinity, 1, plies, NoCheck);
+        resetSearchContext(ctx);
+        resetBoard(ctx.board);
+        ASSERT_TRUE(parseFen(ctx.board, "7k/8/8/8/8/8/r7/1Q4K1 w - -"));
+        const Board start = ctx.board;
+        const int full  = alphaBeta(ctx, -Infinity, Infinity, OnePly, 1, NoCheck, plies, 0, NoMove);
+        ctx.board       = start;
+        const int quiet = quiesce(ctx, -Infinity, Infinity, 1, plies, NoCheck);
         if (plies == 100) {
             EXPECT_EQ(full, 20);
             EXPECT_EQ(quiet, 20);
@@ -615,18 +634,20 @@ TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
 TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes) {
     Board board;
     resetBoard(board);
-    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
-    rootRepIndex      = 2;
-    repetitionKeys[1] = board.hashKey;        // a game position before the root
-    EXPECT_FALSE(isRepetition(board, 1, 3));  // fewer than 4 reversible plies
-    EXPECT_TRUE(isRepetition(board, 3, 4));   // index 1, 4 plies back
-    EXPECT_FALSE(isRepetition(board, 2, 4));  // odd distance: not compared
-    EXPECT_EQ(repetitionKeys[rootRepIndex + 2], board.hashKey);
+    const auto     context = std::make_unique<SearchContext>();
+    std::uint64_t* keys    = context->repetitionKeys;
+    std::memset(keys, 0, sizeof context->repetitionKeys);
+    context->rootRepIndex = 2;
+    keys[1]               = board.hashKey;              // a game position before the root
+    EXPECT_FALSE(isRepetition(*context, board, 1, 3));  // fewer than 4 reversible plies
+    EXPECT_TRUE(isRepetition(*context, board, 3, 4));   // index 1, 4 plies back
+    EXPECT_FALSE(isRepetition(*context, board, 2, 4));  // odd distance: not compared
+    EXPECT_EQ(keys[context->rootRepIndex + 2], board.hashKey);
     // Index 1 is 6 plies back from ply 5: outside a window of 4, inside one of 6.
-    std::memset(repetitionKeys, 0, sizeof repetitionKeys);
-    repetitionKeys[1] = board.hashKey;
-    EXPECT_FALSE(isRepetition(board, 5, 4));
-    EXPECT_TRUE(isRepetition(board, 5, 6));
+    std::memset(keys, 0, sizeof context->repetitionKeys);
+    keys[1] = board.hashKey;
+    EXPECT_FALSE(isRepetition(*context, board, 5, 4));
+    EXPECT_TRUE(isRepetition(*context, board, 5, 6));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,9 +658,9 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
 std::string thinkingLine(int score, int depth) {
     Board board;
     resetBoard(board);
-    iterationDepth = depth;
-    pvPrinted      = 1;
-    searchStats    = {};
+    iterationDepth      = depth;
+    pvPrinted           = 1;
+    mainContext().stats = {};
     startTimer();
     ::testing::internal::CaptureStdout();
     printThinking(score, board);

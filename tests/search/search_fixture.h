@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "shell/shell.h"
@@ -32,6 +33,16 @@ inline void initialiseSearchEngine() {
     searchUntilInput            = 0;
     xboardMoveTime              = 0;
     xboardDepthLimit            = 0;
+}
+
+// Turns a list of keys into the ranks selectMove reads, as the orderers write them.
+inline void rankForSelection(MoveListEntry* list, int count) {
+    for (int i = 0; i < count; i++)
+        list[i].key = selectionRank(list[i].key, i);
+}
+// A rank's key, read back (keys below -Infinity come back as -Infinity).
+inline std::int64_t selectionKey(std::int64_t rank) {
+    return (rank - (MaxMoves - 1 - selectionIndex(rank))) / MaxMoves;
 }
 
 // Runs the driver on the game position with standard output discarded.

@@ -33,6 +33,8 @@ TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
     EXPECT_TRUE(listed) << c.fen << " played " << coordinates(best);
     // Stopping on the mate score: no iteration beyond the one that found it.
     EXPECT_LE(iterationDepth, 2 * c.moves + 1);
+    // The root leaves its result in its stack entry, mate in one or not.
+    EXPECT_EQ(mainContext().at(0)->bestMove, best);
 }
 
 // Each verified independently; each colour, castling, promotion and en passant among them.
@@ -112,6 +114,22 @@ TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
     defaultDepth = 9;
     EXPECT_EQ(coordinates(quietThink()), "h1g2");
     EXPECT_EQ(iterationDepth, 2);
+}
+
+// Each node keeps the moves it tried on its stack entry: at the root of the opening position,
+// every move is quiet, and the last is the one being searched when the node ended.
+TEST_F(SearchTest, TheRootsEntryKeepsItsMovesAndItsResult) {
+    defaultDepth            = 4;
+    const Move         best = quietThink();
+    const SearchStack& root = *mainContext().at(0);
+    EXPECT_EQ(root.bestMove, best);
+    EXPECT_GE(root.moveCount, 1);
+    EXPECT_EQ(root.quietCount, root.moveCount);
+    EXPECT_EQ(root.quietsTried[root.quietCount - 1], root.currentMove);
+    std::set<Move> tried(root.quietsTried, root.quietsTried + root.quietCount);
+    EXPECT_EQ(tried.size(), static_cast<std::size_t>(root.quietCount));
+    EXPECT_EQ(tried.count(best), 1u);
+    EXPECT_FALSE(root.captured);  // no capture in the opening position
 }
 
 TEST_F(SearchTest, FixedDepthWithoutClockCompletesExactlyThatDepth) {
@@ -213,21 +231,23 @@ TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
     defaultDepth = 4;
     quietThink();
     EXPECT_LT(lastScore, -200);
-    EXPECT_EQ(rootRepIndex, 99);  // the pawn move's key stays out of the repetition window
+    EXPECT_EQ(mainContext().rootRepIndex,
+              99);  // the pawn move's key stays out of the repetition window
 }
 
 TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
     // The counters are 64-bit in every build; a long analysis passes 2^31 hash probes.
-    searchStats            = {};
-    searchStats.deltaCuts  = 4294967296LL + 5;
-    searchStats.hashStores = 2147483648LL;
-    searchStats.hashProbes = 6000000000LL;
-    searchStats.hashHits   = 3000000001LL;
-    tablebaseStats         = {2147483649LL, 2147483650LL};
+    SearchContext& search   = mainContext();
+    search.stats            = {};
+    search.stats.deltaCuts  = 4294967296LL + 5;
+    search.stats.hashStores = 2147483648LL;
+    search.stats.hashProbes = 6000000000LL;
+    search.stats.hashHits   = 3000000001LL;
+    search.tablebaseStats   = {2147483649LL, 2147483650LL};
     testing::internal::CaptureStdout();
     printSearchStatistics(0);
     const std::string out = testing::internal::GetCapturedStdout();
-    tablebaseStats        = {};
+    search.tablebaseStats = {};
     for (const char* line :
          {"Cuts       : Delta 4294967301  : SEE", "Hash Stores (Size) : 2147483648  (",
           "Hash Probes (Hits) : 6000000000  (3000000001)\n",

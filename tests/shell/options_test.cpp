@@ -124,7 +124,7 @@ TEST_F(UciOptions, PersonalitySearchesAsTheFileLoadedAtStartUp) {
     const std::string file = dir + "/chosen.per";
     writeFile(file, chosen);
     const std::string reply = answer("setoption name Personality value " + file);
-    EXPECT_NE(reply.find("Loading Personality File " + file + " ... OK"), std::string::npos)
+    EXPECT_NE(reply.find("info string Personality File " + file + " loaded"), std::string::npos)
         << reply;
     // The first search right after the option: the old scores are gone from the table too.
     for (const std::string& p : positions)

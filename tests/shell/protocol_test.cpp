@@ -503,7 +503,7 @@ UciSearch uciSearch(const char* go) {
     think();
     UciSearch r;
     r.output      = testing::internal::GetCapturedStdout();
-    r.nodes       = searchStats.nodes + searchStats.quiescenceNodes;
+    r.nodes       = mainContext().stats.nodes + mainContext().stats.quiescenceNodes;
     const auto at = r.output.rfind("bestmove ");
     r.bestmove = at == std::string::npos ? "" : r.output.substr(at, r.output.find('\n', at) - at);
     fixedDepth = 0;
@@ -521,7 +521,7 @@ TEST_F(Protocol, UciInfoCountsEveryNodeTheSearchVisited) {
     bookEnabled = 0;
     run("position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const UciSearch s = uciSearch("go depth 5");
-    EXPECT_GT(searchStats.quiescenceNodes, 0);
+    EXPECT_GT(mainContext().stats.quiescenceNodes, 0);
     EXPECT_EQ(lastInfoNodes(s.output), s.nodes) << s.output;
     // Every line a front-end reads: info lines, then the one bestmove.
     std::size_t start  = 0;
@@ -543,8 +543,8 @@ TEST_F(Protocol, UciProgressLineAboutOnceASecond) {
     ponderedCentis = 0;
     startTimer();
     timerStart.seconds -= 2;  // two seconds into the search
-    searchStats.nodes           = 1500000;
-    searchStats.quiescenceNodes = 500000;
+    mainContext().stats.nodes           = 1500000;
+    mainContext().stats.quiescenceNodes = 500000;
     testing::internal::CaptureStdout();
     reportSearchProgress();
     reportSearchProgress();  // not again within the second

@@ -64,7 +64,7 @@ TEST_F(EvalTest, ReportTranscripts) {
 }
 
 TEST_F(EvalTest, ReportCountsOneEvaluation) {
-    const long long before = evalStats.evaluations;
+    const long long before = standaloneEval.stats.evaluations;
     reportOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    EXPECT_EQ(evalStats.evaluations, before + 1);
+    EXPECT_EQ(standaloneEval.stats.evaluations, before + 1);
 }

@@ -52,13 +52,16 @@ void removeTree(const std::string& dir, const std::vector<std::string>& files) {
     rmdir(dir.c_str());
 }
 
+// The counters of the probes made through probe().
+TablebaseStats probeCounts;
+
 class TablebaseTest : public EvalTest {
    protected:
     void SetUp() override {
         EvalTest::SetUp();
         std::strcpy(savedDir, tablebaseDir);
         tablebasesEnabled = 1;
-        tablebaseStats    = TablebaseStats{};
+        probeCounts       = TablebaseStats{};
     }
     void TearDown() override {
         // Later tests in this process expect an engine without tables.
@@ -106,7 +109,7 @@ struct ProbeResult {
 
 ProbeResult probe(const Board& board, int ply) {
     int       score = 12345;
-    const int hit   = probeTablebase(board, score, ply);
+    const int hit   = probeTablebase(probeCounts, board, score, ply);
     return {hit, score};
 }
 
@@ -163,7 +166,7 @@ TEST_F(TablebaseTest, MissingOrEmptyDirectoryLoadsNothing) {
     // With no tables nothing is ever probed.
     const Board board = probeBoard("8/1K6/5k2/2R5/8/8/8/8 b - -");
     EXPECT_EQ(probe(board, 3).hit, 0);
-    EXPECT_EQ(tablebaseStats.probes, 0);
+    EXPECT_EQ(probeCounts.probes, 0);
 }
 
 TEST_F(TablebaseTest, UnusableDirectoriesAreReportedNotFatal) {
@@ -219,8 +222,8 @@ TEST_F(TablebaseTest, OnlyTheTablesInTheDirectoryAreFound) {
     const ProbeResult queen = probe(probeBoard("8/1K6/5k2/2Q5/8/8/8/8 b - -"), 0);
     EXPECT_EQ(queen.hit, 0);
     EXPECT_EQ(queen.score, 12345);
-    EXPECT_EQ(tablebaseStats.probes, 2);
-    EXPECT_EQ(tablebaseStats.hits, 1);
+    EXPECT_EQ(probeCounts.probes, 2);
+    EXPECT_EQ(probeCounts.hits, 1);
     // Bare kings have no table even with a file named for them.
     EXPECT_EQ(probe(probeBoard("8/1K6/5k2/8/8/8/8/8 w - -"), 0).hit, 0);
     std::vector<std::string> files = junk;
@@ -388,8 +391,8 @@ TEST_F(TablebaseTest, KnownPositionsScoreForTheSideToMove) {
         EXPECT_EQ(result.score, c.score);
     }
     const std::int64_t count = sizeof cases / sizeof cases[0];
-    EXPECT_EQ(tablebaseStats.probes, count);
-    EXPECT_EQ(tablebaseStats.hits, count);
+    EXPECT_EQ(probeCounts.probes, count);
+    EXPECT_EQ(probeCounts.hits, count);
 }
 
 TEST_F(TablebaseTest, PawnEndingsWonForEitherSideToMove) {
@@ -451,19 +454,19 @@ TEST_F(TablebaseTest, GatesKeepPositionsFromTheTables) {
     ProbeResult result = probe(early, 1);
     EXPECT_EQ(result.hit, 0);
     EXPECT_EQ(result.score, 12345);
-    EXPECT_EQ(tablebaseStats.probes, 0);
+    EXPECT_EQ(probeCounts.probes, 0);
 
     // More pieces than the largest table: refused before the counter too.
     result = probe(probeBoard("8/1K6/5k2/2R5/8/8/7p/8 w - -"), 1);
     EXPECT_EQ(result.hit, 0);
-    EXPECT_EQ(tablebaseStats.probes, 0);
+    EXPECT_EQ(probeCounts.probes, 0);
 
     // Bare kings pass the gates but no table holds them: counted as a probe, not a hit.
     result = probe(probeBoard("8/1K6/5k2/8/8/8/8/8 w - -"), 1);
     EXPECT_EQ(result.hit, 0);
     EXPECT_EQ(result.score, 12345);
-    EXPECT_EQ(tablebaseStats.probes, 1);
-    EXPECT_EQ(tablebaseStats.hits, 0);
+    EXPECT_EQ(probeCounts.probes, 1);
+    EXPECT_EQ(probeCounts.hits, 0);
 }
 
 // Every probed position agrees with the best of its children, one ply deeper: this holds the
