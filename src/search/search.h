@@ -140,8 +140,12 @@ extern int   storeQuiescenceResults;
 // ---------------------------------------------------------------------------------------------
 // Transposition table
 
-void         allocTransTable();
-void         freeTransTable();
+void allocTransTable();  // at the size in force, when there is none
+void freeTransTable();
+// An empty table, allocated now if there is none: the next search finds no entry, as after a
+// release, without paying for the memory.
+void         clearTransTable();
+void         resizeTransTable();  // the old table released, one of the size in force allocated
 std::int64_t largestPrimeAtMost(std::int64_t x);
 HashEntry*   probeHash(const Board& board);  // counts a probe; a hit resets the age
 void storeHash(const Board& board, int score, Move move, int depth, int bound, int nullThreat,

@@ -1,5 +1,6 @@
-// The transposition table: one slot per position in an array per side to move, allocated by the
-// first search that needs it and cleared only by releasing it.
+// The transposition table: one slot per position in an array per side to move. It is allocated
+// and cleared when its size is set or a game starts, and a front-end waits for both, so no
+// timed search pays for them; a search that finds none allocates it on its own clock.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,22 +91,36 @@ void allocTransTable() {
         return;
     // A table that cannot be had at the size asked for is tried at half the size, down to the
     // smallest; the search never runs without one.
+    const char* info = uciMode ? "info string " : "";
     for (int n = hashSizeLog2; n >= 0; n--) {
         const std::int64_t budget = (std::int64_t(1) << (n + 9)) / EntryBudgetBytes;
         if (allocateArrays(largestPrimeAtMost(budget))) {
             if (n != hashSizeLog2)
-                std::printf("Could not allocate the hash table of %d kb - using %d kb\n",
+                std::printf("%sCould not allocate the hash table of %d kb - using %d kb\n", info,
                             1 << hashSizeLog2, 1 << n);
             return;
         }
     }
-    std::printf("Could not allocate the hash table - out of memory!\n");
+    std::printf("%sCould not allocate the hash table - out of memory!\n", info);
     std::exit(1);
 }
 
 void freeTransTable() {
     std::free(transTable.whiteEntries);
     transTable = {0, nullptr, nullptr, 0};
+}
+
+void clearTransTable() {
+    if (transTable.entryCount == 0)
+        allocTransTable();
+    else
+        std::memset(transTable.whiteEntries, 0,
+                    2 * static_cast<std::size_t>(transTable.entryCount) * sizeof(HashEntry));
+}
+
+void resizeTransTable() {
+    freeTransTable();
+    allocTransTable();
 }
 
 HashEntry* probeHash(const Board& board) {
