@@ -93,22 +93,26 @@ int pollUciLine(const char* text, const char* upper) {
     return InterruptNone;
 }
 
+// Input that has ended ends a search that only input could end; the console's repeated
+// searches first carry out the lines they kept.
+bool inputHasEndedTheSearch() {
+    return inputExhausted() && (analyzeMode || (searchUntilInput && !keptLinesPending()));
+}
+
 }  // namespace
 
 int pollInput() {
-    // Input that has ended ends a search that only input could end; the console's repeated
-    // searches first carry out the lines they kept.
-    if (inputExhausted() && (analyzeMode || (searchUntilInput && !keptLinesPending())))
+    if (inputHasEndedTheSearch())
         return InterruptStop;
+    // One readiness test only: a line that arrives after it is read by the next poll, whereas a
+    // second test could see a line that nothing has read yet and answer for it.
     if (!unreadInputPending())
         return InterruptNone;
     if (pondering)
         return InterruptStop;  // the line stays for the main loop
     static char text[CommandLineSize];
     if (readPendingInput(text, CommandLineSize) < 0)
-        return inputExhausted() && (analyzeMode || (searchUntilInput && !keptLinesPending()))
-                   ? InterruptStop
-                   : InterruptNone;
+        return inputHasEndedTheSearch() ? InterruptStop : InterruptNone;
     static char upperText[CommandLineSize];
     std::size_t i = 0;
     for (; text[i]; i++)

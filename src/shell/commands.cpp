@@ -505,6 +505,7 @@ const Command commandTable[] = {
     uciLine({"UCINEWGAME"}, startUciGame),
     uciLine({"SETOPTION"}, acceptUciOption),
     uciLine({"DEBUG"}, acceptUciDebug),
+    uciLine({"PONDERHIT", "REGISTER"}, done),  // nothing to act on while idle
 
     // The command word alone
     alone({"QUIT", "RESIGN", "Q"}, quit),

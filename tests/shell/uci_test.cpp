@@ -228,6 +228,7 @@ TEST_F(FrontEndLines, LinesBetweenSearchesInEachInterface) {
         {"uci", "debug on", ""},
         {"uci", "debug\toff", ""},
         {"uci", "debug", ""},
+        {"uci", "ponderhit", ""},
         {"uci", "", ""},
         {"uci", " \t", ""},
         {"uci", "foo bar", "info string Unknown command: foo bar\n"},
