@@ -10,8 +10,11 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int LineSize = 4096;  // a line read holds at most LineSize - 1 characters
-constexpr int PathSize = 4096;
+constexpr int LineSize = 4096;  // a word, a file line or an answer holds at most LineSize - 1
+// A command line holds at most CommandLineSize - 1 characters: room for a position line of a
+// whole game's moves. A longer line is refused whole.
+constexpr int CommandLineSize = 65536;
+constexpr int PathSize        = 4096;
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -80,13 +83,13 @@ int  elapsedCentis();
 // Standard input: the one reader of descriptor 0. Every line reader in the program goes through
 // it, so no character is ever held where another reader cannot see it.
 
-// One line without its newline, at most size - 1 characters (a longer line arrives in pieces);
-// false at the end of input.
+// One whole line without its newline, at most size - 1 characters; false at the end of input.
+// A longer line is refused whole, with a message in the form of the interface in force, and
+// the next line is read in its place.
 bool readInputLine(char* line, int size);
-int  inputPending();  // 1 when a line or part of one is waiting
-// Takes what is waiting without blocking (one read at most) up to the first newline, which is
-// dropped; the rest stays for the next reader. Answers the length (0 for an empty line), -1
-// when nothing came.
+int  inputPending();  // 1 when a whole line is waiting, or the descriptor has text
+// Takes a whole waiting line without blocking (one read at most); the rest stays for the next
+// reader. Answers the length (0 for an empty line), -1 when no whole line has come yet.
 int readPendingInput(char* text, int size);
 // Hands a line read by the poll back to the main loop: readInputLine serves kept lines first,
 // in order. inputPending counts them; unreadInputPending, the poll's own test, counts only
@@ -95,10 +98,19 @@ int readPendingInput(char* text, int size);
 void keepInputLine(const char* text);
 int  unreadInputPending();
 int  keptLinesPending();
-bool inputExhausted();            // the input has ended and nothing, kept lines included, is left
-void waitForInput();              // blocks until a line can be read or the input has ended
-void setInputDescriptor(int fd);  // tests: read another descriptor
+// The input has ended and the running search has looked at every line left (lines it kept for
+// after it may remain).
+bool inputExhausted();
+void waitForInput();  // blocks until the running search has a line to look at, or input ends
+void setInputDescriptor(int fd);                        // tests: read another descriptor
 void setInputText(const char* text, std::size_t size);  // tests: read from memory
+
+// Words of a command line are the runs between separators. Under a front-end every white-space
+// character separates (front-ends may send tabs); on the console only the blank and the newline
+// do, and a tab belongs to its word.
+bool        isWordSeparator(char c);
+const char* skipSeparators(const char* text);
+const char* wordEnd(const char* text);  // the first separator at or after text, or its end
 
 // ---------------------------------------------------------------------------------------------
 // Numbers in text

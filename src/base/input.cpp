@@ -1,9 +1,14 @@
 // The standard-input layer: one buffer over descriptor 0 (or a memory text in tests), shared by
-// the main loop, edit mode, the batch jobs' questions and the search's poll.
+// the main loop, edit mode, the batch jobs' questions and the search's poll. Every reader gets
+// whole lines only: a line longer than its reader takes is refused whole with one message,
+// never handed on in pieces that would each run as a command.
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -12,17 +17,20 @@
 
 namespace {
 
-constexpr int BufferSize = 2 * LineSize;
+// The longest line any reader takes, its carriage return and newline, and a read behind them.
+constexpr int BufferSize = CommandLineSize + LineSize;
 
 int         inputFd    = 0;
 const char* memoryText = nullptr;  // when set, input comes from here instead of the descriptor
 std::size_t memorySize = 0, memoryPos = 0;
 char        buffer[BufferSize];
 int         bufferStart = 0, bufferEnd = 0;
-bool        inputEnded = false;
-// A piece cut at the length limit right before its newline: that newline, when it arrives in
-// a later read, ends the cut line and is not a blank line of its own.
-bool newlineOwed = false;
+bool        inputEnded = false;  // no more text will come (in memory: all of it is in the buffer)
+// A line that outgrew the buffer is dropped as it arrives, up to its newline; its length so far
+// and its first characters are kept for the message that refuses it.
+bool        droppingLine  = false;
+long long   droppedLength = 0;
+std::string droppedHead;
 // Lines the search's poll read but did not act on, owed to the main loop in arrival order.
 // The first keptExamined of them were looked at by the running search; the others are waiting
 // input for it, which it looks at before anything unread (a search started by one kept line
@@ -30,10 +38,22 @@ bool newlineOwed = false;
 std::deque<std::string> keptLines;
 std::size_t             keptExamined = 0;
 
-// Whether the descriptor or the buffer holds unread text.
-int bufferOrDescriptorPending();
+constexpr std::size_t HeadLength =
+    32;  // characters of a refused line quoted to an XBoard 2 front-end
 
-// One read into the free end of the buffer; false at end of input or on a hard error.
+// Says that a line was refused for its length, in the form of the interface in force.
+void reportLongLine(long long length, int limit, const char* head) {
+    if (uciMode)
+        std::printf("info string Refused a line of %lld characters: lines hold at most %d\n",
+                    length, limit);
+    else if (protocolMode && xboardProtocol >= 2)
+        std::printf("Error (line too long): %.*s\n", static_cast<int>(HeadLength), head);
+    else
+        std::printf("Error - Line Too Long!\n");
+    std::fflush(stdout);
+}
+
+// One read into the free end of the buffer; false once the input has ended (or on a hard error).
 bool fillBuffer() {
     if (inputEnded)
         return false;
@@ -43,19 +63,14 @@ bool fillBuffer() {
         bufferStart = 0;
     }
     const int room = BufferSize - bufferEnd;
-    if (room <= 0)
-        return true;
     if (memoryText) {
-        if (memoryPos >= memorySize) {
-            inputEnded = true;
-            return false;
-        }
         std::size_t count = memorySize - memoryPos;
         if (count > static_cast<std::size_t>(room))
             count = room;
         std::memcpy(buffer + bufferEnd, memoryText + memoryPos, count);
         memoryPos += count;
         bufferEnd += static_cast<int>(count);
+        inputEnded = memoryPos >= memorySize;
         return true;
     }
     for (;;) {
@@ -71,50 +86,103 @@ bool fillBuffer() {
     }
 }
 
-int findNewline(int limit) {
-    for (int i = bufferStart; i < bufferEnd && i - bufferStart < limit; i++)
-        if (buffer[i] == '\n')
-            return i;
-    return -1;
+int findNewline() {
+    const void* at = std::memchr(buffer + bufferStart, '\n', bufferEnd - bufferStart);
+    return at ? static_cast<int>(static_cast<const char*>(at) - buffer) : -1;
 }
 
-// Hands over up to `count` buffered characters, then drops a newline that ends them. Every
-// line of every reader comes through here, so a carriage return that ends a line (CRLF from a
-// front-end on another system, or a lone CR before the end of the text) goes here, once.
-int takeLine(char* line, int count) {
-    std::memcpy(line, buffer + bufferStart, count);
-    bufferStart += count;
-    // A piece cut at the limit just before its CRLF: the carriage return goes with the newline.
-    if (bufferStart + 1 < bufferEnd && buffer[bufferStart] == '\r' &&
-        buffer[bufferStart + 1] == '\n')
-        bufferStart++;
-    newlineOwed         = bufferStart == bufferEnd;
-    const bool lineEnds = newlineOwed || buffer[bufferStart] == '\n';
-    if (!newlineOwed && buffer[bufferStart] == '\n')
-        bufferStart++;
-    if (lineEnds && count > 0 && line[count - 1] == '\r')
-        count--;
-    line[count] = '\0';
-    return count;
+// Drops what has arrived of a line that outgrew the buffer; answers whether its end was reached
+// (and the line refused).
+bool dropLongLine() {
+    const int newline = findNewline();
+    const int end     = newline >= 0 ? newline : bufferEnd;
+    droppedLength += end - bufferStart;
+    bufferStart = newline >= 0 ? newline + 1 : bufferEnd;
+    if (newline < 0 && !inputEnded)
+        return false;
+    droppingLine = false;
+    reportLongLine(droppedLength, CommandLineSize - 1, droppedHead.c_str());
+    return true;
 }
 
-// Drops the newline owed to a piece cut at the limit once the next character is known, with
-// the carriage return before it.
-void settleOwedNewline() {
-    if (newlineOwed && bufferStart < bufferEnd) {
-        if (buffer[bufferStart] == '\r' && bufferStart + 1 < bufferEnd &&
-            buffer[bufferStart + 1] == '\n')
-            bufferStart++;
-        if (buffer[bufferStart] == '\n')
-            bufferStart++;
-        newlineOwed = false;
+// The next whole line in the buffer for a reader of size bytes, without reading: its length, or
+// -1 when the buffer holds no whole line. The newline goes, with a carriage return before it
+// (CRLF from a front-end on another system, or a lone CR ending the text), once, for every
+// reader alike. A line longer than size - 1 characters is refused and the next one looked at.
+int nextBufferedLine(char* line, int size) {
+    for (;;) {
+        if (droppingLine && !dropLongLine())
+            return -1;
+        if (bufferStart == bufferEnd)
+            return -1;
+        const int newline = findNewline();
+        int       count   = 0;
+        if (newline >= 0) {
+            count = newline - bufferStart;
+        } else if (inputEnded) {
+            count = bufferEnd - bufferStart;  // a last line without its newline
+        } else if (bufferEnd - bufferStart > CommandLineSize) {
+            // Longer than any reader takes, even with a carriage return before its newline.
+            droppingLine  = true;
+            droppedLength = 0;
+            droppedHead.assign(buffer + bufferStart, HeadLength);
+            continue;
+        } else {
+            return -1;  // the rest of the line has not arrived yet
+        }
+        const int length = count - (count > 0 && buffer[bufferStart + count - 1] == '\r');
+        if (length > size - 1) {
+            reportLongLine(
+                length, size - 1,
+                std::string(buffer + bufferStart, std::min<int>(length, HeadLength)).c_str());
+        } else {
+            std::memcpy(line, buffer + bufferStart, length);
+            line[length] = '\0';
+        }
+        bufferStart += count;
+        if (bufferStart < bufferEnd)
+            bufferStart++;  // the newline
+        if (length <= size - 1)
+            return length;
     }
+}
+
+// A kept line for a reader of size bytes: false (and the line refused) when it is too long.
+bool handOver(const std::string& text, char* line, int size) {
+    if (text.size() > static_cast<std::size_t>(size - 1)) {
+        reportLongLine(static_cast<long long>(text.size()), size - 1,
+                       text.substr(0, HeadLength).c_str());
+        return false;
+    }
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = '\0';
+    return true;
+}
+
+bool descriptorReadable() {
+    if (inputEnded)
+        return false;
+    if (memoryText)
+        return true;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(inputFd, &readable);
+    timeval zero = {0, 0};
+    return select(inputFd + 1, &readable, nullptr, nullptr, &zero) > 0;
+}
+
+// A whole line (or the end of input) waits in the buffer, or the descriptor has text. One
+// readiness test at most, so that a caller never sees two answers for one moment.
+bool textPending() {
+    if (bufferEnd > bufferStart && (inputEnded || findNewline() >= 0))
+        return true;
+    return descriptorReadable();
 }
 
 void resetBuffer() {
     bufferStart = bufferEnd = 0;
-    inputEnded              = false;
-    newlineOwed             = false;
+    inputEnded              = memoryText && memorySize == 0;
+    droppingLine            = false;
     keptLines.clear();
     keptExamined = 0;
 }
@@ -122,37 +190,19 @@ void resetBuffer() {
 }  // namespace
 
 bool readInputLine(char* line, int size) {
-    // As a stream line read of `size` bytes: a piece holds at most size - 1 characters with
-    // the newline counted, so a longer line arrives as several.
-    const int limit = size - 1;
-    if (!keptLines.empty()) {
-        std::size_t count = keptLines.front().size();
-        if (count > static_cast<std::size_t>(limit))
-            count = limit;
-        std::memcpy(line, keptLines.front().data(), count);
-        line[count] = '\0';
+    while (!keptLines.empty()) {
+        const std::string text = std::move(keptLines.front());
         keptLines.pop_front();
         keptExamined = 0;  // a search this line starts looks at the rest afresh
-        return true;
+        if (handOver(text, line, size))
+            return true;
     }
     for (;;) {
-        settleOwedNewline();
-        const int newline = findNewline(limit);
-        if (newline >= 0) {
-            takeLine(line, newline - bufferStart);
+        if (nextBufferedLine(line, size) >= 0)
             return true;
-        }
-        if (bufferEnd - bufferStart >= limit) {
-            takeLine(line, limit);
-            return true;
-        }
-        if (!fillBuffer()) {
-            if (bufferEnd > bufferStart) {  // a last line without its newline
-                takeLine(line, bufferEnd - bufferStart);
-                return true;
-            }
+        if (inputEnded)
             return false;
-        }
+        fillBuffer();
     }
 }
 
@@ -165,50 +215,23 @@ int keptLinesPending() {
 }
 
 int unreadInputPending() {
-    return keptExamined < keptLines.size() || bufferOrDescriptorPending();
+    return keptExamined < keptLines.size() || textPending();
 }
-
-namespace {
-
-int bufferOrDescriptorPending() {
-    if (bufferEnd > bufferStart)
-        return 1;
-    if (memoryText)
-        return memoryPos < memorySize;
-    if (inputEnded)
-        return 0;
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(inputFd, &readable);
-    timeval zero = {0, 0};
-    return select(inputFd + 1, &readable, nullptr, nullptr, &zero) > 0;
-}
-
-}  // namespace
 
 int readPendingInput(char* text, int size) {
     text[0] = '\0';
-    if (keptExamined < keptLines.size()) {
-        const auto  line  = keptLines.begin() + static_cast<std::ptrdiff_t>(keptExamined);
-        std::size_t count = line->size();
-        if (count > static_cast<std::size_t>(size - 1))
-            count = size - 1;
-        std::memcpy(text, line->data(), count);
-        text[count] = '\0';
-        keptLines.erase(line);
-        return static_cast<int>(count);
+    while (keptExamined < keptLines.size()) {
+        const auto        at   = keptLines.begin() + static_cast<std::ptrdiff_t>(keptExamined);
+        const std::string line = std::move(*at);
+        keptLines.erase(at);
+        if (handOver(line, text, size))
+            return static_cast<int>(line.size());
     }
-    if (bufferEnd == bufferStart && (!bufferOrDescriptorPending() || !fillBuffer()))
-        return -1;
-    settleOwedNewline();
-    if (bufferStart == bufferEnd)
-        return -1;  // only the newline owed to a cut line came
-    const int limit   = size - 1;
-    const int newline = findNewline(limit);
-    int       count   = newline >= 0 ? newline - bufferStart : bufferEnd - bufferStart;
-    if (count > limit)
-        count = limit;
-    return takeLine(text, count);
+    const int length = nextBufferedLine(text, size);
+    if (length >= 0 || !descriptorReadable())
+        return length;
+    fillBuffer();
+    return nextBufferedLine(text, size);
 }
 
 void keepInputLine(const char* text) {
@@ -217,15 +240,15 @@ void keepInputLine(const char* text) {
 }
 
 bool inputExhausted() {
-    if (!keptLines.empty() || bufferEnd > bufferStart)
+    if (keptExamined < keptLines.size() || !inputEnded)
         return false;
-    if (memoryText)
-        return memoryPos >= memorySize;
-    return inputEnded;
+    if (droppingLine)
+        dropLongLine();
+    return bufferStart == bufferEnd;
 }
 
 void waitForInput() {
-    if (inputPending() || inputEnded || memoryText)
+    if (memoryText || inputEnded || unreadInputPending())
         return;
     fd_set readable;
     FD_ZERO(&readable);
@@ -247,4 +270,22 @@ void setInputText(const char* text, std::size_t size) {
     memorySize = size;
     memoryPos  = 0;
     resetBuffer();
+}
+
+bool isWordSeparator(char c) {
+    if (protocolMode)
+        return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || c == '\n';
+}
+
+const char* skipSeparators(const char* text) {
+    while (*text && isWordSeparator(*text))
+        text++;
+    return text;
+}
+
+const char* wordEnd(const char* text) {
+    while (*text && !isWordSeparator(*text))
+        text++;
+    return text;
 }

@@ -174,8 +174,12 @@ extern int   storeQuiescenceResults;
 // ---------------------------------------------------------------------------------------------
 // Transposition table
 
-void         allocTransTable();
-void         freeTransTable();
+void allocTransTable();  // at the size in force, when there is none
+void freeTransTable();
+// An empty table, allocated now if there is none: the next search finds no entry, as after a
+// release, without paying for the memory.
+void         clearTransTable();
+void         resizeTransTable();  // the old table released, one of the size in force allocated
 std::int64_t largestPrimeAtMost(std::int64_t x);
 // The probes and stores count into the given search's counters. ply is the node's distance from
 // the root: a mate score is stored as the distance from the node itself, so that it reads back

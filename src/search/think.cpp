@@ -100,10 +100,12 @@ Move playBookMove(const Board& board) {
     return move;
 }
 
-// The table, the repetition history, the tables and counters of a search, the root's static
-// value, the time for the move, the skill and the legal moves, then the clock. Answers false
-// when there is no legal move and no analysis to wait in.
+// The clock, then the table, the repetition history, the tables and counters of a search, the
+// root's static value, the time for the move, the skill and the legal moves: whatever set-up is
+// left counts against the move's time. Answers false when there is no legal move and no
+// analysis to wait in.
 bool prepareRoot(Root& root) {
+    startTimer();
     allocTransTable();
     mainSearch.rootRepIndex =
         fillRepetitionHistory(mainSearch.repetitionKeys, root.reversiblePlies);
@@ -135,7 +137,6 @@ bool prepareRoot(Root& root) {
         }
     }
 
-    startTimer();
     mainSearch.board              = root.board;  // from here on the search's own
     mainSearch.onlyTablebaseNodes = 1;
     rootAlpha                     = globalAlpha;
@@ -340,7 +341,7 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     if (score > MateThreshold)
         mateFound = 1;
     if (batchMode || analyzeMode)
-        freeTransTable();
+        clearTransTable();
     return best;
 }
 

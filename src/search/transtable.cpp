@@ -1,5 +1,6 @@
-// The transposition table: one slot per position in an array per side to move, allocated by the
-// first search that needs it and cleared only by releasing it.
+// The transposition table: one slot per position in an array per side to move. It is allocated
+// and cleared when its size is set or a game starts, and a front-end waits for both, so no
+// timed search pays for them; a search that finds none allocates it on its own clock.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -117,6 +118,19 @@ void allocTransTable() {
 void freeTransTable() {
     std::free(transTable.whiteEntries);
     transTable = {0, nullptr, nullptr, 0};
+}
+
+void clearTransTable() {
+    if (transTable.entryCount == 0)
+        allocTransTable();
+    else
+        std::memset(transTable.whiteEntries, 0,
+                    2 * static_cast<std::size_t>(transTable.entryCount) * sizeof(HashEntry));
+}
+
+void resizeTransTable() {
+    freeTransTable();
+    allocTransTable();
 }
 
 HashEntry* probeHash(SearchStats& stats, const Board& board) {

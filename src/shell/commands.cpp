@@ -19,25 +19,18 @@ char commandWords[MaxWords][LineSize];
 char commandWord[LineSize];  // word 0 upper-cased
 int  wordCount = 0;
 
-// Splits the line into the word buffers; only the blank and the newline separate words.
-// Answers the number of words, or MaxWords + 1 when there are too many.
+// Splits the line into the word buffers at the separators of the interface in force. Answers
+// the number of words, or MaxWords + 1 when there are too many or one does not fit its buffer.
 int splitLine(const char* line) {
     int count = 0;
-    for (const char* p = line; *p;) {
-        while (*p == ' ' || *p == '\n')
-            p++;
-        if (!*p)
-            break;
-        if (count == MaxWords)
+    for (const char* p = skipSeparators(line); *p; p = skipSeparators(p)) {
+        const char* end = wordEnd(p);
+        if (count == MaxWords || end - p > LineSize - 1)
             return MaxWords + 1;
-        int length = 0;
-        while (*p && *p != ' ' && *p != '\n') {
-            if (length < LineSize - 1)
-                commandWords[count][length++] = *p;
-            p++;
-        }
-        commandWords[count][length] = '\0';
+        std::memcpy(commandWords[count], p, end - p);
+        commandWords[count][end - p] = '\0';
         count++;
+        p = end;
     }
     for (int i = count; i < MaxWords; i++)
         commandWords[i][0] = '\0';
@@ -92,15 +85,18 @@ bool speaksXboard2() {
 }
 
 // A line that no row answers. Protocol 2 sends its moves after usermove, so there a word
-// that is no move is an unknown command, in the form the front-end reads.
-int tryMove(const char* text) {
+// that is no move is an unknown command, in the form the front-end reads; a UCI front-end is
+// told in one info line.
+int tryMove(const char* text, const char* line) {
     if (gameHistory.ply >= MaxRecordedPly)
         return CommandDone;
     const bool protocol2 = speaksXboard2();
-    const Move move      = parseMove(text, protocol2 ? 0 : 1, gameBoard);
+    const Move move      = parseMove(text, protocol2 || uciMode ? 0 : 1, gameBoard);
     if (move == NoMove) {
         if (protocol2)
             std::printf("Error (unknown command): %s\n", text);
+        else if (uciMode)
+            std::printf("info string Unknown command: %s\n", line);
         return CommandDone;
     }
     recordPly(move);
@@ -141,7 +137,7 @@ int startNewGame() {
         printBoard(gameBoard);
     }
     forceMode = 0;
-    freeTransTable();
+    clearTransTable();
     return CommandDone;
 }
 int think() {
@@ -192,7 +188,9 @@ int startUci() {
     enterUciMode();
     return CommandDone;
 }
+// The front-end waits for the answer: the table is made here rather than in its next search.
 int answerReady() {
+    allocTransTable();
     std::printf("readyok\n");
     return CommandDone;
 }
@@ -353,7 +351,7 @@ int setHashSize() {
     else {
         hashSizeLog2 = n;
         std::printf("Default Hash Size set to %d kb\n", 1 << n);
-        freeTransTable();
+        resizeTransTable();
     }
     return CommandDone;
 }
@@ -466,7 +464,7 @@ int setMemorySize() {
 // row answers is tried as a move.
 
 enum class Reading {
-    WholeLine,  // a UCI line: split at blanks and tabs, past the word limit, before the split
+    WholeLine,  // a UCI line: split at white space, past the word limit, before the split
     Words,      // the word split: the row answers a line of `fewest` to `most` words
 };
 
@@ -483,30 +481,36 @@ struct Command {
     const char* usage;
     bool (*applies)();  // nullptr: always; a row whose condition fails passes the line on
     int (*run)();       // answers a CommandResult
+    // Its text in UCI mode is the protocol's own; any other row's goes out as info lines.
+    bool speaksUci;
 };
 
 // The command word alone on the line; with arguments the row passes the line on.
 constexpr Command alone(Spellings spellings, int (*run)(), bool (*applies)() = nullptr) {
-    return {spellings, Reading::Words, 1, 1, nullptr, applies, run};
+    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, false};
+}
+// A UCI command word alone on the line, answered in the protocol's form.
+constexpr Command uciWord(Spellings spellings, int (*run)(), bool (*applies)() = nullptr) {
+    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, true};
 }
 // A command with arguments: a line of another word count gets the usage text.
 constexpr Command counted(Spellings spellings, int fewest, int most, const char* usage,
                           int (*run)()) {
-    return {spellings, Reading::Words, fewest, most, usage, nullptr, run};
+    return {spellings, Reading::Words, fewest, most, usage, nullptr, run, false};
 }
 // A command whose arguments, if any, are not counted.
 constexpr Command anyWords(Spellings spellings, int (*run)()) {
-    return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run};
+    return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run, false};
 }
 // A command of a protocol with its arguments, under a condition; a line of another word count
 // is passed on.
 constexpr Command protocolWord(Spellings spellings, int fewest, int most, bool (*applies)(),
                                int (*run)()) {
-    return {spellings, Reading::Words, fewest, most, nullptr, applies, run};
+    return {spellings, Reading::Words, fewest, most, nullptr, applies, run, false};
 }
 // A UCI line read whole in UCI mode.
 constexpr Command uciLine(Spellings spellings, int (*run)()) {
-    return {spellings, Reading::WholeLine, 0, 0, nullptr, inUciMode, run};
+    return {spellings, Reading::WholeLine, 0, 0, nullptr, inUciMode, run, true};
 }
 
 const Command commandTable[] = {
@@ -515,6 +519,8 @@ const Command commandTable[] = {
     uciLine({"GO"}, startUciSearch),
     uciLine({"UCINEWGAME"}, startUciGame),
     uciLine({"SETOPTION"}, acceptUciOption),
+    uciLine({"DEBUG"}, acceptUciDebug),
+    uciLine({"PONDERHIT", "REGISTER"}, done),  // nothing to act on while idle
 
     // The command word alone
     alone({"QUIT", "RESIGN", "Q"}, quit),
@@ -531,8 +537,8 @@ const Command commandTable[] = {
     alone({"TEST"}, testSuite),
     alone({"GO"}, playSideToMove),
     alone({"XBOARD"}, startXboard),
-    alone({"UCI"}, startUci),
-    alone({"ISREADY"}, answerReady, inUciMode),
+    uciWord({"UCI"}, startUci),
+    uciWord({"ISREADY"}, answerReady, inUciMode),
     // The king's own move as a castling word, when the king stands at home; else a move text.
     alone({"E1G1"}, castleShort, whiteKingAtHome),
     alone({"E1C1"}, castleLong, whiteKingAtHome),
@@ -650,22 +656,31 @@ int executeCommand(const char* line) {
 
     wordCount = splitLine(line);
     if (wordCount == 0) {
-        printBoard(gameBoard);
+        // A blank line is nothing to a front-end that speaks UCI.
+        if (!uciMode)
+            printBoard(gameBoard);
         return CommandDone;
     }
-    if (wordCount > MaxWords) {
+    const Command* row = nullptr;
+    if (wordCount <= MaxWords) {
+        copyUpperCase(commandWords[0], commandWord);
+        row = findCommand(Reading::Words, commandWord);
+    }
+    if (row && row->speaksUci && countFits(*row))
+        return row->run();
+    // Everything else speaks in info lines under UCI.
+    beginInfoLines();
+    int result = CommandDone;
+    if (wordCount > MaxWords)
         reportError(ErrorIllegalInput);
-        return CommandDone;
-    }
-    copyUpperCase(commandWords[0], commandWord);
-    const Command* row = findCommand(Reading::Words, commandWord);
-    if (!row)
-        return tryMove(commandWords[0]);
-    if (!countFits(*row)) {
+    else if (!row)
+        result = tryMove(commandWords[0], line);
+    else if (!countFits(*row))
         std::printf(row->usage, commandWord);
-        return CommandDone;
-    }
-    return row->run();
+    else
+        result = row->run();
+    endInfoLines();
+    return result;
 }
 
 int castleByCommand(Board& board, int wing) {

@@ -59,10 +59,10 @@ void newGame() {
 
 void runMainLoop() {
     enum Step { Read, Dispatch, Prompt, AutoMove, Think, AutoPlay, Idle, Quit };
-    char line[LineSize];
-    int  result = CommandDone;
-    int  before = 0;
-    Step step   = Read;
+    static char line[CommandLineSize];
+    int         result = CommandDone;
+    int         before = 0;
+    Step        step   = Read;
     // The last step searched: thinking again waits for lines that are due first.
     bool thoughtAlready = false;
     bool movedNow       = false;  // "?" ended the last console search: none until the next line
@@ -72,7 +72,7 @@ void runMainLoop() {
                 thoughtAlready = false;
                 movedNow       = false;
                 before         = gameHistory.ply;
-                if (!readInputLine(line, LineSize)) {
+                if (!readInputLine(line, CommandLineSize)) {
                     step = Quit;
                     break;
                 }

@@ -160,11 +160,13 @@ void announceResult(int code) {
 
 int checkGameEnd() {
     const int result = gameEndState();
+    beginInfoLines();
     // Check is announced before a draw that the position also allows.
     if (result != GameCheckmate && result != GameStalemate && inCheck(gameBoard, gameBoard.side))
         announceResult(GameCheck);
     if (result != GameGoesOn)
         announceResult(result);
+    endInfoLines();
     return result;
 }
 

@@ -77,6 +77,12 @@ int         setUciPosition();
 int         startUciSearch();   // GO with its parameters
 int         startUciGame();     // UCINEWGAME
 int         acceptUciOption();  // SETOPTION
+int         acceptUciDebug();   // DEBUG
+// In UCI mode only the protocol goes to standard output. Between these calls every other line
+// written there goes out as an "info string" line (an info line as it is, a blank one not at
+// all); outside UCI mode they change nothing. They nest.
+void beginInfoLines();
+void endInfoLines();
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop

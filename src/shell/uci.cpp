@@ -1,22 +1,24 @@
 // UCI mode: the handshake and the handlers of the lines a UCI front-end sends that the word split
-// cannot hold (position with its moves, go with its parameters, ucinewgame, setoption); the
-// command table reads them whole. STOP, QUIT and ISREADY are words of the table as well;
-// ISREADY during a search is answered by the poll.
+// cannot hold (position with its moves, go with its parameters, ucinewgame, setoption, debug);
+// the command table reads them whole. STOP, QUIT and ISREADY are words of the table as well;
+// the lines that come during a search are the poll's. Here too the info lines that carry every
+// other text of the engine in UCI mode.
 #include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "shell/shell.h"
 
 namespace {
 
-// The tokens of a line, split at blanks and tabs (front-ends may send either); they point
-// into `storage`.
+// The tokens of a line, split at white space (front-ends may send tabs); they point into
+// `storage`.
 struct Tokens {
-    char               storage[LineSize];
+    char               storage[CommandLineSize];
     std::vector<char*> words;
 };
 
@@ -24,12 +26,12 @@ void splitTokens(const char* line, Tokens& t) {
     std::snprintf(t.storage, sizeof t.storage, "%s", line);
     t.words.clear();
     for (char* p = t.storage; *p;) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        while (std::isspace(static_cast<unsigned char>(*p)))
             *p++ = '\0';
         if (!*p)
             break;
         t.words.push_back(p);
-        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
             p++;
     }
 }
@@ -92,23 +94,124 @@ constexpr int MaxHashLog2  = 20;
 // search of the engine.
 bool uciPonderOption = false;
 
+// The last position line set no position (its FEN was refused, or it had none): until a
+// position line sets one, a go has nothing to search, and a move for the position before
+// would be one the front-end's game may not allow.
+bool positionMissing = false;
+
+// A go with nothing to search answers the null move; one that searches until told waits for
+// that as its search would, with the same rules for the lines that come meanwhile.
+int answerWithoutPosition(bool untilTold, bool ponderSearch) {
+    std::printf("info string No position to search: the last position line was refused\n");
+    if (untilTold) {
+        analyzeMode     = 1;
+        uciPonderSearch = ponderSearch;
+        while (analyzeMode) {  // a ponderhit ends the wait
+            waitForInput();
+            if (pollInput() != InterruptNone)
+                break;
+        }
+        analyzeMode = uciPonderSearch = 0;
+    }
+    std::printf("bestmove 0000\n");
+    return CommandDone;
+}
+
+// The text written by the engine while info lines are on, line by line: a line that is blank
+// is dropped, one that is an info line already goes out as it is, any other as an info
+// string. A line goes out as it is written once its start tells which; the real standard
+// output is unbuffered, so nothing waits.
+struct InfoLines {
+    std::FILE*  output  = nullptr;  // the real standard output while info lines are on
+    std::FILE*  stream  = nullptr;  // what standard output is meanwhile
+    int         nesting = 0;
+    std::string head;             // the start of a line not yet known to be blank or info
+    bool        started = false;  // the current line has gone out
+};
+InfoLines infoLines;
+
+constexpr std::size_t InfoWordLength = 5;  // "info "
+
+void startInfoLine() {
+    if (infoLines.head.compare(0, InfoWordLength, "info ") != 0)
+        std::fputs("info string ", infoLines.output);
+    std::fputs(infoLines.head.c_str(), infoLines.output);
+    infoLines.head.clear();
+    infoLines.started = true;
+}
+
+bool blank(const std::string& text) {
+    for (const char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+ssize_t writeInfoLines(void*, const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; i++) {
+        const char c = data[i];
+        if (c == '\n') {
+            if (!infoLines.started && !blank(infoLines.head))
+                startInfoLine();
+            if (infoLines.started)
+                std::fputc('\n', infoLines.output);
+            infoLines.head.clear();
+            infoLines.started = false;
+        } else if (infoLines.started) {
+            std::fputc(c, infoLines.output);
+        } else {
+            infoLines.head += c;
+            if (infoLines.head.size() >= InfoWordLength && !blank(infoLines.head))
+                startInfoLine();
+        }
+    }
+    std::fflush(infoLines.output);
+    return static_cast<ssize_t>(size);
+}
+
 }  // namespace
 
-// The position and its moves are set up in full or not at all.
-int setUciPosition() {
-    const std::vector<char*>& w = uciLine().words;
-    if (w.size() < 2) {
-        reportError(ErrorIllegalInput);
-        return CommandDone;
+void beginInfoLines() {
+    if (infoLines.nesting++ > 0 || !uciMode)
+        return;
+    if (!infoLines.stream) {
+        infoLines.stream = fopencookie(nullptr, "w", {nullptr, writeInfoLines, nullptr, nullptr});
+        if (!infoLines.stream)
+            return;
+        std::setvbuf(infoLines.stream, nullptr, _IONBF, 0);
     }
-    std::size_t next          = 1;
-    char        fen[LineSize] = "";
-    if (std::strcmp(w[1], "startpos") == 0) {
+    std::fflush(stdout);
+    infoLines.output = stdout;
+    stdout           = infoLines.stream;
+}
+
+void endInfoLines() {
+    if (--infoLines.nesting > 0 || !infoLines.output)
+        return;
+    // A text left without its newline still ends its line, so the next reply has one of its own.
+    if (!infoLines.started && !blank(infoLines.head))
+        startInfoLine();
+    if (infoLines.started)
+        std::fputc('\n', infoLines.output);
+    infoLines.head.clear();
+    infoLines.started = false;
+    stdout            = infoLines.output;
+    infoLines.output  = nullptr;
+}
+
+// The legal moves of the list are played up to the first that is not (as the engines most
+// front-ends are used with do), and the front-end is told where the list was cut. A FEN the
+// reader refuses leaves no position at all.
+int setUciPosition() {
+    const std::vector<char*>& w             = uciLine().words;
+    std::size_t               next          = 1;
+    char                      fen[LineSize] = "";
+    if (w.size() >= 2 && std::strcmp(w[1], "startpos") == 0) {
         next = 2;
     } else {
         // "fen" and up to six fields, or the FEN fields straight after the command word; only
         // the four position fields are read.
-        if (std::strcmp(w[1], "fen") == 0)
+        if (w.size() >= 2 && std::strcmp(w[1], "fen") == 0)
             next = 2;
         std::size_t used = 0;
         for (; next < w.size() && std::strcmp(w[next], "moves") != 0 && used < 6; next++, used++)
@@ -116,33 +219,37 @@ int setUciPosition() {
                 std::snprintf(fen + std::strlen(fen), sizeof fen - std::strlen(fen), "%s%s",
                               used ? " " : "", w[next]);
         if (used == 0) {
-            reportError(ErrorIllegalInput);
+            std::printf("info string No position in the position line: none is set\n");
+            positionMissing = true;
             return CommandDone;
         }
     }
     while (next < w.size() && std::strcmp(w[next], "moves") != 0)
         next++;  // words before the move list are not read
 
-    static GameHistory savedHistory;
-    const Board        savedBoard = gameBoard;
-    savedHistory                  = gameHistory;
     if (fen[0]) {
-        if (!setGamePosition(fen))
-            return CommandDone;  // the FEN reader has said why
+        if (!setGamePosition(fen)) {  // the FEN reader has said why on standard error
+            std::printf("info string Illegal FEN, no position is set: %s\n", fen);
+            positionMissing = true;
+            return CommandDone;
+        }
     } else {
         resetBoard(gameBoard);
         clearGameHistory();
     }
+    positionMissing = false;
     for (std::size_t i = next + 1; i < w.size(); i++) {
-        const Move move = gameHistory.ply < MaxRecordedPly ? parseMove(w[i], 0, gameBoard) : NoMove;
+        // A record that is full starts again from the position reached: the position is what
+        // the search needs, and repetitions that old hardly matter.
+        if (gameHistory.ply >= MaxRecordedPly)
+            clearGameHistory();
+        const Move move = parseMove(w[i], 0, gameBoard);
         if (move == NoMove) {
-            if (gameHistory.ply >= MaxRecordedPly)
-                std::printf("Error - Already On Last Move!\n");
-            else
-                reportError(ErrorIllegalMove);
-            gameBoard   = savedBoard;
-            gameHistory = savedHistory;
-            return CommandDone;
+            std::printf(
+                "info string Illegal move %s: the %d moves before it are played, the rest "
+                "is not\n",
+                w[i], static_cast<int>(i - next - 1));
+            break;
         }
         recordPly(move);
     }
@@ -182,6 +289,8 @@ int startUciSearch() {
         limits[p->limit] = {value, true};
         anyClock         = anyClock || p->isClock;
     }
+    if (positionMissing)
+        return answerWithoutPosition(infinite || ponderSearch, ponderSearch);
 
     const int    us      = gameBoard.side;
     const Limit& ownTime = limits[us == White ? WTime : BTime];
@@ -243,6 +352,7 @@ void enterUciMode() {
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Skill type spin default %d min 1 max 10\n", whiteSkill);
     std::printf("option name Personality type string default %s\n", personalityFile);
+    allocTransTable();  // the front-end waits for uciok; its first go need not
     std::printf("uciok\n");
 }
 
@@ -255,7 +365,16 @@ const char* splitUciLine(const char* text) {
 int startUciGame() {
     resetBoard(gameBoard);
     clearGameHistory();
-    freeTransTable();
+    positionMissing = false;
+    clearTransTable();
+    return CommandDone;
+}
+
+// debug, on or off: the engine has nothing more to say in either.
+int acceptUciDebug() {
+    const std::vector<char*>& w = uciLine().words;
+    if (w.size() > 2 || (w.size() == 2 && !sameWord(w[1], "ON") && !sameWord(w[1], "OFF")))
+        std::printf("info string debug takes on or off\n");
     return CommandDone;
 }
 
@@ -287,9 +406,9 @@ int acceptUciOption() {
         while (n < MaxHashLog2 && (1LL << (n + 1 - MegabyteLog2)) <= number)
             n++;
         hashSizeLog2 = n;
-        freeTransTable();
+        resizeTransTable();
     } else if (sameWord(name, "CLEAR HASH")) {
-        freeTransTable();
+        clearTransTable();
     } else if (sameWord(name, "OWNBOOK") && (yes || no)) {
         bookEnabled = yes;
     } else if (sameWord(name, "PONDER") && (yes || no)) {
@@ -299,10 +418,13 @@ int acceptUciOption() {
     } else if (sameWord(name, "PERSONALITY") && value[0]) {
         // As at start-up: the defaults, then the file, and every table built from them; the
         // stored scores were made by the old parameters. A file refused changes nothing.
-        if (switchPersonality(value)) {
+        beginInfoLines();
+        const bool switched = switchPersonality(value);
+        endInfoLines();
+        if (switched) {
             initEval();
             initCaptureValues();
-            freeTransTable();
+            clearTransTable();
         }
     } else {
         std::printf("info string Unknown option or value: %s%s%s\n", name, value[0] ? " = " : "",

@@ -47,6 +47,6 @@ void setMemory(const char* megabytesText) {
         n++;
     if (n != hashSizeLog2) {
         hashSizeLog2 = n;
-        freeTransTable();
+        resizeTransTable();  // now: the front-end's clock may start with its next line
     }
 }

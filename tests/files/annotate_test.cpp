@@ -257,7 +257,9 @@ TEST_F(Annotate, AfterAFrontEndEnteredItsModeTheGameIsReadAsAFile) {
             executeLines({mode});
             executeCommand("annotate");
         });
-        EXPECT_NE(out.find("\nLoaded Game Number 1  :  8 Moves, Winner = White  \n"),
+        // Under UCI every line of the job is an info string.
+        const std::string loaded = "Loaded Game Number 1  :  8 Moves, Winner = White  \n";
+        EXPECT_NE(out.find(mode[0] == 'u' ? "\ninfo string " + loaded : "\n" + loaded),
                   std::string::npos);
         EXPECT_NE(
             readTextFile(path("out.pgn")).find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Bxc6 dxc6 "),

@@ -84,8 +84,8 @@ TEST_F(Interpreter, ProtocolEntrySetsItsFlags) {
     EXPECT_EQ(forceMode, 1);
     EXPECT_EQ(clockRunning, 0);
     EXPECT_EQ(computerPlays[Black], 0);
-    EXPECT_EQ(run("xboard"), "\n");
-    EXPECT_EQ(uciMode, 1);  // nothing leaves UCI mode
+    EXPECT_EQ(run("xboard"), "");  // nothing but UCI in UCI mode
+    EXPECT_EQ(uciMode, 1);         // and nothing leaves it
 
     EXPECT_EQ(run("new"), "");  // no board in protocol mode
     EXPECT_EQ(computerPlays[Black], 1);

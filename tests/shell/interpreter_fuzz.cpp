@@ -192,6 +192,28 @@ bool isBookJob(const char* line) {
     return std::strcmp(word, "STUDY") == 0 || std::strcmp(word, "SAVEBOOK") == 0;
 }
 
+// The table is allocated as its size is set, and HASH, the UCI Hash option or XBoard's memory
+// may ask for a gigabyte: no fault, only slow, and a small table finds the same faults.
+bool asksForALargeTable(const char* line) {
+    char        upper[LineSize];
+    std::size_t i = 0;
+    for (; line[i] && i < sizeof upper - 1; i++)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    upper[i]                = '\0';
+    const char*       first = upper + std::strspn(upper, " \t");
+    const std::size_t word  = std::strcspn(first, " \t");
+    const auto        is    = [&](const char* name) {
+        return word == std::strlen(name) && std::strncmp(first, name, word) == 0;
+    };
+    if (is("HASH"))
+        return readNumber(first + word) > 6;
+    if (is("MEMORY"))
+        return readNumber(first + word) > 1;
+    const char* value = std::strstr(upper, " VALUE ");
+    return is("SETOPTION") && std::strstr(upper, " HASH") && value &&
+           readNumber(value + std::strlen(" VALUE ")) > 1;
+}
+
 void checkGame() {
     if (gameHistory.ply < 0 || gameHistory.ply > MaxRecordedPly)
         std::abort();
@@ -232,7 +254,7 @@ void limitBudget() {
         fixedDepth = 2;
     if (fixedMoveTime > 0.01f)
         fixedMoveTime = 0.01f;
-    // HASH may have asked for a gigabyte; a small table finds the same faults.
+    // A megabyte from memory or the Hash option is still more than a search here needs.
     if (hashSizeLog2 > 6) {
         hashSizeLog2 = 6;
         freeTransTable();
@@ -292,6 +314,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::FILE* quiet = std::fopen("/dev/null", "w"))
         stderr = quiet;
     loadPersonalityDefaults();
+    hashSizeLog2 = 6;  // commands make the table at once; a small one finds the same faults
     initTables();
     initEval();
     initCaptureValues();
@@ -309,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setInputText(text.data(), text.size());
     char line[LineSize];
     while (readInputLine(line, LineSize)) {
-        if (isSlowPerft(line) || isBookJob(line))
+        if (isSlowPerft(line) || isBookJob(line) || asksForALargeTable(line))
             continue;
         const int result = executeCommand(line);
         checkGame();

@@ -95,7 +95,7 @@ TEST_F(UciOptions, SkillTakesOneToTenForBothSides) {
         EXPECT_EQ(reply, c.accepted ? ""
                                     : std::string("info string Unknown option or value: Skill = ") +
                                           c.value + "\n");
-        EXPECT_EQ(shown, "Skill Levels : White " + levels + "  Black " + levels + "\n");
+        EXPECT_EQ(shown, "info string Skill Levels : White " + levels + "  Black " + levels + "\n");
     }
 }
 

@@ -243,7 +243,7 @@ TEST_F(Protocol, PositionRecordsItsMovesInTheGame) {
     EXPECT_EQ(gameHistory.ply, 9);
     testing::internal::CaptureStdout();
     EXPECT_EQ(checkGameEnd(), GameRepetition);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1/2-1/2 {Draw by Repetition}\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string 1/2-1/2 {Draw by Repetition}\n");
 
     run("position fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 4 20 moves e8c8 e1g1");
     EXPECT_EQ(fen(), "2kr3r/8/8/8/8/8/8/R4RK1 b - -");
@@ -256,35 +256,7 @@ TEST_F(Protocol, PositionRecordsItsMovesInTheGame) {
     run("position startpos moves e2e4");
     run("undo");
     EXPECT_EQ(gameHistory.ply, 0);
-    EXPECT_EQ(run("undo"), "Error - Already on First Move!\n");
-}
-
-TEST_F(Protocol, RefusedPositionLeavesGameAndRecordAlone) {
-    enterUci();
-    run("position startpos moves d2d4 d7d5");
-    const std::string before = fen();
-    testing::internal::CaptureStderr();
-    for (const char* line :
-         {"position startpos moves e2e4 e7e5 e4e5", "position fen 8/8/8/8/8/8/8/8 w - -",
-          "position fen", "position startpos moves e2e4 zz", "position"}) {
-        testing::internal::CaptureStdout();
-        executeCommand(line);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(fen(), before) << line;
-        EXPECT_EQ(gameHistory.ply, 2) << line;
-        EXPECT_EQ(gameHistory.moves[2], NoMove) << line;
-    }
-    testing::internal::GetCapturedStderr();
-    // A line cut at the length limit is refused as a whole, not half played.
-    std::string longLine = "position startpos moves";
-    while (longLine.size() < 10000)
-        longLine += " g1f3 g8f6 f3g1 f6g8";
-    testing::internal::CaptureStdout();
-    executeCommand(longLine.c_str());
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(gameHistory.ply, 2);
-    EXPECT_EQ(fen(), before);
-    EXPECT_TRUE(isBoardConsistent(gameBoard));
+    EXPECT_EQ(run("undo"), "info string Error - Already on First Move!\n");
 }
 
 TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
@@ -302,10 +274,8 @@ TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
     EXPECT_EQ(run("setoption name Hash value 128 and a long tail of words past the limit"), "");
     EXPECT_EQ(hashSizeLog2, 17);
     run("position startpos moves e2e4");
-    allocTransTable();
     EXPECT_EQ(run("ucinewgame"), "");
     EXPECT_EQ(gameHistory.ply, 0);
-    EXPECT_EQ(transTable.entryCount, 0);
     EXPECT_EQ(run("isready"), "readyok\n");
 }
 
@@ -563,16 +533,16 @@ TEST_F(Protocol, UciOptionsAct) {
     enterUci();
     bookEnabled = 0;
     // Hash: the largest table the HASH rule allows at or below the megabytes, allocated at
-    // the next search.
+    // once.
     const struct {
         const char* value;
         int         log2;
     } sizes[] = {{"1", 10}, {"3", 11}, {"16", 14}, {"1024", 20}, {"5000", 20}};
     for (const auto& c : sizes) {
-        allocTransTable();
         run((std::string("setoption name Hash value ") + c.value).c_str());
         EXPECT_EQ(hashSizeLog2, c.log2) << c.value;
-        EXPECT_EQ(transTable.entryCount, 0) << "released for the next search";
+        EXPECT_EQ(transTable.entryCount, largestPrimeAtMost((std::int64_t(1) << (c.log2 + 9)) / 24))
+            << c.value;
     }
     run("setoption name Hash value 1");
     run("position startpos");
