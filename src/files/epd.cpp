@@ -337,7 +337,10 @@ bool runEpdTest(const char* fileName, int seconds) {
     batchMode    = 1;
     bookEnabled  = 0;
 
+    const SearchOutput* const savedOutput = searchOutput;
+    searchOutput                          = &batchOutput;
     runLines(s);
+    searchOutput = savedOutput;
 
     std::fclose(s.epd);
     s.epd = nullptr;

@@ -45,9 +45,10 @@ struct StudyTotals {
 
 // Tests every position of the file for `seconds` each. An empty name asks for the file, the
 // log and the missed-positions file; 0 seconds asks for the time. The game and the book switch
-// are as before afterwards; the search time and depth stay the test's. Searches as the
-// interface in force says: the TEST command puts it in console mode first. False when the test
-// did not run: the file could not be opened or the input ended at a question.
+// are as before afterwards; the search time and depth stay the test's. Its searches speak as
+// the console does, whatever the interface in force (the TEST command puts the shell in console
+// mode first). False when the test did not run: the file could not be opened or the input ended
+// at a question.
 bool runEpdTest(const char* fileName, int seconds);
 // Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
 bool parseEpdLine(const char* line, EpdRecord& record);

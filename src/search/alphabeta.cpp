@@ -211,8 +211,7 @@ inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
     }
     if (ctx.stats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
-    if (uciMode)
-        reportSearchProgress();
+    reportSearchProgress();
     if (iterationDepth > defaultDepth && !analyzeMode) {
         ctx.aborted = checkTime(ply, value);
         if (ctx.aborted)

@@ -1,11 +1,13 @@
-// What the search prints: thinking lines in the console, XBoard and UCI forms, the principal
-// variation read from the table, the console statistics report, and the driver's announcements
-// in the form of the interface in use.
+// What the search says: the console's texts (thinking lines, the statistics report, the
+// driver's announcements) and the batch job's, the parts of the texts every interface shares
+// (the variation read from the table, the columns of a thinking line), and the announcements
+// made through the interface in use.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "eval/eval.h"
 #include "search/search.h"
@@ -21,18 +23,6 @@ namespace {
 constexpr int PvMoveRoom = 16;
 constexpr int MaxPvKeys  = 200;
 
-// A front-end that announced XBoard protocol 2: it reads only the protocol's lines, and takes
-// those beginning with # as comments.
-bool speaksXboard2() {
-    return protocolMode && !uciMode && xboardProtocol >= 2;
-}
-
-bool hasLegalMove(const Board& board) {
-    Board copy = board;
-    Move  moves[MaxMoves];
-    return generateLegalMoves(copy, moves) > 0;
-}
-
 // What is shown is the driver's search.
 const SearchStats& counters() {
     return mainContext().stats;
@@ -40,32 +30,6 @@ const SearchStats& counters() {
 
 double nodesSearched() {
     return static_cast<double>(counters().nodes + counters().quiescenceNodes);
-}
-
-int progressShownAt = 0;  // uciSearchCentis of the last UCI info line
-
-// The last UCI thinking line's depth, score and node count: the same line is not sent twice
-// (the completed iteration repeats its last new best move when nothing was searched after it).
-struct ShownLine {
-    int          depth;
-    int          score;
-    std::int64_t nodes;
-};
-ShownLine lastShown = {0, 0, -1};
-
-// Nodes, speed, time and table use: the tail every UCI info line shares.
-void printUciCounters(int centis) {
-    const double    nodes = nodesSearched();
-    const long long ms    = 10LL * centis;
-    const double    nps   = ms > 0 ? nodes * 1000.0 / static_cast<double>(ms) : 0.0;
-    // Permille of the slots in use, from a sample at the start of both arrays.
-    int                used = 0, sampled = 0;
-    const std::int64_t count = transTable.entryCount < 500 ? transTable.entryCount : 500;
-    for (std::int64_t i = 0; i < count; i++, sampled += 2)
-        used += (transTable.whiteEntries[i].depth > 0) + (transTable.blackEntries[i].depth > 0);
-    std::printf(" nodes %.0f nps %.0f time %lld hashfull %d", nodes, nps, ms,
-                sampled ? 1000 * used / sampled : 0);
-    progressShownAt = centis;
 }
 
 enum class MoveForm { San, Uci };
@@ -130,115 +94,136 @@ void buildPrincipalVariation(const Board& board) {
     walkVariation(board, pvText, MoveForm::San);
 }
 
-void printThinking(int score, const Board& board) {
+void buildUciVariation(const Board& board, char* text) {
+    walkVariation(board, text, MoveForm::Uci);
+}
+
+char boundMark(int score) {
+    return score >= rootBeta ? '!' : score <= rootAlpha ? '?' : ' ';
+}
+
+void printThinkingLine(int depth, const char* scoreField, char markAfter, const Board& board) {
     const int    elapsed = elapsedCentis();
     const double nodes   = nodesSearched();
-    if (batchMode) {
-        Board copy = board;
-        computeHashKey(copy);
-        if (const HashEntry* e = probeHash(mainContext().stats, copy))
-            if (e->move != NoMove && e->move != bestMoveSeen) {
-                bestMoveSeenAt = elapsed;
-                bestMoveSeen   = e->move;
-            }
-    }
-    if (!pvPrinted && !protocolMode && score <= MateThreshold && elapsed < 10 * searchTime &&
-        elapsed < 40)
-        return;
-    pvPrinted = 1;
-    // A root without moves was not searched: under UCI and protocol 2 its line shows depth 0,
-    // and a mated root the mate it is in.
-    const bool protocol2 = speaksXboard2();
-    const bool noMoves   = (uciMode || protocol2) && !hasLegalMove(board);
-    const bool mated     = noMoves && inCheck(board, board.side) != NoCheck;
-    const int  depth     = noMoves ? 0 : iterationDepth;
-    if (uciMode) {
-        // The standard info line: mate scores in moves, negative when the engine is mated; a
-        // score outside the window is a bound.
-        const ShownLine line = {depth, score, counters().nodes + counters().quiescenceNodes};
-        if (line.depth == lastShown.depth && line.score == lastShown.score &&
-            line.nodes == lastShown.nodes)
-            return;
-        lastShown = line;
-        char variation[PvTextSize];
-        walkVariation(board, variation, MoveForm::Uci);
-        std::printf("info depth %d seldepth %d", depth, std::max(counters().selectiveDepth, depth));
-        if (mated) {
-            std::printf(" score mate 0");
-        } else if (score > MateThreshold || score < -MateThreshold) {
-            const int moves = (Infinity - std::abs(score) + 1) / 2;
-            std::printf(" score mate %d", score > 0 ? moves : -moves);
-        } else {
-            std::printf(" score cp %d", score);
-        }
-        if (score >= rootBeta)
-            std::printf(" lowerbound");
-        else if (score <= rootAlpha)
-            std::printf(" upperbound");
-        printUciCounters(uciSearchCentis());
-        std::printf(" tbhits %lld%s%s\n", static_cast<long long>(mainContext().tablebaseStats.hits),
-                    variation[0] ? " pv " : "", variation);
-        std::fflush(stdout);
-        return;
-    }
-    // A score outside the root window is a bound, marked "!" (at least) or "?" (at most):
-    // beside the score in the console and protocol 1; protocol 2, whose score field is a plain
-    // integer, has it after the variation.
-    char laterMark = 0;
     padNumber(depth, 2);
-    std::printf("%d ", depth);
-    if (protocol2 && (mated || score > MateThreshold || score < -MateThreshold)) {
-        // Protocol 2 front-ends show 100000 + N as mate in N moves, and its negative as mated
-        // in N.
-        const int moves = mated ? 0 : (Infinity - std::abs(score) + 1) / 2;
-        std::printf("%d ", score > 0 ? 100000 + moves : -100000 - moves);
-    } else if (!protocolMode && score > MateThreshold) {
-        const int n = Infinity - score;
-        std::printf("%sMate%d ", n < 10 ? " " : "", n);
-    } else if (!protocolMode && score < -MateThreshold) {
-        const int n = score + Infinity;
-        std::printf("%sLost%d ", score < -32757 ? " " : "", n);
-    } else if (!protocolMode && score >= MateMaterialScore) {
-        std::printf("   Won ");
-    } else if (!protocolMode && score <= -MateMaterialScore) {
-        std::printf("  Lost ");
-    } else {
-        const char mark = score >= rootBeta ? '!' : score <= rootAlpha ? '?' : ' ';
-        padNumber(score, 5);
-        std::printf("%d%c", score, protocol2 ? ' ' : mark);
-        if (protocol2 && mark != ' ')
-            laterMark = mark;
-    }
+    std::printf("%d %s", depth, scoreField);
     padNumber(elapsed, 6);
     std::printf("%d", elapsed);
     padNumber(static_cast<long long>(nodes), 10);
     std::printf("%.0f   ", nodes);
     buildPrincipalVariation(board);
-    if (laterMark)
-        std::printf("%s%s%c\n", pvText, pvText[0] ? " " : "", laterMark);
+    if (markAfter)
+        std::printf("%s%s%c\n", pvText, pvText[0] ? " " : "", markAfter);
     else
         std::printf("%s\n", pvText);
-}
-
-void reportSearchProgress() {
-    const int centis = uciSearchCentis();
-    if (centis < progressShownAt + 100)
-        return;
-    std::printf("info");
-    printUciCounters(centis);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 int uciSearchCentis() {
     return elapsedCentis() + ponderedCentis;
 }
 
-void resetSearchProgress() {
-    progressShownAt = 0;
-    lastShown       = {0, 0, -1};
+namespace {
+
+// The console's texts.
+
+// Mates in plies and the bare king's won or lost ending by name; any other score with its
+// mark against the root window.
+bool consoleThinking(int score, const Board& board) {
+    // The first moments of a search show nothing unless a mate is found.
+    const int elapsed = elapsedCentis();
+    if (!pvPrinted && score <= MateThreshold && elapsed < 10 * searchTime && elapsed < 40)
+        return false;
+    char field[32];
+    if (score > MateThreshold) {
+        const int n = Infinity - score;
+        std::snprintf(field, sizeof field, "%sMate%d ", n < 10 ? " " : "", n);
+    } else if (score < -MateThreshold) {
+        const int n = score + Infinity;
+        std::snprintf(field, sizeof field, "%sLost%d ", score < -32757 ? " " : "", n);
+    } else if (score >= MateMaterialScore) {
+        std::snprintf(field, sizeof field, "   Won ");
+    } else if (score <= -MateMaterialScore) {
+        std::snprintf(field, sizeof field, "  Lost ");
+    } else {
+        std::snprintf(field, sizeof field, "%6d%c", score, boundMark(score));
+    }
+    printThinkingLine(iterationDepth, field, 0, board);
+    return true;
 }
 
+void consoleBookMove(Move move, int percent) {
+    moveToText(move, 1, stdout);
+    std::printf("  <Book %d%%>\n", percent);
+}
+
+void consoleRootPosition(int staticEval, int legalMoves) {
+    noteRootPosition(staticEval, legalMoves);
+    std::printf("Number of Possible Moves = %d\n\n", legalMoves);
+}
+
+void consoleResignation() {
+    std::printf("I Resign!\n");
+}
+
+void consoleNote(const char* text) {
+    std::fputs(text, stdout);
+}
+
+// The EPD test's: a line also notes when the table's move at the root first became the one it
+// holds now.
+bool batchThinking(int score, const Board& board) {
+    Board copy = board;
+    computeHashKey(copy);
+    if (const HashEntry* e = probeHash(mainContext().stats, copy))
+        if (e->move != NoMove && e->move != bestMoveSeen) {
+            bestMoveSeenAt = elapsedCentis();
+            bestMoveSeen   = e->move;
+        }
+    return consoleThinking(score, board);
+}
+
+}  // namespace
+
+const SearchOutput consoleOutput = {
+    consoleThinking,        // thinking
+    false,                  // linePerIteration
+    nullptr,                // searchStarted
+    nullptr,                // progress
+    printSearchStatistics,  // statistics
+    consoleBookMove,        // bookMove
+    consoleRootPosition,    // rootPosition
+    noteNoLegalMove,        // noLegalMove
+    consoleResignation,     // resignation
+    nullptr,                // bestMove
+    nullptr,                // playedMove: the console plays without a word (AUTO)
+    noteMissingRootEntry,   // missingRootEntry
+    notePondering,          // pondering
+    consoleNote,            // note
+};
+
+const SearchOutput batchOutput = {
+    batchThinking,          // thinking
+    false,                  // linePerIteration
+    nullptr,                // searchStarted
+    nullptr,                // progress
+    printSearchStatistics,  // statistics
+    consoleBookMove,        // bookMove
+    consoleRootPosition,    // rootPosition
+    noteNoLegalMove,        // noLegalMove
+    consoleResignation,     // resignation
+    nullptr,                // bestMove
+    nullptr,                // playedMove
+    noteMissingRootEntry,   // missingRootEntry
+    notePondering,          // pondering
+    consoleNote,            // note
+};
+
+const SearchOutput* searchOutput = &consoleOutput;
+
+void printThinking(int score, const Board& board) {
+    if (searchOutput->thinking(score, board))
+        pvPrinted = 1;
+}
 void printSearchStatistics(int score) {
     const SearchStats& s       = counters();
     const int          elapsed = elapsedCentis();
@@ -297,78 +282,70 @@ void printSearchStatistics(int score) {
         std::printf("(Easy Move)\n");
 }
 
-void printNote(const char* format, ...) {
-    if (uciMode)
-        std::printf("info string ");
-    else if (speaksXboard2())
-        std::printf("# ");
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
+void reportSearchProgress() {
+    if (searchOutput->progress)
+        searchOutput->progress();
+}
+
+void resetSearchProgress() {
+    if (searchOutput->searchStarted)
+        searchOutput->searchStarted();
+}
+
+void announceSearchStatistics(int score) {
+    if (searchOutput->statistics)
+        searchOutput->statistics(score);
 }
 
 void announceBookMove(Move move, int percent) {
-    if (uciMode) {
-        // A front-end reads the move alone; the annotation goes on a line of its own.
-        char text[8];
-        uciMoveText(text, move);
-        std::printf("info string <Book %d%%>\nbestmove %s\n", percent, text);
-    } else if (speaksXboard2()) {
-        printNote("<Book %d%%>\n", percent);
-        announceXboardMove(move);
-    } else {
-        if (protocolMode)
-            std::printf("move ");
-        moveToText(move, 1, stdout);
-        std::printf("  <Book %d%%>\n", percent);
-    }
+    searchOutput->bookMove(move, percent);
 }
 
 void announceRootPosition(int staticEval, int legalMoves) {
-    printNote("Current Position = %.2f\n", staticEval / 100.0);
-    if (!protocolMode)
-        std::printf("Number of Possible Moves = %d\n\n", legalMoves);
+    searchOutput->rootPosition(staticEval, legalMoves);
 }
 
 void announceNoLegalMove(int checker) {
-    printNote(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
+    searchOutput->noLegalMove(checker);
 }
 
 void announceResignation() {
-    // UCI has no resignation: the front-end is told, and still gets the search's move.
-    if (uciMode)
-        printNote("I Resign!\n");
-    else
-        std::printf(protocolMode ? "resign\n" : "I Resign!\n");
+    searchOutput->resignation();
 }
 
-void announceUciBestMove(Move move, const Board& board) {
-    char text[8];
-    uciMoveText(text, move);
-    std::printf("bestmove %s", text);
-    if (move != NoMove && isLegalMove(board, move)) {
-        Board    after = board;
-        UndoInfo undo;
-        makeMove(after, move, undo);
-        const HashEntry* e = probeHash(mainContext().stats, after);
-        if (e && e->move != NoMove && isLegalMove(after, e->move)) {
-            uciMoveText(text, e->move);
-            std::printf(" ponder %s", text);
-        }
-    }
-    std::printf("\n");
-    std::fflush(stdout);
+void announceBestMove(Move move, const Board& board) {
+    if (searchOutput->bestMove)
+        searchOutput->bestMove(move, board);
 }
 
-void announceXboardMove(Move move) {
-    std::printf("move ");
-    moveToText(move, 0, stdout);
-    std::printf("\n");
+void announcePlayedMove(Move move) {
+    if (searchOutput->playedMove)
+        searchOutput->playedMove(move);
 }
 
 void announceMissingRootEntry() {
-    printNote("Could Not Find First Ply Hash Entry!\n");
+    searchOutput->missingRootEntry();
+}
+
+void announcePondering(bool started) {
+    searchOutput->pondering(started);
+}
+
+void printNote(const char* format, ...) {
+    char    text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < static_cast<int>(sizeof text)) {
+        searchOutput->note(text);
+        return;
+    }
+    std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(&longer[0], longer.size(), format, args);
+    va_end(args);
+    searchOutput->note(longer.c_str());
 }
 
 void announceNoBestMove() {
@@ -379,6 +356,18 @@ void announceRecordFull() {
     printNote("Error - Already On Last Move!\n");
 }
 
-void announcePondering(bool started) {
+void noteRootPosition(int staticEval, int /*legalMoves*/) {
+    printNote("Current Position = %.2f\n", staticEval / 100.0);
+}
+
+void noteNoLegalMove(int checker) {
+    printNote(checker ? "You are in Checkmate!\n" : "You are in Stalemate!\n");
+}
+
+void noteMissingRootEntry() {
+    printNote("Could Not Find First Ply Hash Entry!\n");
+}
+
+void notePondering(bool started) {
     printNote(started ? "Initiating Pondering\n" : "Finished Pondering\n");
 }

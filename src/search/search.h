@@ -140,6 +140,54 @@ struct SearchContext {
     const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
 };
 
+// What the search says, in the form of one interface (the console, a batch job, XBoard protocol
+// 1 or 2, UCI): one table each, and the shell makes one the table in use wherever the interface
+// changes. A null entry says nothing. Only the driver's search speaks.
+struct SearchOutput {
+    // A thinking line for the root position of board; false when the interface held it back, so
+    // that it does not count as shown.
+    bool (*thinking)(int score, const Board& board);
+    // A thinking line after every completed iteration, and at the end of a search with moves one
+    // more whatever was shown (a front-end's last count).
+    bool linePerIteration;
+    void (*searchStarted)();        // at the start of every search
+    void (*progress)();             // at every look at the clock and the input
+    void (*statistics)(int score);  // the report at the end of a search
+    void (*bookMove)(Move move, int percent);
+    void (*rootPosition)(int staticEval, int legalMoves);
+    void (*noLegalMove)(int checker);
+    void (*resignation)();
+    // The move a search answers with (NoMove: none), with the reply the table holds for the
+    // position after it: under a protocol that wants one move for every search.
+    void (*bestMove)(Move move, const Board& board);
+    void (*playedMove)(Move move);  // the engine's move, as it is played into the game
+    void (*missingRootEntry)();
+    void (*pondering)(bool started);
+    // A line for the user that is no message of the protocol: an info string under UCI, a
+    // comment ("# ") under XBoard protocol 2, the text alone in the console and protocol 1.
+    void (*note)(const char* text);
+};
+
+// What a line that arrives during a search does to it; the shell's command table decides.
+enum class SearchLineAction {
+    None,         // nothing: the line was answered at once, or means nothing now
+    Keep,         // carried out after the search; the search goes on
+    Stop,         // the search ends
+    StopAndKeep,  // the search ends, then the line is carried out
+    Resign,       // the user resigns: the search ends
+    MoveNow,      // the search ends with the best move found so far
+    PonderHit,    // a ponder search becomes the timed search of the move
+    Undo,         // analysis: take back one ply
+    NewGame,      // analysis: start a new game
+    PlayMove,     // analysis: play the move given
+};
+struct SearchLine {
+    SearchLineAction action;
+    Move             move;  // PlayMove's
+};
+// Answers what the line, as it was read, does to the running search.
+using SearchLineRule = SearchLine (*)(const char* line);
+
 // ---------------------------------------------------------------------------------------------
 // Globals: search state
 
@@ -149,6 +197,16 @@ extern Move pendingMove;
 // Set by the caller of a search that nothing but input ends (the console's repeated searches):
 // when the input has ended and nothing is left to read, the poll then answers stop.
 extern int searchUntilInput;
+
+// The rule for lines that arrive during a search, set by the shell at start-up; without one
+// every line is kept for after the search.
+extern SearchLineRule searchLineRule;
+
+// The interface the search speaks through: the console's until the shell chooses another.
+extern const SearchOutput* searchOutput;
+extern const SearchOutput  consoleOutput;
+// The console's texts; the EPD test's searches also note when their best move was first seen.
+extern const SearchOutput batchOutput;
 
 extern TransTable transTable;
 extern int        iterationDepth;
@@ -295,40 +353,49 @@ void adjustTimeTarget(int score);
 // ---------------------------------------------------------------------------------------------
 // Output
 
+// What the search announces, through the interface in use. A thinking line shown sets
+// pvPrinted.
 void printThinking(int score, const Board& board);
-// UCI: about once a second during a search, the info line of nodes, speed, time and table use.
-void reportSearchProgress();
-void resetSearchProgress();  // at the start of every search
-// UCI: the time since the search began; a ponderhit restarts the move's clock, not this.
-int        uciSearchCentis();
-extern int ponderedCentis;       // the part of a UCI search that was pondered before its ponderhit
-void       startPonderedMove();  // the ponderhit: the analysis becomes the timed search of the move
-void       buildPrincipalVariation(const Board& board);
-void       printSearchStatistics(int score);
-// The move in UCI coordinates (castling as the king's move, promotion in lower case, "0000"
-// for no move); answers the end of the text written.
-char* uciMoveText(char* out, Move move);
-void  padNumber(long long x, int width);
-
-// A line for the user that is no message of the protocol in use: an info string under UCI, a
-// comment line ("# ") under XBoard protocol 2, as it is in the console and protocol 1.
-void printNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The driver's announcements, each in the form of the interface in use: the book move (UCI
-// bestmove, XBoard move, the console's move with its weight), the root's static value and its
-// number of moves, no legal move, resignation; the move a UCI search answers its go with (0000
-// for none), the move the engine plays under XBoard; the driver's complaints; pondering.
+void reportSearchProgress();  // the interface's progress, if it shows any
+void resetSearchProgress();   // at the start of every search
+void announceSearchStatistics(int score);
 void announceBookMove(Move move, int percent);
 void announceRootPosition(int staticEval, int legalMoves);
 void announceNoLegalMove(int checker);
 void announceResignation();
-// With the reply the table holds for the position after the move, when it is legal there.
-void announceUciBestMove(Move move, const Board& board);
-void announceXboardMove(Move move);
+void announceBestMove(Move move, const Board& board);
+void announcePlayedMove(Move move);
 void announceMissingRootEntry();
-void announceNoBestMove();  // on standard error
-void announceRecordFull();  // a move could not be played into a full record
 void announcePondering(bool started);
+void printNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void announceNoBestMove();  // on standard error, in every interface
+void announceRecordFull();  // a move could not be played into a full record
+
+// Said alike by every interface, through its note.
+void noteRootPosition(int staticEval, int legalMoves);  // the root's static value
+void noteNoLegalMove(int checker);
+void noteMissingRootEntry();
+void notePondering(bool started);
+
+// The parts of the texts that the interfaces share.
+void printSearchStatistics(int score);             // the console's report
+void buildPrincipalVariation(const Board& board);  // pvText: the table's line, in SAN
+// The same line in UCI coordinates, into text (PvTextSize characters).
+void buildUciVariation(const Board& board, char* text);
+// The mark of a score outside the root window: '!' at least rootBeta, '?' at most rootAlpha,
+// else a blank.
+char boundMark(int score);
+// The console's columns: the depth, the score field as given, the time, the nodes and the
+// variation, then markAfter (unless 0) after it.
+void printThinkingLine(int depth, const char* scoreField, char markAfter, const Board& board);
+// The move in UCI coordinates (castling as the king's move, promotion in lower case, "0000"
+// for no move); answers the end of the text written.
+char* uciMoveText(char* out, Move move);
+void  padNumber(long long x, int width);
+// The time since the search began; a ponderhit restarts the move's clock, not this.
+int        uciSearchCentis();
+extern int ponderedCentis;       // the part of a UCI search that was pondered before its ponderhit
+void       startPonderedMove();  // the ponderhit: the analysis becomes the timed search of the move
 
 // ---------------------------------------------------------------------------------------------
 // Input polling during a search

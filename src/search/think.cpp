@@ -131,8 +131,8 @@ bool prepareRoot(Root& root) {
     if (rootLegalMoves == 0) {
         announceNoLegalMove(root.checker);
         if (!analyzeMode) {
-            if (uciMode && !pondering)
-                announceUciBestMove(NoMove, root.board);  // every go is answered
+            if (!pondering)
+                announceBestMove(NoMove, root.board);  // every go is answered
             return false;
         }
     }
@@ -251,7 +251,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         }
         if (!mainSearch.aborted) {
             completedDepth = iterationDepth;
-            if (uciMode)
+            if (searchOutput->linePerIteration)
                 printThinking(score, root.board);  // a front-end shows every completed depth
         }
 
@@ -296,7 +296,7 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
         ageTransTable();
     // A UCI front-end gets the final count of a search that ended inside an iteration.
-    if (!pvPrinted || (uciMode && rootLegalMoves > 0)) {
+    if (!pvPrinted || (searchOutput->linePerIteration && rootLegalMoves > 0)) {
         pvPrinted = 1;
         printThinking(score, root.board);
     }
@@ -306,8 +306,7 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
         engineClock < opponentClock && rootStaticEval < 10 * currentSkill - 200)
         resigned = considerResign(score);
     buildPrincipalVariation(root.board);
-    if (!protocolMode)
-        printSearchStatistics(score);
+    announceSearchStatistics(score);
     int k = searchInterrupt;
     if (k == InterruptResign)
         k = searchInterrupt = InterruptStop;
@@ -324,11 +323,11 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
         k = waitForCommand(k);
     if (uciMode) {
         if (!pondering)
-            announceUciBestMove(best, root.board);
+            announceBestMove(best, root.board);
     } else if (!pondering && (protocolMode || autoPlaying) && !resigned && !analyzeMode &&
                k != InterruptStop && best != NoMove) {
-        if (gameHistory.ply < MaxRecordedPly && protocolMode)
-            announceXboardMove(best);
+        if (gameHistory.ply < MaxRecordedPly)
+            announcePlayedMove(best);
         playIntoGame(best);
         if (k == InterruptMoveNow)
             k = searchInterrupt = InterruptNone;

@@ -61,11 +61,15 @@ void runInConsoleMode(void (*job)()) {
     const int savedProtocol = protocolMode, savedUci = uciMode;
     const int savedReading = protocolMoveReading, savedAnalysis = analyzeMode;
     protocolMode = uciMode = protocolMoveReading = analyzeMode = 0;
+
+    const SearchOutput* const savedOutput = searchOutput;
+    chooseSearchOutput();
     job();
     protocolMode        = savedProtocol;
     uciMode             = savedUci;
     protocolMoveReading = savedReading;
     analyzeMode         = savedAnalysis;
+    searchOutput        = savedOutput;
 }
 
 void runInteractiveEpdTest() {

@@ -65,6 +65,9 @@ void staticReport(const Board& board);
 
 void enterXboardMode();
 void enterUciMode();
+// Makes the search speak as the interface in force: the console, XBoard protocol 1 or 2, or UCI
+// (which a later xboard leaves in force). Called wherever the interface changes.
+void chooseSearchOutput();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
 // XBoard protocol 2: protover announces the features; memory sizes the table in megabytes.
 void answerProtover(const char* versionText);

@@ -337,6 +337,7 @@ void enterUciMode() {
     uciMode             = 1;
     searchTime          = 0;
     clockRunning        = 0;
+    chooseSearchOutput();
     std::signal(SIGINT, SIG_IGN);
     forceMode            = 1;
     computerPlays[White] = computerPlays[Black] = 0;

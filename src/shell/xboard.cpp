@@ -16,6 +16,7 @@ void enterXboardMode() {
     computerPlays[Black] = 1;
     std::printf("\n");
     postEnabled = 0;
+    chooseSearchOutput();
 }
 
 void setLevel(const char* movesText, const char* /*timeText*/, const char* incrementText) {
@@ -32,6 +33,7 @@ void answerProtover(const char* versionText) {
     if (version < 2)
         return;
     xboardProtocol = version;
+    chooseSearchOutput();
     // colors=0: the front-end sends no white or black; go gives the engine the side to move.
     std::printf(
         "feature myname=\"Tarsier v2.4a QV\" setboard=1 ping=1 usermove=1 san=0 colors=0 "

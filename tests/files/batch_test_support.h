@@ -58,6 +58,7 @@ class BatchTest : public ::testing::Test {
     // The console, as before any front-end spoke ("xboard" and "uci" set all of these).
     static void resetInterface() {
         protocolMode = uciMode = protocolMoveReading = 0;
+        chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
     }

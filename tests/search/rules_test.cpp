@@ -686,9 +686,11 @@ TEST_F(SearchTest, ThinkingLineColumns) {
     EXPECT_EQ(thinkingLine(10000, 5), "  5    Won    <t>          0   \n");
     EXPECT_EQ(thinkingLine(-10000, 5), "  5   Lost    <t>          0   \n");
     protocolMode = 1;  // XBoard: mates as plain numbers, marked against the window as any score
-    rootBeta     = Infinity;
+    chooseSearchOutput();
+    rootBeta = Infinity;
     EXPECT_EQ(thinkingLine(MateValue - 2, 5), "  5  32764    <t>          0   \n");
     protocolMode = 0;
+    chooseSearchOutput();
 }
 
 TEST(PadNumber, RightAlignsInWidthPlusOne) {

@@ -33,6 +33,7 @@ inline void initialiseSearchEngine() {
     searchUntilInput            = 0;
     xboardMoveTime              = 0;
     xboardDepthLimit            = 0;
+    chooseSearchOutput();
 }
 
 // Turns a list of keys into the ranks selectMove reads, as the orderers write them.

@@ -16,6 +16,7 @@ class Interpreter : public ::testing::Test {
     void SetUp() override {
         ensureEngineInitialised();
         protocolMode = uciMode = protocolMoveReading = 0;
+        chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         resetBoard(gameBoard);

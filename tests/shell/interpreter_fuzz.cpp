@@ -234,6 +234,7 @@ void checkGame() {
 
 void resetEngine() {
     protocolMode = uciMode = protocolMoveReading = 0;
+    chooseSearchOutput();
     forceMode = clockRunning = analyzeMode = ponderEnabled = autoPlaying = 0;
     fixedDepth                                                           = 0;
     fixedMoveTime                                                        = 0.0f;

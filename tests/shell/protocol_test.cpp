@@ -27,6 +27,7 @@ class Protocol : public ::testing::Test {
         blackSkill             = black;
         nodeLimit = uciPonderSearch = 0;
         protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
+        chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         engineClock = opponentClock = 30000;

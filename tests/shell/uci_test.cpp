@@ -26,6 +26,7 @@ class FrontEndLines : public ::testing::Test {
         protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
         uciPonderSearch = searchUntilInput = batchMode = 0;
         xboardProtocol                                 = 1;
+        chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         fixedDepth = nodeLimit = 0;
