@@ -87,6 +87,18 @@ bool inXboardMode() {
 bool speaksXboard2() {
     return inXboardMode() && xboardProtocol >= 2;
 }
+// Conditions of the rules for lines that arrive during a search. The console's and XBoard's
+// rules are their own; a UCI front-end's lines follow the protocol's.
+bool inConsoleOrXboard() {
+    return !uciMode;
+}
+bool inXboardGame() {  // a search for the engine's move, or for its hint
+    return inXboardMode() && !analyzeMode;
+}
+// The console's or XBoard's analysis (a UCI go infinite is none of these).
+bool inAnalysis() {
+    return !uciMode && analyzeMode;
+}
 
 // A line that no row answers. Protocol 2 sends its moves after usermove, so there a word
 // that is no move is an unknown command, in the form the front-end reads; a UCI front-end is
@@ -442,6 +454,25 @@ int answerPing() {
     std::printf(wordCount == 2 ? "pong %s\n" : "pong\n", commandWords[1]);
     return CommandDone;
 }
+// Answers to lines that arrive during a search, given the line from its first word on; every
+// earlier line has been acted on by an earlier poll, so the answer is due now.
+void sayReady(const char*) {
+    std::printf("readyok\n");
+    std::fflush(stdout);
+}
+void sayPong(const char* line) {
+    const char* number = skipSeparators(wordEnd(line));
+    std::printf(*number ? "pong %s\n" : "pong\n", number);
+}
+// XBoard's status line in analysis: time, nodes, depth, the root moves left and their number.
+void sayAnalysisStatus(const char*) {
+    const SearchContext& search = mainContext();
+    const int            left   = rootLegalMoves - search.rootMoveIndex - 1;
+    std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
+                static_cast<double>(search.stats.nodes + search.stats.quiescenceNodes),
+                iterationDepth, left > 0 ? left : 0, rootLegalMoves);
+}
+
 // A front-end's move: refused in the form that makes the front-end take it back.
 int userMove() {
     const char* text = commandWords[1];
@@ -465,7 +496,8 @@ int setMemorySize() {
 // The command table. Each row names its command word and the word's other spellings, says how
 // it reads the line (the argument rule) and under which condition it applies, and names its
 // handler. The rows are compared in order and the first that answers decides; a line that no
-// row answers is tried as a move.
+// row answers is tried as a move. A row also says what its line does when it arrives while the
+// engine searches (lineDuringSearch); nothing of a row is run then.
 
 enum class Reading {
     WholeLine,  // a UCI line: split at white space, past the word limit, before the split
@@ -474,6 +506,37 @@ enum class Reading {
 
 struct Spellings {
     const char* words[4];  // upper case; unused places are null
+};
+
+// What a row's line does when it arrives during a search.
+enum class Searching : unsigned char {
+    Unknown,      // the row has no rule: the line is one of those no row names
+    Keep,         // carried out after the search; the search goes on
+    Accept,       // nothing: allowed at any time and changes nothing the search depends on
+    AnswerNow,    // answered at once by the row's answer; the search goes on
+    Stop,         // the search ends
+    StopAndKeep,  // the search ends; then the line, when it is the command itself, is carried out
+    Resign,       // the search ends: the user resigns
+    MoveNow,      // the search ends with the best move found so far
+    PonderHit,    // a ponder search becomes the timed search of the move
+    Undo,         // the analysis takes back a ply
+    NewGame,      // the analysis starts from a new game
+    UserMove,     // the analysis plays the move that is the line's second word
+};
+
+// Where the line holds the row's spelling, for the console's and XBoard's rules: a UCI line
+// always picks its row by its first word.
+enum class Match : unsigned char {
+    Word,      // the first word
+    Prefix,    // the line begins with it, whatever follows
+    Anywhere,  // anywhere in the line
+};
+
+struct SearchRule {
+    Searching action;
+    Match     match;
+    bool (*when)();                    // nullptr: whenever the row applies
+    void (*answer)(const char* line);  // AnswerNow's, given the line from its first word on
 };
 
 struct Command {
@@ -486,51 +549,87 @@ struct Command {
     bool (*applies)();  // nullptr: always; a row whose condition fails passes the line on
     int (*run)();       // answers a CommandResult
     // Its text in UCI mode is the protocol's own; any other row's goes out as info lines.
-    bool speaksUci;
+    bool       speaksUci;
+    SearchRule searching;  // what its line does during a search
+
+    // The row with its rule for a line that arrives during a search.
+    constexpr Command whileSearching(Searching action, Match match = Match::Word,
+                                     bool (*when)() = nullptr) const {
+        Command row   = *this;
+        row.searching = {action, match, when, nullptr};
+        return row;
+    }
+    constexpr Command answeredAtOnce(void (*answer)(const char*), bool (*when)() = nullptr) const {
+        Command row   = *this;
+        row.searching = {Searching::AnswerNow, Match::Word, when, answer};
+        return row;
+    }
 };
 
 // The command word alone on the line; with arguments the row passes the line on.
 constexpr Command alone(Spellings spellings, int (*run)(), bool (*applies)() = nullptr) {
-    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, false};
+    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, false, {}};
 }
 // A UCI command word alone on the line, answered in the protocol's form.
 constexpr Command uciWord(Spellings spellings, int (*run)(), bool (*applies)() = nullptr) {
-    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, true};
+    return {spellings, Reading::Words, 1, 1, nullptr, applies, run, true, {}};
 }
 // A command with arguments: a line of another word count gets the usage text.
 constexpr Command counted(Spellings spellings, int fewest, int most, const char* usage,
                           int (*run)()) {
-    return {spellings, Reading::Words, fewest, most, usage, nullptr, run, false};
+    return {spellings, Reading::Words, fewest, most, usage, nullptr, run, false, {}};
 }
 // A command whose arguments, if any, are not counted.
 constexpr Command anyWords(Spellings spellings, int (*run)()) {
-    return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run, false};
+    return {spellings, Reading::Words, 1, MaxWords, nullptr, nullptr, run, false, {}};
 }
 // A command of a protocol with its arguments, under a condition; a line of another word count
 // is passed on.
 constexpr Command protocolWord(Spellings spellings, int fewest, int most, bool (*applies)(),
                                int (*run)()) {
-    return {spellings, Reading::Words, fewest, most, nullptr, applies, run, false};
+    return {spellings, Reading::Words, fewest, most, nullptr, applies, run, false, {}};
 }
 // A UCI line read whole in UCI mode.
 constexpr Command uciLine(Spellings spellings, int (*run)()) {
-    return {spellings, Reading::WholeLine, 0, 0, nullptr, inUciMode, run, true};
+    return {spellings, Reading::WholeLine, 0, 0, nullptr, inUciMode, run, true, {}};
+}
+
+// A line that means something only while the engine searches: no command between searches.
+constexpr Command searchLine(Spellings spellings, Searching action, bool (*when)()) {
+    return {spellings, Reading::Words, 1,
+            MaxWords,  nullptr,        nullptr,
+            nullptr,   false,          {action, Match::Prefix, when, nullptr}};
+}
+constexpr Command searchAnswer(Spellings spellings, void (*answer)(const char*), bool (*when)()) {
+    return {spellings, Reading::Words, 1,
+            MaxWords,  nullptr,        nullptr,
+            nullptr,   false,          {Searching::AnswerNow, Match::Prefix, when, answer}};
 }
 
 const Command commandTable[] = {
-    // UCI lines that the word split cannot hold: they are read before it
-    uciLine({"POSITION"}, setUciPosition),
-    uciLine({"GO"}, startUciSearch),
-    uciLine({"UCINEWGAME"}, startUciGame),
-    uciLine({"SETOPTION"}, acceptUciOption),
-    uciLine({"DEBUG"}, acceptUciDebug),
-    uciLine({"PONDERHIT", "REGISTER"}, done),  // nothing to act on while idle
+    // UCI lines that the word split cannot hold: they are read before it. Those a front-end
+    // sends only to an idle engine wait for the end of a search.
+    uciLine({"POSITION"}, setUciPosition).whileSearching(Searching::Keep),
+    uciLine({"GO"}, startUciSearch).whileSearching(Searching::Keep),
+    uciLine({"UCINEWGAME"}, startUciGame).whileSearching(Searching::Keep),
+    uciLine({"SETOPTION"}, acceptUciOption).whileSearching(Searching::Keep),
+    uciLine({"DEBUG"}, acceptUciDebug).whileSearching(Searching::Accept),
+    // Nothing to act on while idle.
+    uciLine({"PONDERHIT"}, done).whileSearching(Searching::PonderHit),
+    uciLine({"REGISTER"}, done).whileSearching(Searching::Accept),
 
     // The command word alone
-    alone({"QUIT", "RESIGN", "Q"}, quit),
+    // Any line beginning with Q stops a search; QUIT (or Q) itself is then carried out, so a
+    // front-end that says quit while the engine thinks is not left waiting.
+    alone({"QUIT"}, quit).whileSearching(Searching::StopAndKeep, Match::Prefix),
+    alone({"Q"}, quit).whileSearching(Searching::StopAndKeep, Match::Prefix, inConsoleOrXboard),
+    alone({"RESIGN"}, quit).whileSearching(Searching::Resign, Match::Anywhere, inConsoleOrXboard),
     alone({"BOARD", "B"}, showBoard),
     alone({"DFEN", "FEN"}, showFen),
-    alone({"NEW", "RESET"}, startNewGame),
+    // A new game wanted while the engine thinks about its own move: no move is sent, and the
+    // new game starts once the search has ended.
+    alone({"NEW"}, startNewGame).whileSearching(Searching::StopAndKeep, Match::Word, inXboardGame),
+    alone({"RESET"}, startNewGame),
     alone({"COMP"}, think),
     alone({"HELP"}, showHelp),
     alone({"BOOK", "BK"}, toggleBook),
@@ -541,8 +640,8 @@ const Command commandTable[] = {
     alone({"TEST"}, testSuite),
     alone({"GO"}, playSideToMove),
     alone({"XBOARD"}, startXboard),
-    uciWord({"UCI"}, startUci),
-    uciWord({"ISREADY"}, answerReady, inUciMode),
+    uciWord({"UCI"}, startUci).whileSearching(Searching::Keep, Match::Word, inUciMode),
+    uciWord({"ISREADY"}, answerReady, inUciMode).answeredAtOnce(sayReady),
     // The king's own move as a castling word, when the king stands at home; else a move text.
     alone({"E1G1"}, castleShort, whiteKingAtHome),
     alone({"E1C1"}, castleLong, whiteKingAtHome),
@@ -551,13 +650,16 @@ const Command commandTable[] = {
     alone({"0-0", "O-O"}, castleShort),
     alone({"0-0-0", "O-O-O"}, castleLong),
     alone({"EVAL", "SCORE", "ANALY"}, showAnalysis),
-    alone({"UNDO", "RETAKE", "BACK", "U"}, undo),
+    alone({"UNDO"}, undo).whileSearching(Searching::Undo, Match::Prefix, inAnalysis),
+    alone({"RETAKE", "BACK", "U"}, undo),
     alone({"REDO", "FORWARD", "R"}, redo),
     alone({"POST"}, post),
     alone({"NOPOST"}, noPost),
     alone({"WHITE"}, whiteToMove),
     alone({"BLACK"}, blackToMove),
-    alone({"FORCE", "STOP", "COFF"}, force),
+    alone({"FORCE"}, force).whileSearching(Searching::Stop, Match::Prefix, inConsoleOrXboard),
+    alone({"STOP"}, force).whileSearching(Searching::Stop, Match::Prefix),
+    alone({"COFF"}, force),
     alone({"HINT"}, hint),
     alone({"ANALYZE"}, analyze),
     alone({"EASY"}, easy),
@@ -565,7 +667,8 @@ const Command commandTable[] = {
     alone({"PONDER"}, togglePondering),
     alone({"SKILL"}, showSkill),
     alone({"EDIT"}, edit),
-    alone({"EXIT"}, leaveAnalysis),
+    alone({"EXIT"}, leaveAnalysis)
+        .whileSearching(Searching::Stop, Match::Prefix, inConsoleOrXboard),
     alone({"REMOVE"}, removeTwoPlies),
     alone({"NODE"}, ignoreWorkUnit),
 
@@ -585,16 +688,22 @@ const Command commandTable[] = {
     counted({"GOTO"}, 3, 3, "Usage : GOTO <mvno> <W/B>\n", goToMove),
     counted({"MOVES", "MOVELIST"}, 3, 3, "Usage : %s <from> <to>\n", showMoves),
     counted({"PGNSAVE"}, 2, 2, "Usage : PGNSAVE <file>\n", saveGame),
-    anyWords({"RESULT"}, endGame),
+    anyWords({"RESULT"}, endGame).whileSearching(Searching::Stop, Match::Prefix, inConsoleOrXboard),
     counted({"LEVEL"}, 4, 4, "Usage : Level <Moves> <Time> <Inc>\n", setTimeControl),
     anyWords({"DRAW", "COMPUTER", "RANDOM", "RATING"}, done),
 
     // XBoard protocol 2: the version announcement, and the features it answers with
     protocolWord({"PROTOVER"}, 2, 2, inXboardMode, answerProtocolVersion),
-    protocolWord({"PING"}, 1, 2, speaksXboard2, answerPing),
-    protocolWord({"USERMOVE"}, 2, 2, speaksXboard2, userMove),
+    protocolWord({"PING"}, 1, 2, speaksXboard2, answerPing).answeredAtOnce(sayPong, inAnalysis),
+    protocolWord({"USERMOVE"}, 2, 2, speaksXboard2, userMove)
+        .whileSearching(Searching::UserMove, Match::Word, inAnalysis),
     protocolWord({"MEMORY"}, 2, 2, speaksXboard2, setMemorySize),
     protocolWord({"ACCEPTED", "REJECTED"}, 1, MaxWords, speaksXboard2, done),
+
+    // Lines that mean something only while the engine searches
+    searchLine({"?"}, Searching::MoveNow, inConsoleOrXboard),
+    searchLine({"NEW"}, Searching::NewGame, inAnalysis),  // the analysis's own new game
+    searchAnswer({"."}, sayAnalysisStatus, inAnalysis),
 };
 
 bool isSpelledBy(const Command& row, const char* upperWord) {
@@ -618,13 +727,141 @@ bool countFits(const Command& row) {
 // The first row that answers the upper-cased command word read as the rule says, or nullptr.
 const Command* findCommand(Reading reading, const char* upperWord) {
     for (const Command& row : commandTable)
-        if (row.reading == reading && isSpelledBy(row, upperWord) &&
+        if (row.run && row.reading == reading && isSpelledBy(row, upperWord) &&
             (!row.applies || row.applies()) && (countFits(row) || row.usage))
             return &row;
     return nullptr;
 }
 
+// The rules for a line that arrives during a search, read from the rows. The console's line is
+// read as typed, a front-end's from its first word on; a row holds the line when its spelling is
+// where the row's rule says (in a UCI line: the first word), and of the rows that hold it the
+// strongest answer wins: a stop, then resign, then move now, then the others, of which no line
+// is held by two. A line that no row holds is kept for after the search, in an analysis tried as
+// a move, and under UCI it is said to be ignored.
+
+bool firstWordIs(const char* upper, const char* word) {
+    const char*       p      = skipSeparators(upper);
+    const std::size_t length = std::strlen(word);
+    return static_cast<std::size_t>(wordEnd(p) - p) == length && std::strncmp(p, word, length) == 0;
+}
+
+// The row's spelling that the upper-cased line holds, or nullptr.
+const char* spellingIn(const Command& row, const char* upper) {
+    const Match match = uciMode ? Match::Word : row.searching.match;
+    for (const char* word : row.spellings.words) {
+        if (!word)
+            continue;
+        if (match == Match::Word     ? firstWordIs(upper, word)
+            : match == Match::Prefix ? std::strncmp(upper, word, std::strlen(word)) == 0
+                                     : std::strstr(upper, word) != nullptr)
+            return word;
+    }
+    return nullptr;
+}
+
+// What the row makes of a line that holds its spelling: one that only begins with the command
+// (QX) stops the search but is no command to carry out afterwards.
+Searching actionOn(const Command& row, const char* spelling, const char* upper) {
+    if (row.searching.action == Searching::StopAndKeep && !firstWordIs(upper, spelling))
+        return Searching::Stop;
+    return row.searching.action;
+}
+
+int strength(Searching action) {
+    switch (action) {
+        case Searching::StopAndKeep:
+            return 4;
+        case Searching::Stop:
+            return 3;
+        case Searching::Resign:
+            return 2;
+        case Searching::MoveNow:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// A front-end's move is the text's first word; the console's is the text as typed.
+SearchLine playMove(const char* text) {
+    char word[LineSize];
+    if (protocolMode) {
+        const std::size_t length = static_cast<std::size_t>(wordEnd(text) - text);
+        std::snprintf(word, sizeof word, "%.*s", static_cast<int>(length), text);
+        text = word;
+    }
+    const Move move = parseMove(text, 0, gameBoard);
+    if (move == NoMove)
+        return {SearchLineAction::None, NoMove};
+    return {SearchLineAction::PlayMove, move};
+}
+
+SearchLine lineDuringSearch(const char* text) {
+    static char upperText[CommandLineSize];
+    copyUpperCase(text, upperText);
+    const std::size_t skipped = protocolMode ? skipSeparators(upperText) - upperText : 0;
+    const char*       upper   = upperText + skipped;
+    const char*       line    = text + skipped;
+
+    const Command* chosen = nullptr;
+    Searching      action = Searching::Unknown;
+    for (const Command& row : commandTable) {
+        const SearchRule& rule = row.searching;
+        if (rule.action == Searching::Unknown || (row.applies && !row.applies()) ||
+            (rule.when && !rule.when()))
+            continue;
+        if (const char* spelling = spellingIn(row, upper)) {
+            const Searching candidate = actionOn(row, spelling, upper);
+            if (!chosen || strength(candidate) > strength(action)) {
+                chosen = &row;
+                action = candidate;
+            }
+        }
+    }
+    switch (action) {
+        case Searching::Unknown:
+            break;
+        case Searching::Keep:
+            return {SearchLineAction::Keep, NoMove};
+        case Searching::Accept:
+            return {SearchLineAction::None, NoMove};
+        case Searching::AnswerNow:
+            chosen->searching.answer(line);
+            return {SearchLineAction::None, NoMove};
+        case Searching::Stop:
+            return {SearchLineAction::Stop, NoMove};
+        case Searching::StopAndKeep:
+            return {SearchLineAction::StopAndKeep, NoMove};
+        case Searching::Resign:
+            return {SearchLineAction::Resign, NoMove};
+        case Searching::MoveNow:
+            return {SearchLineAction::MoveNow, NoMove};
+        case Searching::PonderHit:
+            return {SearchLineAction::PonderHit, NoMove};
+        case Searching::Undo:
+            return {SearchLineAction::Undo, NoMove};
+        case Searching::NewGame:
+            return {SearchLineAction::NewGame, NoMove};
+        case Searching::UserMove:
+            return playMove(skipSeparators(wordEnd(skipSeparators(line))));
+    }
+    if (uciMode) {
+        if (*skipSeparators(text))
+            std::printf("info string Ignored during the search: %s\n", text);
+        return {SearchLineAction::None, NoMove};
+    }
+    if (!analyzeMode)
+        return {SearchLineAction::Keep, NoMove};
+    return playMove(line);
+}
+
 }  // namespace
+
+void initInterface() {
+    searchLineRule = lineDuringSearch;
+    chooseSearchOutput();
+}
 
 void reportError(int code) {
     switch (code) {

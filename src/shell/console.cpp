@@ -179,7 +179,7 @@ int runEngine(int argc, char** argv) {
         return 0;
     clampSettings();
     useInstalledDataFiles();
-    chooseSearchOutput();  // the console's, until a front-end speaks
+    initInterface();
     std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
     loadBook(bookFile);
     loadPersonalityFile();

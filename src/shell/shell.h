@@ -68,6 +68,9 @@ void enterUciMode();
 // Makes the search speak as the interface in force: the console, XBoard protocol 1 or 2, or UCI
 // (which a later xboard leaves in force). Called wherever the interface changes.
 void chooseSearchOutput();
+// At start-up: the console's output, and the command table's rules for the lines that arrive
+// while the engine searches.
+void initInterface();
 void setLevel(const char* movesText, const char* timeText, const char* incrementText);
 // XBoard protocol 2: protover announces the features; memory sizes the table in megabytes.
 void answerProtover(const char* versionText);

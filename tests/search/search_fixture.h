@@ -18,6 +18,7 @@ inline void initialiseSearchEngine() {
         initTables();
         initEval();
         initCaptureValues();
+        initInterface();
         done = true;
     }
     setInputText("", 0);

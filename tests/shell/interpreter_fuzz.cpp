@@ -319,6 +319,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initTables();
     initEval();
     initCaptureValues();
+    initInterface();
     return 0;
 }
 

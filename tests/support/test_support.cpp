@@ -9,11 +9,13 @@
 #include <sstream>
 
 #include "board/board.h"
+#include "shell/shell.h"
 
 void ensureEngineInitialised() {
     static bool done = false;
     if (!done) {
         initTables();
+        initInterface();
         done = true;
     }
 }
