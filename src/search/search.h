@@ -147,8 +147,8 @@ struct SearchOutput {
     // A thinking line for the root position of board; false when the interface held it back, so
     // that it does not count as shown.
     bool (*thinking)(int score, const Board& board);
-    // A thinking line after every completed iteration, and at the end of a search with moves one
-    // more whatever was shown (a front-end's last count).
+    // A thinking line after every completed iteration, and one more at the end of a search with
+    // moves whatever was shown before (a front-end's last count).
     bool linePerIteration;
     void (*searchStarted)();        // at the start of every search
     void (*progress)();             // at every look at the clock and the input

@@ -92,7 +92,7 @@ bool speaksXboard2() {
 bool inConsoleOrXboard() {
     return !uciMode;
 }
-bool inXboardGame() {  // a search for the engine's move, or for its hint
+bool inXboardGame() {  // a search of the game, not an analysis
     return inXboardMode() && !analyzeMode;
 }
 // The console's or XBoard's analysis (a UCI go infinite is none of these).
@@ -547,7 +547,7 @@ struct Command {
     // the line on.
     const char* usage;
     bool (*applies)();  // nullptr: always; a row whose condition fails passes the line on
-    int (*run)();       // answers a CommandResult
+    int (*run)();       // answers a CommandResult; nullptr: a line only a search answers
     // Its text in UCI mode is the protocol's own; any other row's goes out as info lines.
     bool       speaksUci;
     SearchRule searching;  // what its line does during a search
