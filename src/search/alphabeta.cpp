@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 
 int       captureValue[7];

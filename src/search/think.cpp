@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 

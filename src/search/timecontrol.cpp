@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 
 float timeTarget             = 0.0f;
