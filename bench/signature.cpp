@@ -55,7 +55,7 @@ void applySettings(int depth) {
     searchTime              = 0;
     defaultDepth            = depth;
     hashSizeLog2            = 14;
-    draw_score              = 0;
+    personality.draw_score  = 0;
 }
 
 // Searches the position from a fresh table; the search talks to standard output, which goes

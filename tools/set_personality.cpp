@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& c : changes)
-        setParameter(c.first->index, c.second);
+        setParameter(*c.first, c.second);
     if (!tune::writePersonality(out, header)) {
         std::fprintf(stderr, "set_personality: cannot write %s\n", out.c_str());
         return 1;

@@ -241,9 +241,6 @@ int main(int argc, char** argv) {
                 heldError);
     std::fflush(stdout);
 
-    std::vector<int> bestValues;
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-        bestValues.push_back(getParameter(row->index));
     double     bestHeld       = heldError;
     const auto start          = std::chrono::steady_clock::now();
     auto       elapsedMinutes = [&]() {
@@ -254,13 +251,13 @@ int main(int argc, char** argv) {
         for (Parameter& p : params) {
             if (elapsedMinutes() >= minutes)
                 break;
-            const int index = p.row->index, old = getParameter(index);
+            const int old      = getParameter(*p.row);
             bool      improved = false;
             for (int dir : {1, -1}) {
                 const int v = old + dir * p.step;
                 if (v < p.row->minValue || v > p.row->maxValue)
                     continue;
-                setParameter(index, v);
+                setParameter(*p.row, v);
                 const double e = error(train, k, jobs);
                 if (e < trainError) {
                     trainError = e;
@@ -269,7 +266,7 @@ int main(int argc, char** argv) {
                     std::fflush(stdout);
                     break;
                 }
-                setParameter(index, old);
+                setParameter(*p.row, old);
             }
             if (improved)
                 changed++;
@@ -281,10 +278,7 @@ int main(int argc, char** argv) {
                     pass, changed, trainError, heldError, elapsedMinutes());
         std::fflush(stdout);
         if (heldError < bestHeld) {
-            bestHeld      = heldError;
-            std::size_t i = 0;
-            for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-                bestValues[i++] = getParameter(row->index);
+            bestHeld = heldError;
             char header[256];
             std::snprintf(header, sizeof header,
                           "Evaluation weights fitted to game results (K %.4f, %zu training "

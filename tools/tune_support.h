@@ -304,10 +304,10 @@ inline bool writePersonality(const std::string& path, const std::string& header)
             good = good && std::fprintf(out, "# %s\n", l.c_str()) > 0;
         }
     }
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
-        int v = getParameter(row->index);
-        v     = v < row->minValue ? row->minValue : v > row->maxValue ? row->maxValue : v;
-        good  = good && std::fprintf(out, "%d;person.%s\n", v, row->name) > 0;
+    for (const PersonalityRow& row : PersonalityTable) {
+        int v = getParameter(row);
+        v     = v < row.minValue ? row.minValue : v > row.maxValue ? row.maxValue : v;
+        good  = good && std::fprintf(out, "%d;person.%s\n", v, row.name) > 0;
     }
     good = std::fflush(out) == 0 && good;
     good = fsync(fileno(out)) == 0 && good;

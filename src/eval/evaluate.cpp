@@ -171,8 +171,8 @@ void initStageTables() {
             static constexpr int fileBonus[8] = {-1, 0, 1, 2, 2, 1, 0, -1};
             const int            weight =
                 stage <= 3 ? spaceBase[stage] + rowBonus[rowOf(sq)] + fileBonus[fileOf(sq)] : 0;
-            spaceWonTable[stage][sq]      = space_won * weight / 12;
-            spaceDefendedTable[stage][sq] = space_defended * weight / 12;
+            spaceWonTable[stage][sq]      = personality.space_won * weight / 12;
+            spaceDefendedTable[stage][sq] = personality.space_defended * weight / 12;
         }
         buildTablePlanes(spaceWonPlanes[stage], spaceWonTable[stage]);
         buildTablePlanes(spaceDefendedPlanes[stage], spaceDefendedTable[stage]);
@@ -189,13 +189,15 @@ int pieceSquareValue(const Board& board, int side) {
         score += 100 + pawnSquareTable[board.gameStage][relativeSquare(side, firstSquare(set))];
 #endif
     for (Bitboard set = rooksOf(board, side); set; set &= set - 1)
-        score += rook_score + rookSquareTable[relativeSquare(side, firstSquare(set))];
+        score += personality.rook_score + rookSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = knightsOf(board, side); set; set &= set - 1)
-        score += knight_score + knightSquareTable[relativeSquare(side, firstSquare(set))];
+        score +=
+            personality.knight_score + knightSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = bishopsOf(board, side); set; set &= set - 1)
-        score += bishop_score + bishopSquareTable[relativeSquare(side, firstSquare(set))];
+        score +=
+            personality.bishop_score + bishopSquareTable[relativeSquare(side, firstSquare(set))];
     for (Bitboard set = queensOf(board, side); set; set &= set - 1)
-        score += queen_score + queenSquareTable[relativeSquare(side, firstSquare(set))];
+        score += personality.queen_score + queenSquareTable[relativeSquare(side, firstSquare(set))];
     return score;
 }
 
@@ -205,9 +207,9 @@ int trappedBishops(const Board& board, int side) {
     const Bitboard bishops = bishopsOf(board, side), enemyPawns = pawnsOf(board, them);
     int            penalty = 0;
     if (has(bishops, relativeSquare(side, 8)) && has(enemyPawns, relativeSquare(side, 17)))
-        penalty += bishop_trapped;
+        penalty += personality.bishop_trapped;
     if (has(bishops, relativeSquare(side, 15)) && has(enemyPawns, relativeSquare(side, 22)))
-        penalty += bishop_trapped;
+        penalty += personality.bishop_trapped;
     return -penalty;
 }
 
@@ -217,14 +219,14 @@ int queenPlacement(const Board& board, int side, int total) {
     for (Bitboard set = queensOf(board, side); set; set &= set - 1) {
         const int row = relativeRow(side, firstSquare(set));
         if (stage <= 2 && row <= 2)
-            score -= (3 - stage) * overstretched;
+            score -= (3 - stage) * personality.overstretched;
         if (stage == 0 && row != 7) {
             const Bitboard homeRank = rowMask[side == White ? 7 : 0];
-            score -= early_queen *
+            score -= personality.early_queen *
                      bitCount((knightsOf(board, side) | bishopsOf(board, side)) & homeRank);
         }
         if (total < 40)
-            score += (40 - total) * late_queen_bonus;
+            score += (40 - total) * personality.late_queen_bonus;
     }
     return score;
 }
@@ -235,18 +237,18 @@ int extraMinor(const Board& board) {
     const int majorGap = board.whiteMajors - board.blackMajors;
     switch (std::abs(majorGap)) {
         case 0:
-            return minorGap > 0 ? extra_minor : -extra_minor;
+            return minorGap > 0 ? personality.extra_minor : -personality.extra_minor;
         case 1:
             if (majorGap == -1 && minorGap >= 2)
-                return extra_minor;
+                return personality.extra_minor;
             if (majorGap == 1 && minorGap <= -2)
-                return -extra_minor;
+                return -personality.extra_minor;
             return 0;
         case 2:
             if (majorGap == -2 && minorGap >= 3)
-                return extra_minor;
+                return personality.extra_minor;
             if (majorGap == 2 && minorGap <= -3)
-                return -extra_minor;
+                return -personality.extra_minor;
             return 0;
         default:
             return 0;
@@ -428,11 +430,11 @@ int bishopPairAndPawnColours(const Board& board, int side, int pawnColours) {
     const Bitboard bishops = bishopsOf(board, side);
     const int      sign    = side == White ? 1 : -1;
     if (bishopsOnBothColours(bishops))
-        return sign * two_bishops;
+        return sign * personality.two_bishops;
     if (bishops & lightSquares)
-        return -sign * pawnColours * pawn_block;
+        return -sign * pawnColours * personality.pawn_block;
     if (bishops & darkSquares)
-        return sign * pawnColours * pawn_block;
+        return sign * pawnColours * personality.pawn_block;
     return 0;
 }
 
@@ -586,7 +588,7 @@ int matingMaterialScore(const Board& board) {
 }
 
 int drawScoreForWhite() {
-    return gameBoard.side == White ? draw_score : -draw_score;
+    return gameBoard.side == White ? personality.draw_score : -personality.draw_score;
 }
 
 void initEval() {
@@ -700,9 +702,9 @@ int fullPass(Board& board, int mating) {
     score += bishopPairAndPawnColours(board, White, pawnColours) +
              bishopPairAndPawnColours(board, Black, pawnColours);
     if (!board.whitePawns)
-        score -= no_pawns;
+        score -= personality.no_pawns;
     if (!board.blackPawns)
-        score += no_pawns;
+        score += personality.no_pawns;
     score = clampToWinningChances(score);
     if (oppositeBishopEnding(board))
         score = score * (board.whiteMaterial + board.blackMaterial + 50) / 100;
@@ -750,7 +752,7 @@ int evaluate(EvalState& state, Board& board, int lo, int hi) {
     if (isMaterialDraw(board))
         return drawScoreForWhite();
     const int mating = matingMaterialScore(board);
-    if (use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
+    if (personality.use_eval_sc == 1 && ((mating < 0 && lo > -5000) || (mating > 0 && hi < 5000))) {
         state.stats.lazyExits++;
         return mating;
     }
@@ -775,7 +777,8 @@ int evaluate(EvalState& state, Board& board, int lo, int hi) {
         entry           = &bucket.entry[0];
     }
     const int estimate = base + mating;
-    if (use_eval_sc == 1 && (estimate > hi + eval_futility || estimate < lo - eval_futility)) {
+    if (personality.use_eval_sc == 1 &&
+        (estimate > hi + personality.eval_futility || estimate < lo - personality.eval_futility)) {
         state.stats.lazyExits++;
         return estimate;
     }

@@ -120,7 +120,7 @@ void findPassedPawnsFor(Board& board, int side, int& score) {
     passedPawns |= passed;
     for (Bitboard set = passed; set; set &= set - 1)
         if (rooksOf(board, side) & fileAhead[them][firstSquare(set)])
-            score += sign * rook_behind_pp;
+            score += sign * personality.rook_behind_pp;
 
     // A blocked pawn on the far half that a neighbour can help through.
     const Bitboard farHalf = side == White ? 0x00000000FFFFFFFFull : 0xFFFFFFFF00000000ull;
@@ -173,7 +173,7 @@ PassedValue passedPawnValue(Board& board, int sq, int side) {
     const Bitboard enemyMinors = knightsOf(board, them) | bishopsOf(board, them);
 
     int       e = passedBase[relativeSquare(side, sq)];
-    int       a = dangerous_pp;
+    int       a = personality.dangerous_pp;
     const int m = std::min(toGo, 5) + (board.side == them ? 1 : 0);
 
     const bool pathClear   = !(board.occupied & ahead);
@@ -198,8 +198,8 @@ PassedValue passedPawnValue(Board& board, int sq, int side) {
 
     bool flag = false, noPieces = false;
     if (!enemyMajors) {
-        e +=
-            std::max(kingDistance(sq, enemyKing) - kingDistance(sq, ownKing) + 3, 2) * king_tropism;
+        e += std::max(kingDistance(sq, enemyKing) - kingDistance(sq, ownKing) + 3, 2) *
+             personality.king_tropism;
         if (!enemyMinors) {
             e += rookBehindBonus[toGo];
             if (unstoppable || (has(kingAttacks[ownKing], sq) && pathClear))
@@ -279,7 +279,7 @@ void passedPawnsOf(Board& board, int side, RaceState& race) {
             race.total += sign * g;
             race.half[side] += g - connectedPassed[2][toGo];
         } else {
-            race.total += sign * defended_pawn;
+            race.total += sign * personality.defended_pawn;
         }
     }
 }
@@ -355,7 +355,7 @@ void settleRace(const Board& board, RaceState& race) {
             race.total += sign * race.half[second];
         }
     } else if (queenAttacksFrom(board, secondQueen) & squareMask[kingOf(board, first)]) {
-        race.total -= sign * dangerous_pp;
+        race.total -= sign * personality.dangerous_pp;
     }
 }
 
@@ -386,15 +386,15 @@ void initPawnTables() {
     for (int i = 0; i < 7; i++)
         blockerBonus[i] = blockers[i];
     for (int n = 0; n <= 16; n++)
-        doubledTable[n] = doubled_pawns * doubled[n] / 10;
+        doubledTable[n] = personality.doubled_pawns * doubled[n] / 10;
 
     const int severity[7] = {0,
-                             backward_pawn_1 / 2,
-                             backward_pawn_1,
-                             (backward_pawn_1 + backward_pawn_2) / 2,
-                             backward_pawn_2,
-                             (backward_pawn_2 + backward_pawn_3) / 2,
-                             backward_pawn_3};
+                             personality.backward_pawn_1 / 2,
+                             personality.backward_pawn_1,
+                             (personality.backward_pawn_1 + personality.backward_pawn_2) / 2,
+                             personality.backward_pawn_2,
+                             (personality.backward_pawn_2 + personality.backward_pawn_3) / 2,
+                             personality.backward_pawn_3};
     for (int n = 0; n < 7; n++)
         for (int f = 0; f < 8; f++)
             backwardTable[n][f] = severity[n] * (18 - FileWeight[f]) / 10;
@@ -421,7 +421,7 @@ void initPawnTables() {
         }
 
     for (int n = 0; n <= 16; n++) {
-        const int k        = king_safety;
+        const int k        = personality.king_safety;
         const int b        = n <= 11 ? k + k * (12 - n) / 3 : k;
         const int moves[7] = {
             b * 3 / 2 * 3 / 2 * 3 / 2, b * 3 / 2 * 3 / 2, b * 3 / 2, b, b / 2, b / 3, b / 4};
@@ -518,7 +518,9 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
     bool           blocked  = false;
 
     // Isolated or connected
-    int k = isolated ? -isolated_pawn : has(facts.connected, sq) ? connectedBonus[row] : 0;
+    int k = isolated                   ? -personality.isolated_pawn
+            : has(facts.connected, sq) ? connectedBonus[row]
+                                       : 0;
 
     // Doubled: the rear pawn pays
     if (has(facts.rear, sq)) {
@@ -529,13 +531,13 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
             d >>= 1;
         k -= d;
         if (isolated)
-            k -= doubled_pawns_iso;
+            k -= personality.doubled_pawns_iso;
         if (enemyPawns & fileAhead[us][sq])
-            k -= doubled_pawns;
+            k -= personality.doubled_pawns;
     }
 
     if (passed) {
-        const int weight = wa > 0 ? 1 : king_tropism;
+        const int weight = wa > 0 ? 1 : personality.king_tropism;
         const int race =
             weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, us)));
         const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
@@ -544,10 +546,10 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
         if (!majors)
             k += race;
         if (majors & fileMask[file]) {
-            k -= hostile_blockade;
+            k -= personality.hostile_blockade;
             blocked = true;
         } else if (piecesOf(board, them) & fileAhead[us][sq]) {
-            k -= piece_blockade;
+            k -= personality.piece_blockade;
             blocked = true;
         }
     } else if (row <= 5 && !defended) {
@@ -560,7 +562,7 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
 
     // The square in front
     if (has(facts.blocked, sq)) {
-        k -= piece_blockade;
+        k -= personality.piece_blockade;
         blocked = true;
     }
 
@@ -586,7 +588,7 @@ int pawnTermFor(const Board& board, const PawnFacts& facts, int sq) {
         }
     }
 
-    return k + defended_pawn * std::min(wa - ba, 2);
+    return k + personality.defended_pawn * std::min(wa - ba, 2);
 }
 
 // connectedBonus summed over the set by rows in the planes, a bit count per plane and no loop.
@@ -650,10 +652,10 @@ int pawnTermsFor(const Board& board) {
     int balance           = 2 * bitCount(own & twoUp) + bitCount(own & one) - 32 * bitCount(behind);
     for (int i = 0; i < TotalPlanes; i++)
         balance += bitCount(plane[i] & behind) << i;
-    int sum = defended_pawn * balance;
+    int sum = personality.defended_pawn * balance;
 
     // Isolated or connected
-    sum -= isolated_pawn * bitCount(facts.isolated);
+    sum -= personality.isolated_pawn * bitCount(facts.isolated);
     sum += connectedSum<us>(facts.connected & ~facts.isolated);
 
     // Doubled: the rear pawn pays
@@ -667,16 +669,16 @@ int pawnTermsFor(const Board& board) {
             d >>= 1;
         sum -= d;
         if (has(facts.isolated, sq))
-            sum -= doubled_pawns_iso;
+            sum -= personality.doubled_pawns_iso;
         if (enemyPawns & fileAhead[us][sq])
-            sum -= doubled_pawns;
+            sum -= personality.doubled_pawns;
     }
 
     // Passed pawns: the king race and the blockades
     const Bitboard majors = rooksOf(board, them) | queensOf(board, them);
     for (Bitboard set = own & passedPawns; set; set &= set - 1) {
         const int sq     = firstSquare(set);
-        const int weight = has(m.once[us], sq) ? 1 : king_tropism;
+        const int weight = has(m.once[us], sq) ? 1 : personality.king_tropism;
         const int race =
             weight * (kingDistance(sq, kingOf(board, them)) - kingDistance(sq, kingOf(board, us)));
         if (stage >= 3)
@@ -684,9 +686,9 @@ int pawnTermsFor(const Board& board) {
         if (!majors)
             sum += race;
         if (majors & fileMask[fileOf(sq)])
-            sum -= hostile_blockade;
+            sum -= personality.hostile_blockade;
         else if (piecesOf(board, them) & fileAhead[us][sq])
-            sum -= piece_blockade;
+            sum -= personality.piece_blockade;
     }
 
     // An advanced pawn nobody defends is worth less than its square says (off the own first
@@ -697,7 +699,7 @@ int pawnTermsFor(const Board& board) {
     sum -= sumFromView<us>(pawnSquareTable[stage], weak & (negative | zero));
 
     // The square in front
-    sum -= piece_blockade * bitCount(facts.blocked);
+    sum -= personality.piece_blockade * bitCount(facts.blocked);
 
     // Backward: the candidates are never passed, so only the square in front blocks them. The
     // rule reads five facts of the pawn, looked up together.
@@ -741,7 +743,7 @@ int passedPawnPass(Board& board) {
         settleRace(board, race);
     const int iw = race.unstoppable[White], ib = race.unstoppable[Black];
     if (iw != ib) {
-        race.total += (iw - ib) * unstoppable_pp;
+        race.total += (iw - ib) * personality.unstoppable_pp;
         if (ib == 0) {
             race.total += race.half[Black];
             if (!hasPieces(board, Black))

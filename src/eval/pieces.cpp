@@ -76,9 +76,9 @@ DriveAway driveAwayOf(const Board& board) {
 }
 
 int driveAway(const DriveAway& chase, int sq) {
-    return drive_away_short *
+    return personality.drive_away_short *
                static_cast<int>(((chase.shortOnce >> sq) & 1) + ((chase.shortTwice >> sq) & 1)) +
-           drive_away_long *
+           personality.drive_away_long *
                static_cast<int>(((chase.longOnce >> sq) & 1) + ((chase.longTwice >> sq) & 1));
 }
 
@@ -133,9 +133,9 @@ int minorDevelopment(int row, int stage) {
     if (stage > 2)
         return 0;
     if (row == 7)
-        return -undeveloped;
+        return -personality.undeveloped;
     if (row <= 2)
-        return -(4 - stage) * overstretched / 2;
+        return -(4 - stage) * personality.overstretched / 2;
     return 0;
 }
 
@@ -202,19 +202,19 @@ int castlingFor(const Board& board, int side) {
     if (!castledPlacement(board, side)) {
         const int rights = board.castling & (side == White ? (WhiteKingSide | WhiteQueenSide)
                                                            : (BlackKingSide | BlackQueenSide));
-        score -= reward_castle;
+        score -= personality.reward_castle;
         if (bitCount(static_cast<Bitboard>(rights)) <= 1)
-            score -= spoilt_castle_1;
+            score -= personality.spoilt_castle_1;
         if (rights == 0)
-            score -= spoilt_castle_2;
+            score -= personality.spoilt_castle_2;
     }
     const Bitboard pawns = pawnsOf(board, side);
     if (pawns & fileMask[3])
-        score += centre_pawn_bonus;
+        score += personality.centre_pawn_bonus;
     if (pawns & fileMask[4])
-        score += centre_pawn_bonus;
+        score += personality.centre_pawn_bonus;
     if (!(pawns & (fileMask[3] | fileMask[4])))
-        score -= no_centre_pawns;
+        score -= personality.no_centre_pawns;
     return score;
 }
 
@@ -250,26 +250,26 @@ int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
     const Bitboard rankLine  = attacks & rowMask[rowOf(sq)];
     const int      enemyKing = kingOf(board, them);
 
-    int d = (row == 1 && stage < 5) ? rook_7th_rank : 0;
+    int d = (row == 1 && stage < 5) ? personality.rook_7th_rank : 0;
     d += rookPawnTable[std::min(pawnCount, 16)];
 
     // File
     if (fileLine & fileAhead[us][sq] & ownPawns & passedPawns) {
-        d += rook_behind_pp;
+        d += personality.rook_behind_pp;
     } else if (ownPawns & fileAhead[us][sq]) {
         if (row == 7 && has(ownPawns, sq + forwardStep(us)))
-            d -= rook_blocked;
+            d -= personality.rook_blocked;
     } else {
-        d += half_open_file;
+        d += personality.half_open_file;
         const Bitboard onFile = enemy & fileMask[file];
         if (onFile && !(onFile & (rooksOf(board, them) | queensOf(board, them))))
-            d += half_open_file;
+            d += personality.half_open_file;
         if (!onFile)
-            d += open_file;
+            d += personality.open_file;
         if (file == fileOf(enemyKing))
-            d += rook_attack;
+            d += personality.rook_attack;
         if (std::abs(file - fileOf(enemyKing)) <= 1)
-            d += rook_attack;
+            d += personality.rook_attack;
     }
 
     // Boxed in beside its own uncastled king
@@ -279,9 +279,9 @@ int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
         const bool kingSide  = file >= 6 && kingFile >= 5 && file > kingFile;
         const bool queenSide = file <= 1 && kingFile <= 2 && file < kingFile;
         if (kingSide || queenSide) {
-            d -= rook_boxed_in;
+            d -= personality.rook_boxed_in;
             if (has(board.occupied, sq + forwardStep(us)))
-                d -= rook_boxed_in;
+                d -= personality.rook_boxed_in;
         }
     }
 
@@ -289,17 +289,19 @@ int rookTermFor(const Board& board, const DriveAway& chase, int sq) {
     const int n = bitCount(rankLine & ~(squareMask[board.whiteKing] | squareMask[board.blackKing]));
     d += n;
     if (n < 3)
-        d -= rook_blocked;
+        d -= personality.rook_blocked;
     if (rankLine & rooksOf(board, us))
-        d += connected_rooks;
+        d += personality.connected_rooks;
     if (fileLine & rooksOf(board, us))
-        d += (pawnsOf(board, them) & fileAhead[us][sq]) ? doubled_rooks : 2 * doubled_rooks;
+        d += (pawnsOf(board, them) & fileAhead[us][sq]) ? personality.doubled_rooks
+                                                        : 2 * personality.doubled_rooks;
 
-    d -= rook_pinned * pinCount(board, sq, kingAndQueens(board, us), rooksOf(board, them),
-                                bishopsOf(board, them) | queensOf(board, them), attacks);
+    d -= personality.rook_pinned *
+         pinCount(board, sq, kingAndQueens(board, us), rooksOf(board, them),
+                  bishopsOf(board, them) | queensOf(board, them), attacks);
     d -= driveAway(chase, sq);
     if (stage == 0 && row != 7)
-        d -= (7 - row) * early_rook_penalty;
+        d -= (7 - row) * personality.early_rook_penalty;
     if (!rookEscapes<us>(board, sq, attacks))
         d -= rookTrappedTable[stage];
     return d;
@@ -313,13 +315,13 @@ int knightTermFor(const Board& board, const DriveAway& chase, int sq) {
     int           c     = total < 30 ? total - 30 : 0;
     c -= kingDistance(sq, kingOf(board, them));
     if (blocksCentrePawn<us>(board, sq))
-        c -= block_pawns;
+        c -= personality.block_pawns;
     c += minorDevelopment(relativeRow(us, sq), stage);
     const Bitboard enemyMajors = rooksOf(board, them) | queensOf(board, them);
-    c -= knight_pinned * pinCount(board, sq, kingAndQueens(board, us), enemyMajors,
-                                  bishopsOf(board, them) | queensOf(board, them));
+    c -= personality.knight_pinned * pinCount(board, sq, kingAndQueens(board, us), enemyMajors,
+                                              bishopsOf(board, them) | queensOf(board, them));
     if (!knightHasSafeSquare<us>(board, sq))
-        c -= knight_trapped;
+        c -= personality.knight_trapped;
 
     const int chased = driveAway(chase, sq);
     c -= chased;
@@ -346,15 +348,15 @@ int bishopTermFor(const Board& board, int sq) {
     const int     total = totalMaterial(board);
     int           c     = total < 30 ? 30 - total : 0;
     if (blocksCentrePawn<us>(board, sq))
-        c -= block_pawns;
+        c -= personality.block_pawns;
     c += minorDevelopment(relativeRow(us, sq), board.gameStage);
     const Bitboard attacks = attackMaps.pieceAttacks[sq];
-    c -= bishop_pinned * pinCount(board, sq, kingAndQueens(board, us),
-                                  rooksOf(board, them) | queensOf(board, them),
-                                  bishopsOf(board, them), 0, attacks);
+    c -= personality.bishop_pinned * pinCount(board, sq, kingAndQueens(board, us),
+                                              rooksOf(board, them) | queensOf(board, them),
+                                              bishopsOf(board, them), 0, attacks);
     const int n = bitCount(attacks & ~piecesOf(board, us));
     if (n <= 2)
-        c -= (3 - n) * bishop_tight;
+        c -= (3 - n) * personality.bishop_tight;
     return c;
 }
 
@@ -373,43 +375,43 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
     const Bitboard diagonals = attacks & ~(fileLine | rankLine);
     const Bitboard nearKing  = kingAttacks[enemyKing];
 
-    int l = (row == 1 && stage < 5) ? queen_7th_rank : 0;
+    int l = (row == 1 && stage < 5) ? personality.queen_7th_rank : 0;
 
     // File
     if (attacks & fileAhead[us][sq] & pawnsOf(board, us) & passedPawns) {
-        l += rook_behind_pp;
+        l += personality.rook_behind_pp;
     } else if (!(pawnsOf(board, them) & fileAhead[us][sq])) {
-        l += half_open_file_q;
+        l += personality.half_open_file_q;
         if (!(fileMask[file] & (pawnsOf(board, us) | queensOf(board, them) | rooksOf(board, them))))
-            l += open_file_q;
+            l += personality.open_file_q;
     }
     if (blocksCentrePawn<us>(board, sq))
-        l -= block_pawns;
+        l -= personality.block_pawns;
     if (!queensOf(board, them))
-        l += lone_queen;
+        l += personality.lone_queen;
 
     // Lines toward the enemy king, backed by a rook or bishop
     const int support = (attacks & nearKing) ? 2 : 1;
     if (std::abs(file - fileOf(enemyKing)) < 2) {
-        l += queen_attack;
+        l += personality.queen_attack;
         if (fileLine & rooksOf(board, us))
-            l += support * queen_attack_def;
+            l += support * personality.queen_attack_def;
     }
     if (std::abs(rowOf(sq) - rowOf(enemyKing)) < 2) {
-        l += queen_attack;
+        l += personality.queen_attack;
         if (rankLine & rooksOf(board, us))
-            l += support * queen_attack_def;
+            l += support * personality.queen_attack_def;
     }
     if (std::abs(file - fileOf(enemyKing)) == std::abs(rowOf(sq) - rowOf(enemyKing))) {
-        l += queen_attack;
+        l += personality.queen_attack;
         const Bitboard kingDiagonals = diagA1H8Mask[enemyKing] | diagA8H1Mask[enemyKing];
         if (diagonals & bishopsOf(board, us) & kingDiagonals)
-            l += support * queen_attack_def;
+            l += support * personality.queen_attack_def;
     }
 
     l -= driveAway(chase, sq) >> 1;
     if (total > 74 && row != 7)
-        l -= (total - 74) * early_queen_penalty * (row == 6 ? 1 : 2);
+        l -= (total - 74) * personality.early_queen_penalty * (row == 6 ? 1 : 2);
 
     // Pins against the own king only, along the lines the queen already sees
     const Bitboard king = squareMask[kingOf(board, us)];
@@ -418,8 +420,9 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
                                    diagonals & diagA8H1Mask[sq]};
         for (int i = 0; i < 4; i++) {
             const Bitboard sliders = i < 2 ? rooksOf(board, them) : bishopsOf(board, them);
-            l -= queen_pinned * reachesBoth(lines[i], king, sliders);
-            l -= (queen_pinned / 2) * reachesBoth(lines[i], king, queensOf(board, them));
+            l -= personality.queen_pinned * reachesBoth(lines[i], king, sliders);
+            l -=
+                (personality.queen_pinned / 2) * reachesBoth(lines[i], king, queensOf(board, them));
         }
     }
 
@@ -431,9 +434,9 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
         safe++;
     if (safe < 5) {
         const int missing = 5 - safe;
-        l -= stage == 0   ? missing * queen_trapped / 2
-             : stage == 1 ? missing * queen_trapped
-                          : 2 * missing * queen_trapped;
+        l -= stage == 0   ? missing * personality.queen_trapped / 2
+             : stage == 1 ? missing * personality.queen_trapped
+                          : 2 * missing * personality.queen_trapped;
     }
 
     // Reach over the board's quarters
@@ -443,7 +446,7 @@ int queenTermFor(const Board& board, const DriveAway& chase, int sq) {
     for (Bitboard quarter : quarters)
         reach += (attacks & ~own & quarter) ? 1 : 0;
     static constexpr int reachScale[5] = {-3, -2, -1, 0, 0};
-    l += reach == 4 ? queen_mobile : reachScale[reach] * queen_immobile;
+    l += reach == 4 ? personality.queen_mobile : reachScale[reach] * personality.queen_immobile;
     return l;
 }
 
@@ -511,9 +514,9 @@ int kingSafetyFor(const Board& board, int kingSquare) {
 
     const int t = minorsOf(board, them) + 2 * majorsOf(board, them) + 1;
     if (stage <= 3 && enemyMajors && !(ownPawns & fileAhead[us][kingSquare])) {
-        h -= half_open_file_k;
+        h -= personality.half_open_file_k;
         if (!(enemyPawns & fileAhead[us][kingSquare]))
-            h -= open_file_k;
+            h -= personality.open_file_k;
     }
 
     // Fianchetto holes
@@ -592,7 +595,7 @@ int kingSafetyFor(const Board& board, int kingSquare) {
             continue;
         int hits = bitCount(attackMaps.pieceAttacks[queen] & kingAttacks[kingSquare]);
         if (hits && firstHit) {
-            h        = std::min(h - defended_q_attack, -defended_q_attack);
+            h        = std::min(h - personality.defended_q_attack, -personality.defended_q_attack);
             firstHit = false;
             hits--;
         }
@@ -602,11 +605,11 @@ int kingSafetyFor(const Board& board, int kingSquare) {
     if (t < 2)
         v += 1;
     if (v == 0)
-        h -= shield_zero;
+        h -= personality.shield_zero;
     if (v == 1)
-        h -= shield_one;
+        h -= personality.shield_one;
     if (v == 2)
-        h -= shield_two;
+        h -= personality.shield_two;
 
     const int scaled = h < 0 ? t * h : (t * h) >> 1;
     return ((u + scaled) * std::min(totalMaterial(board), 78)) >> 6;
@@ -624,8 +627,8 @@ void initPieceTables() {
     static constexpr int sideAttackScale[6]    = {3, 2, 2, 1, 0, 0};
     for (int stage = 0; stage < 6; stage++) {
         rookTrappedTable[stage] =
-            rook_trapped * trappedNumerator[stage] / trappedDenominator[stage];
-        sideAttackTable[stage] = side_attack * sideAttackScale[stage];
+            personality.rook_trapped * trappedNumerator[stage] / trappedDenominator[stage];
+        sideAttackTable[stage] = personality.side_attack * sideAttackScale[stage];
     }
     for (int sq = 0; sq < 64; sq++) {
         outpostTable[sq]     = outpostRows[sq];

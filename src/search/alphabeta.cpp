@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
@@ -116,20 +117,20 @@ inline int moveExtension(SearchContext& ctx, const SearchStack* ss, Move move, i
     const int to        = moveTo(move);
     int       extension = 0;
     if (check != NoCheck && currentSkill > 2) {
-        extension += check_extend;
+        extension += personality.check_extend;
         ctx.stats.checkExtensions++;
         if (check != mover) {
-            extension += revcheck_extend;
+            extension += personality.revcheck_extend;
             ctx.stats.discoveredCheckExtensions++;
         }
     }
     if (ply > 0 && (ss - 1)->captured && lastMove != NoMove && to == moveTo(lastMove) &&
         victim != Empty && pieceUnits[victim] == pieceUnits[mover] && currentSkill > 4) {
-        extension += recap_extend;
+        extension += personality.recap_extend;
         ctx.stats.recaptureExtensions++;
     }
     if (mover == Pawn && (us == White ? rowOf(to) <= 1 : rowOf(to) >= 6) && currentSkill > 7) {
-        extension += pawnpush_extend;
+        extension += personality.pawnpush_extend;
         ctx.stats.pawnPushExtensions++;
     } else if (mover == Knight && popCount(knightAttacks[to] & forkTargets) >= 2) {
         extension += OnePly;
@@ -173,10 +174,12 @@ inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move 
         ss->razorValue = roughValueForSide(board);
         makeMove(board, move, undo);
     }
-    const int belowAlpha =
-        alpha - razor_margin - ss->razorValue - (razor_scale * newDepth * newDepth) / 10;
+    const int belowAlpha = alpha - personality.razor_margin - ss->razorValue -
+                           (personality.razor_scale * newDepth * newDepth) / 10;
     if (belowAlpha > 0) {
-        newDepth -= belowAlpha > razor_harsh ? OnePly : (OnePly * belowAlpha) / razor_harsh;
+        newDepth -= belowAlpha > personality.razor_harsh
+                        ? OnePly
+                        : (OnePly * belowAlpha) / personality.razor_harsh;
         ctx.stats.razorReductions++;
     }
     return newDepth;
@@ -245,22 +248,22 @@ int nullMoveReduction(const Board& board, int depth) {
     const int us       = board.side;
     const int material = us == White ? board.whiteMaterial : board.blackMaterial;
     const int men      = popCount(us == White ? board.whitePieces : board.blackPieces);
-    if (material >= avoid_null_mat && men >= avoid_null_pieces) {
+    if (material >= personality.avoid_null_mat && men >= personality.avoid_null_pieces) {
         if (currentSkill <= 8)
             return currentSkill;
         return depth <= 64 ? 8 + depth / 8 + (depth > 8 ? 4 : 0) : 20;
     }
-    return depth <= ignore_zugzwang ? 8 : 0;
+    return depth <= personality.ignore_zugzwang ? 8 : 0;
 }
 
 int childDepth(int depth, int extension, int ply) {
-    if (ply > iterationDepth + std::max(iterationDepth, max_extend))
+    if (ply > iterationDepth + std::max(iterationDepth, personality.max_extend))
         extension /= 2;
     return depth - 8 + std::min(extension, 12);
 }
 
 int drawScore(const Board& board) {
-    return board.side == gameBoard.side ? draw_score : -draw_score;
+    return board.side == gameBoard.side ? personality.draw_score : -personality.draw_score;
 }
 
 bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversiblePlies) {
@@ -311,7 +314,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
     // window by the entry's bound
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(stats, board); entry && use_hash == 1) {
+    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove = entry->move;
         if (ply > 0) {
             const int score = hashScore(*entry, ply);
@@ -327,8 +330,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     }
 
     // Step 5. Null move, with its verification and the mate threat it may reveal
-    if (use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 && checker == NoCheck &&
-        !panicMode && depth > OnePly) {
+    if (personality.use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 &&
+        checker == NoCheck && !panicMode && depth > OnePly) {
         if (const int reduction = nullMoveReduction(board, depth)) {
             const int reduced = depth - reduction;
             const int value =
@@ -345,7 +348,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     }
 
     // Step 6. Internal iterative deepening
-    if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
+    if (personality.use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
         currentSkill > 8 && !panicMode)
         hashMove = searchForFirstMove(ctx, alpha, beta, depth, ply, checker, lastMove);
 
@@ -361,15 +364,16 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // Step 8. Node extensions, and whether razoring may touch the node
     int baseExtension = 0;
     if (mateThreat) {
-        baseExtension = cmthreat_extend;
+        baseExtension = personality.cmthreat_extend;
         stats.mateThreatExtensions++;
     }
     if (count == 1) {
-        baseExtension += onereply_extend;
+        baseExtension += personality.onereply_extend;
         stats.oneReplyExtensions++;
     }
-    const bool razorNode = use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
-    ss->razorValue       = NoEval;
+    const bool razorNode =
+        personality.use_razoring == 1 && checker == NoCheck && !mateThreat && ply > 3;
+    ss->razorValue = NoEval;
 
     // Step 9. The move loop
     const bool     rootIteration = ply == 0 && depth == OnePly * iterationDepth;
@@ -420,15 +424,15 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
                                                       lastMove, forkTargets);
         if (ply == 0 && ctx.easyMove && previousNewDepth >= 3 * OnePly && capture &&
-            gain + easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
+            gain + personality.easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
             move != ss->killer2)
             extension -= OnePly;
         int newDepth = childDepth(depth, extension, ply);
 
         // Step 9.7. Razoring
         if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
-            alpha >= -MateThreshold && alpha <= MateThreshold && tried > avoid_raz_num &&
-            newDepth >= OnePly)
+            alpha >= -MateThreshold && alpha <= MateThreshold &&
+            tried > personality.avoid_raz_num && newDepth >= OnePly)
             newDepth = razoredDepth(ctx, ss, board, move, undo, alpha, newDepth);
 
         // Step 9.8. The child, with the principal-variation re-search. The stack entry says
@@ -528,7 +532,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
 
     // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(stats, board); entry && use_hash == 1) {
+    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove        = entry->move;
         const int score = hashScore(*entry, ply);
         if (boundSettles(boundOf(*entry), score, alpha, beta))
@@ -536,7 +540,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
     }
 
     // Step 5. Depth limit
-    if (ply - iterationDepth > max_qui || ply >= MaxSearchPly)
+    if (ply - iterationDepth > personality.max_qui || ply >= MaxSearchPly)
         return checker == NoCheck ? stand : evaluateForSide(ctx.eval, board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 
 int       captureValue[7];
@@ -66,7 +66,13 @@ struct OrderedList {
 }  // namespace
 
 void initCaptureValues() {
-    const int values[7] = {0, 100, rook_score, knight_score, bishop_score, queen_score, 0};
+    const int values[7] = {0,
+                           100,
+                           personality.rook_score,
+                           personality.knight_score,
+                           personality.bishop_score,
+                           personality.queen_score,
+                           0};
     std::memcpy(captureValue, values, sizeof values);
 }
 
@@ -75,9 +81,9 @@ int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& bo
     // The personality's switches, read once: the exchange calls could change any global as far
     // as the compiler knows.
     const int     s           = currentSkill;
-    const bool    byExchange  = use_see == 1;
-    const bool    withKillers = use_killers == 1 && s > 4;
-    const bool    withHistory = use_history == 1 && s > 5;
+    const bool    byExchange  = personality.use_see == 1;
+    const bool    withKillers = personality.use_killers == 1 && s > 4;
+    const bool    withHistory = personality.use_history == 1 && s > 5;
     const Killers killers(*ctx.at(ply));
     OrderedList   ordered{list, hashMove};
     // In check only the evasions that leave the king safe count.
@@ -109,7 +115,8 @@ int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& bo
                 const int mover = std::abs(board.squares[from]);
                 k               = captureValue[victim] - attackerValue[mover];
                 if (const int promotion = movePromotion(move))
-                    k += promotionPiece[promotion] == Queen ? queen_score : -knight_score;
+                    k += promotionPiece[promotion] == Queen ? personality.queen_score
+                                                            : -personality.knight_score;
                 if (s >= 4)
                     k += 10000;
             }
@@ -130,12 +137,13 @@ int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& bo
 
 int orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
                   MoveListEntry* list, int ply, Move hashMove, int shortfall) {
-    const int     s           = currentSkill;
-    const bool    byExchange  = use_see == 1;
-    const bool    withKillers = use_killers == 1;
-    const bool    byDelta     = use_delta == 1 && s > 6;
-    const int     margin      = delta_level;
-    const int     queenValue = queen_score, bishopValue = bishop_score, knightValue = knight_score;
+    const int  s           = currentSkill;
+    const bool byExchange  = personality.use_see == 1;
+    const bool withKillers = personality.use_killers == 1;
+    const bool byDelta     = personality.use_delta == 1 && s > 6;
+    const int  margin      = personality.delta_level;
+    const int  queenValue = personality.queen_score, bishopValue = personality.bishop_score,
+              knightValue = personality.knight_score;
     const Killers killers(*ctx.at(ply));
     OrderedList   ordered{list, hashMove};
     for (const Move* m = moves; m != end; m++) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
@@ -262,8 +263,8 @@ void printSearchStatistics(int score) {
     std::printf("\n");
     std::printf("Hash Stores (Size) : %lld  (%lld)\n", static_cast<long long>(s.hashStores),
                 static_cast<long long>(transTable.entryCount));
-    const long long probes = use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
-    const long long hits   = use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
+    const long long probes = personality.use_hash == 0 ? 0 : static_cast<long long>(s.hashProbes);
+    const long long hits   = personality.use_hash == 0 ? 0 : static_cast<long long>(s.hashHits);
     std::printf("Hash Probes (Hits) : %lld  (%lld)\n", probes, hits);
     const TablebaseStats& tablebase = mainContext().tablebaseStats;
     std::printf("EGTB Probes (Hits) : %lld  (%lld)\n", static_cast<long long>(tablebase.probes),

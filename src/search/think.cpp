@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
@@ -149,7 +150,7 @@ bool deepenFurther(int score, int d) {
     bool goOn;
     if (analyzeMode) {
         goOn = mainSearch.aborted != 1;
-    } else if (std::abs(score) == std::abs(draw_score) && iterationDepth > 20 &&
+    } else if (std::abs(score) == std::abs(personality.draw_score) && iterationDepth > 20 &&
                mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
     } else if (mainSearch.aborted) {
@@ -181,8 +182,8 @@ bool deepenFurther(int score, int d) {
 // An iteration with the aspiration window around the last score; a result outside it is
 // searched again with the window opened on its side, then fully.
 int searchWithWindow(Root& root, int score) {
-    rootAlpha = score - window;
-    rootBeta  = score + window;
+    rootAlpha = score - personality.window;
+    rootBeta  = score + personality.window;
     int v     = rootSearch(root, rootAlpha, rootBeta);
     if (rootAlpha < v && v < rootBeta) {
         if (!mainSearch.aborted)
@@ -215,7 +216,7 @@ int searchWithWindow(Root& root, int score) {
 // searched, and its exchange gain beats every other's by the margin.
 int easyMoveFound(const SearchContext& ctx, const Board& board) {
     const Move best = ctx.at(0)->bestMove;
-    if (ctx.easyBestGain > ctx.easyOtherGain + easy_move_margin && best != NoMove) {
+    if (ctx.easyBestGain > ctx.easyOtherGain + personality.easy_move_margin && best != NoMove) {
         const int gain =
             100 * staticExchange(board, moveFrom(best), moveTo(best), promotionType(best));
         return gain == ctx.easyBestGain;
@@ -258,7 +259,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         if (!deepenFurther(score, iterationDepth))
             break;
         iterationDepth++;
-        if (use_window == 0) {
+        if (personality.use_window == 0) {
             score = rootSearch(root, -Infinity, Infinity);
         } else {
             score               = searchWithWindow(root, score);

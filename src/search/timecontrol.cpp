@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "eval/eval.h"
+#include "eval/personality.h"
 #include "search/search.h"
 
 float timeTarget             = 0.0f;
@@ -42,11 +42,11 @@ void retarget(int v) {
     }
     float t = base;
     if (v < lastScore && !batchMode) {
-        float x =
-            std::min(5.0f, static_cast<float>(lastScore - v) / static_cast<float>(loss_scale));
+        float x = std::min(
+            5.0f, static_cast<float>(lastScore - v) / static_cast<float>(personality.loss_scale));
         if (v > 0)
             x = x * 0.6f;
-        const double f = std::pow(base_incr / 10.0, static_cast<double>(x));
+        const double f = std::pow(personality.base_incr / 10.0, static_cast<double>(x));
         t              = static_cast<float>(base * f);
         if (levelMoves == 0) {
             // Under 4 seconds a falling score gets no more time than the base.
@@ -81,7 +81,8 @@ void allocateMoveTime() {
         if (h > 1.0f)
             h = h * 1.1f;
     } else {
-        h = std::max(static_cast<float>(min_left), static_cast<float>(2 * game_length - P) * 0.5f);
+        h = std::max(static_cast<float>(personality.min_left),
+                     static_cast<float>(2 * personality.game_length - P) * 0.5f);
     }
     if (O > T && h > 10.0f)
         h = h + 1.0f;

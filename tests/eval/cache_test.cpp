@@ -84,13 +84,14 @@ TEST_P(EvalCacheTest, AnswersAsAFreshEvaluationForEveryWindow) {
         Board     copy = position;
         const int base = baseEvaluation(copy) + matingMaterialScore(position);
         // Full, mating-score, above and below the estimate beyond the lazy margin, and at it.
-        const int            windows[][2] = {{-32767, 32767},
-                                             {-32767, 4999},
-                                             {-4999, 32767},
-                                             {base + eval_futility + 1, base + eval_futility + 50},
-                                             {base - eval_futility - 50, base - eval_futility - 1},
-                                             {base - eval_futility, base + eval_futility},
-                                             {base - 1, base + 1}};
+        const int windows[][2] = {
+            {-32767, 32767},
+            {-32767, 4999},
+            {-4999, 32767},
+            {base + personality.eval_futility + 1, base + personality.eval_futility + 50},
+            {base - personality.eval_futility - 50, base - personality.eval_futility - 1},
+            {base - personality.eval_futility, base + personality.eval_futility},
+            {base - 1, base + 1}};
         std::vector<Outcome> fresh;
         for (const auto& w : windows) {
             invalidateEvalCache();
@@ -114,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Skills, EvalCacheTest, ::testing::Values(10, 6));
 TEST_F(EvalTest, ParameterChangesReachCachedPositions) {
     Board     middle = positionFrom("r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - -");
     const int before = evaluate(middle, -32767, 32767);
-    setParameter(findParameter("knight_score")->index, knight_score + 50);
+    setParameter(*findParameter("knight_score"), personality.knight_score + 50);
     EXPECT_EQ(evaluate(middle, -32767, 32767), before + 50);
     loadPersonalityDefaults();
     EXPECT_EQ(evaluate(middle, -32767, 32767), before);
-    knight_score += 50;
+    personality.knight_score += 50;
     initEval();
     EXPECT_EQ(evaluate(middle, -32767, 32767), before + 50);
 }
@@ -134,7 +135,7 @@ TEST_F(EvalTest, StatesCountApartAndAllSeeParameterChanges) {
     evaluateForSide(*other, middle, 32767);
     EXPECT_EQ(other->stats.evaluations, 1);
     EXPECT_EQ(standaloneEval.stats.evaluations, counted);
-    setParameter(findParameter("knight_score")->index, knight_score + 50);
+    setParameter(*findParameter("knight_score"), personality.knight_score + 50);
     EXPECT_EQ(evaluate(*other, middle, -32767, 32767), before + 50);
     EXPECT_EQ(evaluate(middle, -32767, 32767), before + 50);
     loadPersonalityDefaults();

@@ -105,7 +105,7 @@ bool touchesStatedAsymmetry(const Board& board) {
 }  // namespace
 
 TEST_F(EvalTest, MirroredPositionsScoreTheNegatedValue) {
-    draw_score = 0;
+    personality.draw_score = 0;
     std::vector<std::string> fens;
     collectPositions(fens);
     int compared = 0, marked = 0;
@@ -131,7 +131,7 @@ TEST_F(EvalTest, MirroredPositionsScoreTheNegatedValue) {
 
 // Both asymmetries are real and stay as they are: each shows up in a pair built for it.
 TEST_F(EvalTest, StatedAsymmetriesShowInTheirOwnPositions) {
-    draw_score = 0;
+    personality.draw_score = 0;
     // Kings facing over the centre: c4, d4 and e4 are reached by the kings alone.
     const std::string facing = "rnbq1bnr/pppppppp/8/3k4/8/3K4/PPPPPPPP/RNBQ1BNR w - -";
     Board kingsOnly = positionFrom(facing), kingsMirrored = positionFrom(mirrorFen(facing));

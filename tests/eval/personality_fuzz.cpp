@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readPersonality(file);
     std::fclose(file);
     // Whatever was read, every value stays within its row's range.
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
-        const int value = getParameter(row->index);
-        if (value < row->minValue || value > row->maxValue)
+    for (const PersonalityRow& row : PersonalityTable) {
+        const int value = getParameter(row);
+        if (value < row.minValue || value > row.maxValue)
             __builtin_trap();
     }
     return 0;

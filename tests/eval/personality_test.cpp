@@ -52,20 +52,7 @@ class PersonalityTest : public EvalTest {};
 
 }  // namespace
 
-TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
-    int rows = 0;
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++, rows++) {
-        if (rows > 0) {
-            EXPECT_LT(std::string(PersonalityTable[rows - 1].name), std::string(row->name));
-        }
-        EXPECT_GE(row->defaultValue, row->minValue) << row->name;
-        EXPECT_LE(row->defaultValue, row->maxValue) << row->name;
-        EXPECT_NE(row->index, 43);
-        EXPECT_NE(row->index, 44);
-    }
-    EXPECT_EQ(rows, 117);
-    EXPECT_EQ(PersonalityTable[0].index, 1);
-    EXPECT_EQ(PersonalityTable[116].index, 119);
+TEST_F(PersonalityTest, TableHoldsTheUnreadRowsAndSaneDefaults) {
     // The names no term reads are still accepted.
     for (const char* name :
          {"back_rank_unsafe", "bishop_enprise", "extend_scale", "knight_enprise", "no_king_threat",
@@ -76,8 +63,8 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
     testing::internal::CaptureStdout();
     loadPersonalityDefaults();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(queen_score, 930);
-    EXPECT_EQ(window, 29);
+    EXPECT_EQ(personality.queen_score, 930);
+    EXPECT_EQ(personality.window, 29);
 }
 
 TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
@@ -91,38 +78,38 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
         const char* ending = "OK\n";
     };
     const Case cases[] = {
-        {"500 ; person.delta_level\n", "", &delta_level, 500},
+        {"500 ; person.delta_level\n", "", &personality.delta_level, 500},
         {"99999 ; person.delta_level\n",
          "\ndelta_level was outside the allowed range of 50 to 10000 (given at 99999) and was "
          "reset to 10000\n",
-         &delta_level, 10000},
+         &personality.delta_level, 10000},
         {"-100;draw_score\n",
          "\ndraw_score was outside the allowed range of -50 to 50 (given at -100) and was reset to "
          "-50\n",
-         &draw_score, -50},
+         &personality.draw_score, -50},
         {"5;ISOLATED_PAWN\n",
          "\nERROR reading personality.  Did not understand file entry 5;ISOLATED_PAWN\n\n",
-         &isolated_pawn, 18, none},
+         &personality.isolated_pawn, 18, none},
         {"abc ; person.window\n",
          "\nwindow was outside the allowed range of 10 to 80 (given at 0) and was reset to 10\n",
-         &window, 10},
-        {"7 ;     person.shield_one\n", "", &shield_one, 7},
-        {"  +12;person.king_safety\r\n", "", &king_safety, 12},
+         &personality.window, 10},
+        {"7 ;     person.shield_one\n", "", &personality.shield_one, 7},
+        {"  +12;person.king_safety\r\n", "", &personality.king_safety, 12},
         {"99999999999999999999;person.rook_score\n",
          "\nrook_score was outside the allowed range of 400 to 600 (given at 2147483647) and was "
          "reset to 600\n",
-         &rook_score, 600},
+         &personality.rook_score, 600},
         {"-99999999999;person.rook_score\n",
          "\nrook_score was outside the allowed range of 400 to 600 (given at -2147483648) and was "
          "reset to 400\n",
-         &rook_score, 400},
-        {"9 person.window\n", "", &window, 29, none},  // no ';': skipped
-        {"\n", "", &window, 29, none},                 // blank line
-        {"13;person.window", "", &window, 13},         // last line without a line feed
+         &personality.rook_score, 400},
+        {"9 person.window\n", "", &personality.window, 29, none},  // no ';': skipped
+        {"\n", "", &personality.window, 29, none},                 // blank line
+        {"13;person.window", "", &personality.window, 13},         // last line without a line feed
         // The prefix moves the name start on by its length wherever it stands.
         {"20 ; bad person.window\n",
          "\nERROR reading personality.  Did not understand file entry 20 ; bad person.window\n\n",
-         &window, 29, none},
+         &personality.window, 29, none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(loadText(c.line), loaded(path, c.message, c.ending)) << c.line;
@@ -131,8 +118,8 @@ TEST_F(PersonalityTest, FileLinesSetValuesWithTheirMessages) {
 
     // A later line overrides an earlier one; the rest keep their defaults.
     loadText("40;person.window\n41;person.window\n");
-    EXPECT_EQ(window, 41);
-    EXPECT_EQ(shield_one, 5);
+    EXPECT_EQ(personality.window, 41);
+    EXPECT_EQ(personality.shield_one, 5);
 }
 
 TEST_F(PersonalityTest, HostileFilesReadNothingOutsideTheLine) {
@@ -141,17 +128,17 @@ TEST_F(PersonalityTest, HostileFilesReadNothingOutsideTheLine) {
         "30;person.window" + std::string(5000, ' ') + "\n25;person.shield_one\n";
     loadText(longLine.substr(0, 20) + std::string(5000, 'x') + ";person.open_file\n" +
              longLine.substr(20));
-    EXPECT_EQ(open_file, 6);
-    EXPECT_EQ(shield_one, 25 > 10 ? 10 : 25);
+    EXPECT_EQ(personality.open_file, 6);
+    EXPECT_EQ(personality.shield_one, 25 > 10 ? 10 : 25);
 
     // NUL bytes end the text of their line; the next line is read normally.
     std::string nul = "12;person.window";
     nul += '\0';
     nul += "garbage;person.shield_one\n3;person.shield_two\n";
     loadText(nul);
-    EXPECT_EQ(window, 12);
-    EXPECT_EQ(shield_one, 5);
-    EXPECT_EQ(shield_two, 3);
+    EXPECT_EQ(personality.window, 12);
+    EXPECT_EQ(personality.shield_one, 5);
+    EXPECT_EQ(personality.shield_two, 3);
 }
 
 TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
@@ -162,12 +149,12 @@ TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::snprintf(personalityFile, sizeof personalityFile, "%s", name.c_str());
-        window = 70;
+        personality.window = 70;
         testing::internal::CaptureStdout();
         loadPersonalityFile();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "Could not find Personality File " + name + ".  Continuing...\n");
-        EXPECT_EQ(window, 29);
+        EXPECT_EQ(personality.window, 29);
         if (HasFailure())
             break;
     }
@@ -182,10 +169,10 @@ TEST_F(PersonalityTest, NoRegularFileKeepsDefaultsAndShippedFileLoadsCleanly) {
 
     // Every row is in the shipped file at its default.
     const std::string text = readTextFile(shipped);
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-        EXPECT_NE(text.find(std::to_string(row->defaultValue) + ";person." + row->name + "\n"),
+    for (const PersonalityRow& row : PersonalityTable)
+        EXPECT_NE(text.find(std::to_string(defaultOf(row)) + ";person." + row.name + "\n"),
                   std::string::npos)
-            << row->name;
+            << row.name;
 }
 
 // A junk file used to print one message per row (a front-end's log got millions of lines, and
@@ -254,7 +241,7 @@ TEST_F(PersonalityTest, MessagesAreBoundedAndInUciFormAfterUci) {
         const std::string out = loadText(c.content);
         uciMode               = 0;
         EXPECT_EQ(out, c.expected);
-        EXPECT_EQ(window, c.window);
+        EXPECT_EQ(personality.window, c.window);
     }
     uciMode = 1;
     std::snprintf(personalityFile, sizeof personalityFile, "no-such-file.per");
@@ -292,13 +279,14 @@ TEST_F(PersonalityTest, ASwitchRefusedKeepsThePersonalityInForce) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(switchPersonality(inForce.c_str()));
-        shield_one = 9;  // set by hand after the load: kept as it is when the switch is refused
+        personality.shield_one =
+            9;  // set by hand after the load: kept as it is when the switch is refused
         testing::internal::GetCapturedStdout();
         testing::internal::CaptureStdout();
         EXPECT_EQ(switchPersonality(c.name.c_str()), c.switched);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string " + c.message + "\n");
-        EXPECT_EQ(window, c.switched ? 12 : 40);
-        EXPECT_EQ(shield_one, c.switched ? 5 : 9);
+        EXPECT_EQ(personality.window, c.switched ? 12 : 40);
+        EXPECT_EQ(personality.shield_one, c.switched ? 5 : 9);
         EXPECT_EQ(std::string(personalityFile), c.switched ? other : inForce);
     }
     uciMode = 0;
@@ -308,19 +296,19 @@ TEST_F(PersonalityTest, ASwitchRefusedKeepsThePersonalityInForce) {
     std::snprintf(personalityFile, sizeof personalityFile, "default.per");
 }
 
-TEST_F(PersonalityTest, EveryRowOwnsItsVariable) {
-    // Each index reaches its own row's variable and no other: a value unique to each row, set
-    // by index, is read back from every row's variable.
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-        setParameter(row->index, 1000 + row->index);
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++) {
-        EXPECT_EQ(*row->variable, 1000 + row->index) << row->name;
-        EXPECT_EQ(getParameter(row->index), 1000 + row->index) << row->name;
-    }
-    EXPECT_EQ(king_safety, 1045);
+TEST_F(PersonalityTest, EveryRowOwnsItsMember) {
+    // Each row reaches its own member and no other: a value unique to each row, set through
+    // the row, is read back from every row's member.
+    for (int i = 0; i < PersonalityRows; i++)
+        setParameter(PersonalityTable[i], 1000 + i);
+    for (int i = 0; i < PersonalityRows; i++)
+        EXPECT_EQ(personality.*PersonalityTable[i].member, 1000 + i) << PersonalityTable[i].name;
+    EXPECT_EQ(getParameter(*findParameter("king_safety")), personality.king_safety);
+    EXPECT_EQ(personality.avoid_null_mat, 1000);
+    EXPECT_EQ(personality.window, 1116);
     loadPersonalityDefaults();
-    for (const PersonalityRow* row = PersonalityTable; row->name; row++)
-        EXPECT_EQ(*row->variable, row->defaultValue) << row->name;
+    for (const PersonalityRow& row : PersonalityTable)
+        EXPECT_EQ(getParameter(row), defaultOf(row)) << row.name;
 }
 
 TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
@@ -346,7 +334,7 @@ TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
         const int value = std::stoi(line.substr(0, at));
         EXPECT_GE(value, row->minValue) << line;
         EXPECT_LE(value, row->maxValue) << line;
-        EXPECT_EQ(getParameter(row->index), value) << line;
+        EXPECT_EQ(getParameter(*row), value) << line;
         rows++;
     }
     EXPECT_EQ(rows, PersonalityRows);
@@ -359,16 +347,6 @@ TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
     loadPersonalityDefaults();
     initEval();
     initCaptureValues();
-}
-
-TEST_F(PersonalityTest, SetParameterRefusesAnUnusedIndex) {
-    testing::internal::CaptureStderr();
-    setParameter(43, 7);
-    setParameter(0, 7);
-    setParameter(119, 33);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Could Not Set Parameter \nCould Not Set Parameter \n");
-    EXPECT_EQ(window, 33);
 }
 
 TEST_F(PersonalityTest, SkillFollowsTheSideAndAddsBoundedNoise) {

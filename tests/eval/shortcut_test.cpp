@@ -164,8 +164,8 @@ TEST_F(EvalTest, TablePlaneSumsMatchTheTable) {
         }
     };
     addSpaceTables();
-    setParameter(findParameter("space_won")->index, 8);
-    setParameter(findParameter("space_defended")->index, 16);
+    setParameter(*findParameter("space_won"), 8);
+    setParameter(*findParameter("space_defended"), 16);
     addSpaceTables();
     std::vector<int> negative(64), wide(64);
     for (int sq = 0; sq < 64; sq++) {

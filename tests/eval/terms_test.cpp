@@ -139,12 +139,12 @@ TEST_F(EvalTest, PassedPawnPassWithoutUnstoppablePawns) {
     for (const Case& c : cases) {
         Board with = positionFrom(c.fen);
         baseEvaluation(with);
-        const int withBonus = passedPawnPass(with);
-        defended_pawn       = 0;
-        Board without       = positionFrom(c.fen);
+        const int withBonus       = passedPawnPass(with);
+        personality.defended_pawn = 0;
+        Board without             = positionFrom(c.fen);
         baseEvaluation(without);
         EXPECT_EQ(withBonus - passedPawnPass(without), 5 * c.defendedCount) << c.fen;
-        defended_pawn = 5;
+        personality.defended_pawn = 5;
     }
 }
 
@@ -203,11 +203,11 @@ TEST_F(EvalTest, KingSafetyHalvesOnlyAPositiveBalance) {
 
 TEST_F(EvalTest, TrappedBishopCostsItsWeightInTheBasePass) {
     for (const char* fen : {"4k3/B7/1p6/8/8/8/8/R3K3 w - -", "r3k3/8/8/8/8/6P1/7b/4K3 w - -"}) {
-        Board     board   = positionFrom(fen);
-        const int trapped = baseEvaluation(board);
-        bishop_trapped    = 0;
-        const int free    = baseEvaluation(board);
-        bishop_trapped    = 100;
+        Board     board            = positionFrom(fen);
+        const int trapped          = baseEvaluation(board);
+        personality.bishop_trapped = 0;
+        const int free             = baseEvaluation(board);
+        personality.bishop_trapped = 100;
         EXPECT_EQ(trapped - free, board.whiteBishops ? -100 : 100) << fen;
     }
 }
@@ -227,39 +227,39 @@ TEST_F(EvalTest, TwoBishopsStillCountInTheEndgameButPawnColoursDoNot) {
     // Stage 4: the pair bonus applies, the pawn-colour count stays 0.
     Board pair = positionFrom("4k3/pp6/8/8/8/8/PP6/2B1KB2 w - -");
     EXPECT_GE(stageOf(pair.whiteMaterial + pair.blackMaterial), 4);
-    const int with = evaluate(pair, -32767, 32767);
-    two_bishops    = 0;
+    const int with          = evaluate(pair, -32767, 32767);
+    personality.two_bishops = 0;
     initEval();
     EXPECT_EQ(evaluate(pair, -32767, 32767), with - 15);
 
-    Board     single = positionFrom("4k3/pp6/8/8/8/8/PP6/4KB2 w - -");
-    const int before = evaluate(single, -32767, 32767);
-    pawn_block       = 10;
+    Board     single       = positionFrom("4k3/pp6/8/8/8/8/PP6/4KB2 w - -");
+    const int before       = evaluate(single, -32767, 32767);
+    personality.pawn_block = 10;
     initEval();
     EXPECT_EQ(evaluate(single, -32767, 32767), before);
 
     // Stage 1, a7 and b2 (both dark) gone: P = +2. White's only bishop is light, Black's
     // dark: each side loses P * pawn_block, so raising it from 2 to 10 costs 2 * 2 * 8 = 32.
-    pawn_block   = 2;
-    Board middle = positionFrom("rn1qkbnr/1ppppppp/8/8/8/8/P1PPPPPP/RN1QKBNR w KQkq -");
+    personality.pawn_block = 2;
+    Board middle           = positionFrom("rn1qkbnr/1ppppppp/8/8/8/8/P1PPPPPP/RN1QKBNR w KQkq -");
     EXPECT_EQ(middle.whiteMaterial + middle.blackMaterial, 70);
     const int middleBefore = evaluate(middle, -32767, 32767);
-    pawn_block             = 10;
+    personality.pawn_block = 10;
     initEval();
     EXPECT_EQ(evaluate(middle, -32767, 32767), middleBefore - 32);
 }
 
 TEST_F(EvalTest, DrawRulesAnswerTheDrawScoreOfTheSearchingSide) {
-    draw_score          = 20;
-    const char* draws[] = {
-        "8/8/3k4/8/8/3KN3/8/8 w - -",   // knight alone
-        "8/8/3kb3/8/8/3KN3/8/8 w - -",  // knight against bishop (both below 4)
-        "8/8/3k4/8/8/2NKN3/8/8 w - -",  // two knights
-        "8/8/2nkn3/8/8/3K4/8/8 w - -",
-        "8/8/3kn3/8/8/2NKN3/8/8 w - -",  // two knights against a knight: 9, knights each
-        "8/8/3kr3/8/8/2BKR3/8/8 w - -",  // rook and bishop against rook: 13
-        "8/8/3kn3/8/8/2NKB3/8/8 w - -",  // knight and bishop against knight: 9
-        "8/8/3k4/8/8/3K4/8/8 b - -",
+    personality.draw_score = 20;
+    const char* draws[]    = {
+           "8/8/3k4/8/8/3KN3/8/8 w - -",   // knight alone
+           "8/8/3kb3/8/8/3KN3/8/8 w - -",  // knight against bishop (both below 4)
+           "8/8/3k4/8/8/2NKN3/8/8 w - -",  // two knights
+           "8/8/2nkn3/8/8/3K4/8/8 w - -",
+           "8/8/3kn3/8/8/2NKN3/8/8 w - -",  // two knights against a knight: 9, knights each
+           "8/8/3kr3/8/8/2BKR3/8/8 w - -",  // rook and bishop against rook: 13
+           "8/8/3kn3/8/8/2NKB3/8/8 w - -",  // knight and bishop against knight: 9
+           "8/8/3k4/8/8/3K4/8/8 b - -",
     };
     for (const char* fen : draws) {
         Board board    = positionFrom(fen);
@@ -286,16 +286,16 @@ TEST_F(EvalTest, MatingMaterialExitsLazily) {
     Board black = positionFrom("8/8/3kq3/8/8/3K4/8/8 w - -");
     EXPECT_EQ(evaluate(black, -4999, 32767), -10000);
     EXPECT_EQ(evaluateForSide(black, 32767), evaluate(black, -32767, 32767));
-    use_eval_sc = 0;
+    personality.use_eval_sc = 0;
     EXPECT_GT(evaluate(queen, -32767, 4999), 10000);
-    use_eval_sc = 1;
+    personality.use_eval_sc = 1;
 
     // The second exit answers the base pass when it is far outside the window.
     Board           up     = positionFrom("4k3/pppppppp/8/8/8/8/PPPPPPPP/3QK3 w - -");
     Board           copy   = up;
     const int       base   = baseEvaluation(copy);
     const long long before = standaloneEval.stats.lazyExits;
-    EXPECT_EQ(evaluate(up, -32767, base - eval_futility - 1), base);
+    EXPECT_EQ(evaluate(up, -32767, base - personality.eval_futility - 1), base);
     EXPECT_EQ(standaloneEval.stats.lazyExits, before + 1);
 }
 
@@ -384,11 +384,11 @@ TEST_F(EvalTest, ExtraMinorByHand) {
         {"3rk3/pp6/8/8/8/8/PP6/1NB1K3 w - -", 0},               // stage 5
     };
     for (const Case& c : cases) {
-        Board     board = positionFrom(c.fen);
-        const int with  = baseEvaluation(board);
-        extra_minor     = 0;
+        Board     board         = positionFrom(c.fen);
+        const int with          = baseEvaluation(board);
+        personality.extra_minor = 0;
         EXPECT_EQ(with - baseEvaluation(board), c.expected) << c.fen;
-        extra_minor = 150;
+        personality.extra_minor = 150;
     }
 }
 
@@ -454,9 +454,9 @@ TEST_F(EvalTest, EarlyAndLateQueenByHand) {
         {"4k3/pppp4/8/8/8/8/PPPP4/3QK3 w - -", 69},
     };
     for (const Case& c : cases) {
-        Board     board = positionFrom(c.fen);
-        const int with  = baseEvaluation(board);
-        early_queen = overstretched = late_queen_bonus = 0;
+        Board     board         = positionFrom(c.fen);
+        const int with          = baseEvaluation(board);
+        personality.early_queen = personality.overstretched = personality.late_queen_bonus = 0;
         EXPECT_EQ(with - baseEvaluation(board), c.expected) << c.fen;
         loadPersonalityDefaults();
     }

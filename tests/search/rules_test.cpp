@@ -314,7 +314,7 @@ TEST_F(OrderingKeys, CapturesOfTheQuiescenceSearch) {
     EXPECT_EQ(captureKeys(0), (Keys{{"c4b5", 3301}, {"e4f6", 3300}}));
     // Far below alpha: the hash move passes the cheap stage, and the rough value's cut ends the
     // list before the knight's capture is looked at.
-    use_delta = 1;
+    personality.use_delta = 1;
     EXPECT_EQ(captureKeys(5000), (Keys{}));
     EXPECT_EQ(context.stats.deltaCuts, 1);
     std::srand(1);
@@ -425,12 +425,12 @@ TEST_F(SearchTest, NullMoveReductions) {
     EXPECT_EQ(nullMoveReduction(board, 40), 5);
     currentSkill = 10;
     ASSERT_TRUE(parseFen(board, "4k3/8/8/8/8/8/P7/4K3 w - -"));  // little material: zugzwang
-    EXPECT_EQ(nullMoveReduction(board, ignore_zugzwang), 8);
-    EXPECT_EQ(nullMoveReduction(board, ignore_zugzwang + 1), 0);
+    EXPECT_EQ(nullMoveReduction(board, personality.ignore_zugzwang), 8);
+    EXPECT_EQ(nullMoveReduction(board, personality.ignore_zugzwang + 1), 0);
 }
 
 TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
-    ASSERT_EQ(max_extend, 4);
+    ASSERT_EQ(personality.max_extend, 4);
     iterationDepth = 2;  // halving beyond ply 2 + max(2, 4) = 6
     EXPECT_EQ(childDepth(40, 8, 1), 40);
     EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
@@ -449,11 +449,11 @@ class TimeRules : public SearchTest {
    protected:
     void SetUp() override {
         SearchTest::SetUp();
-        protocolMode           = 1;
-        hashSizeLog2           = 14;
-        mainContext().easyMove = 0;
-        game_length            = 50;
-        min_left               = 30;
+        protocolMode            = 1;
+        hashSizeLog2            = 14;
+        mainContext().easyMove  = 0;
+        personality.game_length = 50;
+        personality.min_left    = 30;
     }
     void TearDown() override {
         protocolMode    = 0;
@@ -523,24 +523,24 @@ TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
     startTimer();
     EXPECT_EQ(checkTime(0, 0), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
-    checkTime(0, -loss_scale);  // a drop of one loss_scale: base_incr/10 to the power 1
-    EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
-    checkTime(3, -5 * loss_scale);  // below the root nothing changes
-    EXPECT_NEAR(timeTarget, 10.0 * base_incr / 10.0, 1e-3);
+    checkTime(0, -personality.loss_scale);  // a drop of one loss_scale: base_incr/10 to the power 1
+    EXPECT_NEAR(timeTarget, 10.0 * personality.base_incr / 10.0, 1e-3);
+    checkTime(3, -5 * personality.loss_scale);  // below the root nothing changes
+    EXPECT_NEAR(timeTarget, 10.0 * personality.base_incr / 10.0, 1e-3);
     engineClock = 100;  // the last second: an extension stays inside half of what is left
     allocateMoveTime();
     searchTime = 10.0f;
-    checkTime(0, -5 * loss_scale);
+    checkTime(0, -5 * personality.loss_scale);
     EXPECT_NEAR(timeTarget, (1.0 - 0.05) / 2, 1e-4);
     levelMoves  = 0;
     engineClock = 399;  // under 4 seconds and falling: no extension, but no stop either
     allocateMoveTime();
     searchTime = 1.0f;
-    EXPECT_EQ(checkTime(0, -loss_scale), 0);
+    EXPECT_EQ(checkTime(0, -personality.loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 1.0f);
     protocolMode = 0;  // the console keeps its fixed time
     searchTime   = 10.0f;
-    EXPECT_EQ(checkTime(0, -5 * loss_scale), 0);
+    EXPECT_EQ(checkTime(0, -5 * personality.loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
 }
 
@@ -584,7 +584,7 @@ TEST_F(TimeRules, FrontEndsFixedTime) {
     EXPECT_EQ(panicMode, 0);
     EXPECT_NEAR(timeTarget, searchTime, 1e-5);
     startTimer();
-    checkTime(0, -5 * loss_scale);
+    checkTime(0, -5 * personality.loss_scale);
     EXPECT_NEAR(timeTarget, searchTime, 1e-5);
     EXPECT_EQ(checkTime(0, 0), 0);
     command("level 0 5 0");  // the clocks decide again
@@ -596,7 +596,7 @@ TEST_F(TimeRules, FrontEndsFixedTime) {
 // Draws and repetitions
 
 TEST_F(SearchTest, DrawScoreIsForTheSideTheEngineSearchesFor) {
-    draw_score = 20;
+    personality.draw_score = 20;
     ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K3 b - -"));
     Board board = gameBoard;
     EXPECT_EQ(drawScore(board), 20);
@@ -609,7 +609,7 @@ TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
     // the hundredth reversible ply is drawn before any move is tried.
     allocTransTable();
     iterationDepth         = 2;
-    draw_score             = 20;
+    personality.draw_score = 20;
     const auto     context = std::make_unique<SearchContext>();
     SearchContext& ctx     = *context;
     for (const int plies : {99, 100}) {

@@ -599,7 +599,7 @@ TEST_F(Protocol, UciPersonalityOptionReloadsTheParameters) {
         return uciSearch("go depth 5").nodes;
     };
     const std::int64_t standard = searchWith("default.per");
-    EXPECT_EQ(eval_futility, 150);
+    EXPECT_EQ(personality.eval_futility, 150);
     const std::int64_t tuned = searchWith("tuned.per");
     EXPECT_NE(tuned, standard) << "the tuned parameters are searched with";
     // A file refused is said in UCI form and the tuned personality stays, tables and all.

@@ -77,8 +77,8 @@ TEST_F(TuneSupportTest, SanMovesNameExactlyOneLegalMove) {
 TEST_F(TuneSupportTest, PersonalityFilesAreWrittenWholeAndInRange) {
     const std::string path = tempPath("out.per");
     writeText(path, "old text\n");
-    setParameter(findParameter("window")->index, 500);  // beyond its range: written at the top
-    setParameter(findParameter("rook_score")->index, 520);
+    setParameter(*findParameter("window"), 500);  // beyond its range: written at the top
+    setParameter(*findParameter("rook_score"), 520);
     ASSERT_TRUE(tune::writePersonality(path, "a header; with a semicolon"));
     const std::string text = readTextFile(path);
     EXPECT_EQ(text.rfind("# a header, with a semicolon\n", 0), 0u);
@@ -94,7 +94,7 @@ TEST_F(TuneSupportTest, PersonalityFilesAreWrittenWholeAndInRange) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Loading Personality File " + path + " ... OK\n");
     std::snprintf(personalityFile, sizeof personalityFile, "default.per");
-    EXPECT_EQ(getParameter(findParameter("rook_score")->index), 520);
+    EXPECT_EQ(getParameter(*findParameter("rook_score")), 520);
 
     // A target that cannot be replaced keeps its old content and leaves no temporary file.
     const std::string folder = tempPath("folder.per");
