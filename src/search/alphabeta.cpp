@@ -205,7 +205,8 @@ inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, in
 // the search must stop, with the context's stop flag set.
 inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
     // A node limit is tested after every move, so that it stops close to its count.
-    if (nodeLimit > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= nodeLimit) {
+    const SearchLimits& limits = ctx.limits;
+    if (limits.nodes > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= limits.nodes) {
         ctx.aborted = 1;
         return true;
     }
@@ -213,8 +214,8 @@ inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
         return false;
     if (uciMode)
         reportSearchProgress();
-    if (iterationDepth > defaultDepth && !analyzeMode) {
-        ctx.aborted = checkTime(ply, value);
+    if (iterationDepth > limits.minimumDepth && !limits.infinite) {
+        ctx.aborted = checkTime(ctx, ply, value);
         if (ctx.aborted)
             return true;
     }

@@ -142,7 +142,7 @@ void printThinking(int score, const Board& board) {
                 bestMoveSeen   = e->move;
             }
     }
-    if (!pvPrinted && !protocolMode && score <= MateThreshold && elapsed < 10 * searchTime &&
+    if (!pvPrinted && !protocolMode && score <= MateThreshold && elapsed < 10 * allottedTime &&
         elapsed < 40)
         return;
     pvPrinted = 1;

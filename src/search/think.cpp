@@ -2,6 +2,8 @@
 // the legal moves), iterative deepening with its stop test and aspiration window, and the finish
 // (resignation, playing the move, the commands that end an analysis); pondering. What it has to
 // say is said by the output file, in the form of the interface in use.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -94,7 +96,7 @@ Move playBookMove(const Board& board) {
         return NoMove;
     move = normaliseMove(move);
     announceBookMove(move, percent);
-    if (protocolMode || autoPlaying)
+    if (protocolMode || mainSearch.limits.autoPlay)
         playIntoGame(move);
     analyzeMode = 0;
     return move;
@@ -122,7 +124,7 @@ bool prepareRoot(Root& root) {
     if (root.board.side == Black)
         rootStaticEval = -rootStaticEval;
     lastScore = rootStaticEval;
-    allocateMoveTime();
+    allocateMoveTime(mainSearch.limits);
     selectSkill(root.board.side);
 
     root.checker   = inCheck(root.board, root.board.side);
@@ -130,8 +132,8 @@ bool prepareRoot(Root& root) {
     announceRootPosition(rootStaticEval, rootLegalMoves);
     if (rootLegalMoves == 0) {
         announceNoLegalMove(root.checker);
-        if (!analyzeMode) {
-            if (uciMode && !pondering)
+        if (!mainSearch.limits.infinite) {
+            if (uciMode && !mainSearch.limits.background)
                 announceUciBestMove(NoMove, root.board);  // every go is answered
             return false;
         }
@@ -146,34 +148,36 @@ bool prepareRoot(Root& root) {
 
 // Whether another iteration follows the one just completed at depth d with this score.
 bool deepenFurther(int score, int d) {
-    bool goOn;
-    if (analyzeMode) {
+    const SearchLimits& limits = mainSearch.limits;
+    const int           depth  = fixedSearchDepth(limits);
+    bool                goOn;
+    if (limits.infinite) {
         goOn = mainSearch.aborted != 1;
     } else if (std::abs(score) == std::abs(draw_score) && iterationDepth > 20 &&
                mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
     } else if (mainSearch.aborted) {
         goOn = false;
-    } else if (fixedDepth > 0) {
-        goOn = d < fixedDepth;
-    } else if (nodeLimit > 0) {
+    } else if (depth > 0) {
+        goOn = d < depth;
+    } else if (limits.nodes > 0) {
         goOn = true;  // the node count stops it
-    } else if (d + 1 <= defaultDepth) {
+    } else if (d + 1 <= limits.minimumDepth) {
         goOn = true;
-    } else if (searchTime == 0) {
+    } else if (allottedTime == 0) {
         goOn = false;
     } else {
         const double elapsed = elapsedCentis() / 100.0;
-        adjustTimeTarget(score);
-        goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
+        adjustTimeTarget(mainSearch, score);
+        goOn = limits.batch ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
     }
-    if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) ||
+    if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !limits.infinite) ||
         mainSearch.onlyTablebaseNodes)
         goOn = false;
     // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
     // the game's searches.
     if (d >= MaxSearchDepth ||
-        (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
+        (limits.depthLimit > 0 && !limits.infinite && d >= limits.depthLimit))
         goOn = false;
     return goOn;
 }
@@ -270,7 +274,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
 
 // In analysis the driver waits for the command that ends it.
 int waitForCommand(int interrupt) {
-    while (interrupt == InterruptNone && analyzeMode) {  // a ponderhit ends the wait
+    while (interrupt == InterruptNone && mainSearch.limits.infinite) {  // a ponderhit ends it
         waitForInput();
         interrupt = searchInterrupt = pollInput();
     }
@@ -289,11 +293,25 @@ void carryOutCommand(int interrupt) {
     }
 }
 
+// The reply the table holds for the position after the move, where both are legal there.
+Move ponderMoveFor(const Board& board, Move move) {
+    if (move == NoMove || !isLegalMove(board, move))
+        return NoMove;
+    Board    after = board;
+    UndoInfo undo;
+    makeMove(after, move, undo);
+    const HashEntry* e = peekHash(after);
+    return e && e->move != NoMove && isLegalMove(after, e->move) ? e->move : NoMove;
+}
+
 // The end of a search: the last thinking line, the resignation test, the statistics, the move
 // announced and played where the interface plays it, the wait of an analysis.
-Move finish(Root& root, Move best, int score, int completedDepth) {
-    searchElapsed = elapsedCentis();
-    if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
+SearchResult finish(Root& root, Move best, int score, int completedDepth) {
+    // Read live: a ponderhit during the analysis wait ends the ponder search.
+    const SearchLimits& limits = mainSearch.limits;
+    SearchResult        result;
+    result.elapsed = searchElapsed = elapsedCentis();
+    if (!limits.batch && !limits.infinite && !panicMode && limits.clock > 100)
         ageTransTable();
     // A UCI front-end gets the final count of a search that ended inside an iteration.
     if (!pvPrinted || (uciMode && rootLegalMoves > 0)) {
@@ -302,8 +320,8 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     }
 
     int resigned = 0;
-    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 &&
-        engineClock < opponentClock && rootStaticEval < 10 * currentSkill - 200)
+    if (!limits.background && !limits.batch && resignEnabled && completedDepth >= 6 &&
+        limits.clock < limits.opponentClock && rootStaticEval < 10 * currentSkill - 200)
         resigned = considerResign(score);
     buildPrincipalVariation(root.board);
     if (!protocolMode)
@@ -319,14 +337,14 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     // An analysis waits for the command that ends it; a UCI front-end reads one bestmove per go,
     // during an infinite search only after its stop. A ponder search answers no go and plays
     // nothing.
-    const bool wait = analyzeMode && !pondering;
+    const bool wait = limits.infinite && !limits.background;
     if (wait)
         k = waitForCommand(k);
     if (uciMode) {
-        if (!pondering)
+        if (!limits.background)
             announceUciBestMove(best, root.board);
-    } else if (!pondering && (protocolMode || autoPlaying) && !resigned && !analyzeMode &&
-               k != InterruptStop && best != NoMove) {
+    } else if (!limits.background && (protocolMode || limits.autoPlay) && !resigned &&
+               !limits.infinite && k != InterruptStop && best != NoMove) {
         if (gameHistory.ply < MaxRecordedPly && protocolMode)
             announceXboardMove(best);
         playIntoGame(best);
@@ -336,13 +354,25 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     if (wait)
         carryOutCommand(k);
 
+    // An analysis goes on after a move, an undo or a new game typed into it, on an empty table.
     if (k == InterruptNone || k == InterruptStop)
         analyzeMode = 0;
-    if (score > MateThreshold)
+    const bool analysisGoesOn = limits.infinite && k != InterruptNone && k != InterruptStop;
+    result.move               = best;
+    result.ponderMove         = ponderMoveFor(root.board, best);
+    result.score              = score;
+    result.depth              = rootLegalMoves > 0 ? iterationDepth : 0;
+    result.completedDepth     = completedDepth;
+    result.nodes              = mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes;
+    result.bestMoveSeenAt     = bestMoveSeenAt;
+    result.mateFound          = score > MateThreshold;
+    result.legalMoves         = rootLegalMoves;
+    std::snprintf(result.pv, sizeof result.pv, "%s", pvText);
+    if (result.mateFound)
         mateFound = 1;
-    if (batchMode || analyzeMode)
+    if (limits.batch || analysisGoesOn)
         clearTransTable();
-    return best;
+    return result;
 }
 
 }  // namespace
@@ -375,17 +405,55 @@ int considerResign(int score) {
     return 1;
 }
 
-Move think() {
-    searchInterrupt = InterruptNone;
+SearchLimits limitsOfSettings() {
+    SearchLimits limits;
+    limits.clocks          = protocolMode;
+    limits.clock           = engineClock;
+    limits.opponentClock   = opponentClock;
+    limits.increment       = levelIncrement;
+    limits.movesPerControl = levelMoves;
+    // XBoard's st is the front-end's clock for every move, so the move must arrive inside it;
+    // a UCI movetime is the time to use.
+    if (fixedMoveTime > 0.0f)
+        limits.moveTime = fixedMoveTime;
+    else if (protocolMode && !uciMode && xboardMoveTime > 0.0f)
+        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
+    limits.fixedTime        = searchTime;
+    limits.minimumDepth     = defaultDepth;
+    limits.depth            = fixedDepth;
+    limits.depthLimit       = uciMode ? 0 : xboardDepthLimit;
+    limits.nodes            = nodeLimit;
+    limits.infinite         = analyzeMode;
+    limits.ponder           = uciPonderSearch;
+    limits.background       = pondering;
+    limits.stopAtEndOfInput = searchUntilInput;
+    limits.batch            = batchMode;
+    limits.autoPlay         = autoPlaying;
+    return limits;
+}
+
+SearchResult think(const SearchLimits& limits) {
+    searchInterrupt   = InterruptNone;
+    mainSearch.limits = limits;
     Root root;
     root.board = gameBoard;
 
-    if (!analyzeMode && bookEnabled)
-        if (const Move move = playBookMove(root.board); move != NoMove)
-            return move;
+    if (!limits.infinite && bookEnabled) {
+        if (const Move move = playBookMove(root.board); move != NoMove) {
+            SearchResult result;
+            result.move       = move;
+            result.book       = true;
+            result.legalMoves = generateLegalMoves(root.board, root.moves);
+            return result;
+        }
+    }
 
-    if (!prepareRoot(root))
-        return NoMove;
+    if (!prepareRoot(root)) {
+        // No legal move: nothing was searched.
+        SearchResult result;
+        result.score = lastScore;
+        return result;
+    }
 
     Move best  = NoMove;
     int  score = 0, completedDepth = 0;
@@ -395,12 +463,18 @@ Move think() {
     return finish(root, best, score, completedDepth);
 }
 
+Move think() {
+    return think(limitsOfSettings()).move;
+}
+
 void startPonderedMove() {
-    uciPonderSearch = 0;
-    analyzeMode     = 0;
+    uciPonderSearch            = 0;
+    analyzeMode                = 0;
+    mainSearch.limits.ponder   = false;
+    mainSearch.limits.infinite = false;
     ponderedCentis += elapsedCentis();
     startTimer();
-    allocateMoveTime();
+    allocateMoveTime(mainSearch.limits);
 }
 
 void ponder() {

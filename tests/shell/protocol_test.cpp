@@ -311,36 +311,43 @@ TEST_F(Protocol, LevelKeepsFractionsOfASecond) {
 TEST_F(Protocol, TimeControlHonoursIncrementsAndLimits) {
     protocolMode = 1;
     // Sudden death with 5 seconds left: panic without an increment, none with a tenth.
-    engineClock = 500;
-    allocateMoveTime();
+    engineClock          = 500;
+    SearchLimits& limits = mainContext().limits;
+    limits               = limitsOfSettings();
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 1);
-    levelIncrement = 0.1f;
-    allocateMoveTime();
+    limits.increment = 0.1f;
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 0);
     // 50 moves left, one more as the opponent has more time, one fewer for the material.
-    EXPECT_NEAR(searchTime, 500.0f / (50 * 100.0f) + 0.1f, 1e-4);
-    levelIncrement = 0.0f;
+    EXPECT_NEAR(allottedTime, 500.0f / (50 * 100.0f) + 0.1f, 1e-4);
+    limits.increment = 0.0f;
     // Searches that only input ends never panic: they must keep reading it.
-    analyzeMode = 1;
-    allocateMoveTime();
+    limits.infinite = true;
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 0);
-    analyzeMode = 0;
-    fixedDepth  = 9;
-    allocateMoveTime();
-    EXPECT_EQ(panicMode, 0);
-    startTimer();
-    timeTarget = 0.0f;
-    EXPECT_EQ(checkTime(1, 0), 0);  // a fixed depth does not read the clock
-    fixedDepth = 0;
-    EXPECT_EQ(checkTime(1, 0), 1);
+    limits.infinite = false;
+    // Nor do those a depth ends: a depth, or that of a mate.
+    for (const int mate : {0, 3}) {
+        limits.depth = mate ? 0 : 9;
+        limits.mate  = mate;
+        allocateMoveTime(limits);
+        EXPECT_EQ(panicMode, 0) << mate;
+        startTimer();
+        timeTarget = 0.0f;
+        EXPECT_EQ(checkTime(mainContext(), 1, 0), 0) << "a fixed depth does not read the clock";
+    }
+    limits.mate = 0;
+    EXPECT_EQ(checkTime(mainContext(), 1, 0), 1);
     // A fixed time per move replaces the clocks, and the score does not stretch it.
-    fixedMoveTime = 2.5f;
-    engineClock   = 100000;
-    allocateMoveTime();
-    EXPECT_FLOAT_EQ(searchTime, 2.5f);
+    limits.moveTime = 2.5f;
+    limits.clock    = 100000;
+    allocateMoveTime(limits);
+    EXPECT_FLOAT_EQ(allottedTime, 2.5f);
     lastScore = 300;
-    adjustTimeTarget(-300);
+    adjustTimeTarget(mainContext(), -300);
     EXPECT_FLOAT_EQ(timeTarget, 2.5f);
+    limits = {};
 }
 
 TEST_F(Protocol, DepthIsAMinimumInTheConsoleAndALimitUnderAFrontEnd) {
