@@ -49,7 +49,6 @@ extern int      globalAlpha;
 extern int      globalBeta;
 extern int      bookEnabled;
 extern int      tablebasesEnabled;
-extern int      batchMode;
 extern WallTime timerStart;
 
 // Game-flow state of the console and the command line.

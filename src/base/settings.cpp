@@ -24,7 +24,6 @@ int          globalAlpha       = -32767;
 int          globalBeta        = 32767;
 int          bookEnabled       = 1;
 int          tablebasesEnabled = 1;
-int          batchMode         = 0;
 WallTime     timerStart        = {0, 0};
 int          fixedDepth        = 0;
 float        fixedMoveTime     = 0.0f;

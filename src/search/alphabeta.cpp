@@ -93,7 +93,7 @@ int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, 
     if (tried == 1)
         ctx.stats.firstMoveCutoffs++;
     if (postEnabled && ply == 0)
-        printThinking(MateValue - ply, board);
+        showThinking(MateValue - ply, board);
     return MateValue - ply;
 }
 
@@ -103,7 +103,7 @@ void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int d
                    bool mateThreat) {
     storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
     if (postEnabled)
-        printThinking(value, board);
+        showThinking(value, board);
 }
 
 // The extension of a move just made by us, beyond the node's own: checks and discovered checks,
@@ -494,7 +494,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         else if (ply > 0 || iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
     } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
-        printThinking(best, board);
+        showThinking(best, board);
     }
     ss->bestMove = bestMove;
     return best;

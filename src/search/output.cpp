@@ -12,8 +12,6 @@
 #include "tablebase/tablebase.h"
 
 char pvText[PvTextSize];
-Move bestMoveSeen   = NoMove;
-int  bestMoveSeenAt = 0;
 
 namespace {
 
@@ -133,15 +131,6 @@ void buildPrincipalVariation(const Board& board) {
 void printThinking(int score, const Board& board) {
     const int    elapsed = elapsedCentis();
     const double nodes   = nodesSearched();
-    if (batchMode) {
-        Board copy = board;
-        computeHashKey(copy);
-        if (const HashEntry* e = probeHash(mainContext().stats, copy))
-            if (e->move != NoMove && e->move != bestMoveSeen) {
-                bestMoveSeenAt = elapsed;
-                bestMoveSeen   = e->move;
-            }
-    }
     if (!pvPrinted && !protocolMode && score <= MateThreshold && elapsed < 10 * allottedTime &&
         elapsed < 40)
         return;

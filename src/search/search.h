@@ -215,12 +215,8 @@ extern int   rootStaticEval;
 extern int   rootLegalMoves;
 extern int   rootAlpha;
 extern int   rootBeta;
-extern int   mateFound;
-extern int   searchElapsed;
 extern int   pvPrinted;
 extern char  pvText[PvTextSize];
-extern Move  bestMoveSeen;
-extern int   bestMoveSeenAt;
 extern float allottedTime;  // seconds: the move's time, before the clock test changes its target
 extern float timeTarget;
 extern int   panicMode;
@@ -294,7 +290,10 @@ SearchResult think(const SearchLimits& limits);
 SearchLimits limitsOfSettings();
 Move         think();  // think(limitsOfSettings()).move
 int          considerResign(int score);
-void         ponder();
+// A thinking line for an event at the root of the driver's search, printed by printThinking; a
+// batch search also notes when the root's stored move changed (its result's bestMoveSeenAt).
+void showThinking(int score, const Board& board);
+void ponder();
 // The driver's own context: the counters and facts of the last search, which the output and
 // the batch jobs read, and the limits of the search under way, which the poll reads.
 SearchContext& mainContext();

@@ -17,14 +17,16 @@ int rootStaticEval = 0;
 int rootLegalMoves = 0;
 int rootAlpha      = -Infinity;
 int rootBeta       = Infinity;
-int mateFound      = 0;
-int searchElapsed  = 0;
 int pvPrinted      = 0;
 int ponderedCentis = 0;
 
 namespace {
 
 SearchContext mainSearch;  // the driver's: its searches run on it
+
+// The root's stored move as the last thinking line found it, and when (a batch search's).
+Move bestMoveSeen   = NoMove;
+int  bestMoveSeenAt = 0;
 
 // The root of a search: a copy of the game position, its check, its reversible plies and its
 // legal moves (rootLegalMoves of them).
@@ -116,8 +118,8 @@ bool prepareRoot(Root& root) {
     bestMoveSeen   = NoMove;
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
-    pvPrinted = mateFound = 0;
-    ponderedCentis        = 0;
+    pvPrinted      = 0;
+    ponderedCentis = 0;
     resetSearchProgress();
 
     rootStaticEval = evaluate(mainSearch.eval, root.board, -Infinity, Infinity);
@@ -194,11 +196,11 @@ int searchWithWindow(Root& root, int score) {
     } else if (mainSearch.aborted) {
     } else if (std::abs(v) > MateThreshold) {
         if (postEnabled)
-            printThinking(v, root.board);
+            showThinking(v, root.board);
     } else {
         if (v >= rootBeta) {
             if (postEnabled)
-                printThinking(v, root.board);
+                showThinking(v, root.board);
             rootAlpha = v - 1;
             rootBeta  = Infinity;
         } else {
@@ -256,7 +258,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         if (!mainSearch.aborted) {
             completedDepth = iterationDepth;
             if (uciMode)
-                printThinking(score, root.board);  // a front-end shows every completed depth
+                showThinking(score, root.board);  // a front-end shows every completed depth
         }
 
         if (!deepenFurther(score, iterationDepth))
@@ -310,13 +312,13 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     // Read live: a ponderhit during the analysis wait ends the ponder search.
     const SearchLimits& limits = mainSearch.limits;
     SearchResult        result;
-    result.elapsed = searchElapsed = elapsedCentis();
+    result.elapsed = elapsedCentis();
     if (!limits.batch && !limits.infinite && !panicMode && limits.clock > 100)
         ageTransTable();
     // A UCI front-end gets the final count of a search that ended inside an iteration.
     if (!pvPrinted || (uciMode && rootLegalMoves > 0)) {
         pvPrinted = 1;
-        printThinking(score, root.board);
+        showThinking(score, root.board);
     }
 
     int resigned = 0;
@@ -368,8 +370,6 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     result.mateFound          = score > MateThreshold;
     result.legalMoves         = rootLegalMoves;
     std::snprintf(result.pv, sizeof result.pv, "%s", pvText);
-    if (result.mateFound)
-        mateFound = 1;
     if (limits.batch || analysisGoesOn)
         clearTransTable();
     return result;
@@ -405,6 +405,19 @@ int considerResign(int score) {
     return 1;
 }
 
+void showThinking(int score, const Board& board) {
+    if (mainSearch.limits.batch) {
+        Board copy = board;
+        computeHashKey(copy);
+        if (const HashEntry* e = probeHash(mainSearch.stats, copy))
+            if (e->move != NoMove && e->move != bestMoveSeen) {
+                bestMoveSeenAt = elapsedCentis();
+                bestMoveSeen   = e->move;
+            }
+    }
+    printThinking(score, board);
+}
+
 SearchLimits limitsOfSettings() {
     SearchLimits limits;
     limits.clocks          = protocolMode;
@@ -427,7 +440,6 @@ SearchLimits limitsOfSettings() {
     limits.ponder           = uciPonderSearch;
     limits.background       = pondering;
     limits.stopAtEndOfInput = searchUntilInput;
-    limits.batch            = batchMode;
     limits.autoPlay         = autoPlaying;
     return limits;
 }

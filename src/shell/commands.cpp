@@ -68,8 +68,12 @@ void runInConsoleMode(void (*job)()) {
     analyzeMode         = savedAnalysis;
 }
 
+// The jobs' searches start from the limits of the settings as console mode gives them.
 void runInteractiveEpdTest() {
-    runEpdTest("", 0);
+    runEpdTest("", 0, limitsOfSettings());
+}
+void annotateInConsoleMode() {
+    annotateGames(limitsOfSettings());
 }
 
 // Conditions of rows.
@@ -166,7 +170,7 @@ int saveTheBook() {
     return CommandDone;
 }
 int annotate() {
-    runInConsoleMode(annotateGames);
+    runInConsoleMode(annotateInConsoleMode);
     return CommandDone;
 }
 int testSuite() {

@@ -47,7 +47,6 @@ void newGame() {
     opponentClock  = 30000;
     searchTime     = 10.0f;
     engineClock    = 30000;
-    batchMode      = 0;
     levelMoves     = 0;
     levelIncrement = 0;
     autoPlies      = 0;
@@ -190,7 +189,7 @@ int runEngine(int argc, char** argv) {
     if (epdTestFile[0]) {
         // A script must be able to tell a test that did not run from one that did, whatever
         // its score.
-        const bool ran = runEpdTest(epdTestFile, epdTestSeconds);
+        const bool ran = runEpdTest(epdTestFile, epdTestSeconds, limitsOfSettings());
         freeBook();
         freeTransTable();
         return ran ? 0 : 1;

@@ -14,8 +14,8 @@ TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     analyzeMode = uciPonderSearch = 1;
     ponderedCentis                = 0;
     fixedMoveTime                 = 0.0f;
-    SearchLimits& limits          = mainContext().limits;
-    limits                        = limitsOfSettings();
+    SearchLimits& running         = mainContext().limits;
+    running                       = limitsOfSettings();
     startTimer();
     usleep(500000);
     const int pondered = elapsedCentis();
@@ -23,8 +23,8 @@ TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     EXPECT_EQ(pollInput(), InterruptNone);
     EXPECT_LT(elapsedCentis(), pondered) << "the move's clock counts from the ponderhit";
     EXPECT_GE(uciSearchCentis(), pondered) << "the reported time counts from the go";
-    EXPECT_FALSE(limits.infinite);
-    EXPECT_FALSE(limits.ponder);
+    EXPECT_FALSE(running.infinite);
+    EXPECT_FALSE(running.ponder);
     EXPECT_GT(timeTarget, 0.0f) << "the move gets its time from the clocks";
 
     // A second ponderhit, after the search became the move's, changes nothing.
@@ -33,7 +33,7 @@ TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     EXPECT_EQ(pollInput(), InterruptNone);
     EXPECT_EQ(ponderedCentis, before);
     protocolMode = uciMode = 0;
-    limits                 = {};
+    running                = {};
 }
 
 }  // namespace

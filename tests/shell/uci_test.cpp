@@ -24,8 +24,8 @@ class FrontEndLines : public ::testing::Test {
         static const int hash = hashSizeLog2;
         hashSizeLog2          = hash;
         protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
-        uciPonderSearch = searchUntilInput = batchMode = 0;
-        xboardProtocol                                 = 1;
+        uciPonderSearch = searchUntilInput = 0;
+        xboardProtocol                     = 1;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         fixedDepth = nodeLimit = 0;
@@ -497,11 +497,12 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
     hashSizeLog2 = 14;
     clearTransTable();
     const HashEntry* const table = transTable.whiteEntries;
-    batchMode                    = 1;
-    defaultDepth                 = 3;
-    searchTime                   = 0.0f;
+    SearchLimits           batch = limitsOfSettings();
+    batch.minimumDepth           = 3;
+    batch.fixedTime              = 0.0f;
+    batch.batch                  = true;
     testing::internal::CaptureStdout();
-    think();
+    think(batch);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(transTable.whiteEntries, table);
     EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
