@@ -50,7 +50,7 @@ void applySettings(int depth) {
     postEnabled            = 1;
     bookEnabled            = 0;
     tablebasesEnabled      = 0;
-    analyzeMode = autoPlaying = 0;
+    analyzeMode            = 0;
     whiteSkill = blackSkill = 10;
     searchTime              = 0;
     defaultDepth            = depth;

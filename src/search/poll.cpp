@@ -5,9 +5,8 @@
 
 #include "search/search.h"
 
-int  searchInterrupt  = 0;
-Move pendingMove      = NoMove;
-int  searchUntilInput = 0;
+int  searchInterrupt = 0;
+Move pendingMove     = NoMove;
 
 namespace {
 
@@ -76,7 +75,7 @@ int pollUciLine(const char* text, const char* upper) {
             std::fflush(stdout);
             return InterruptNone;
         case UciLineAction::PonderHit:
-            if (uciPonderSearch)  // one that came after the ponder search is dropped
+            if (mainContext().limits.ponder)  // one that came after the ponder search is dropped
                 startPonderedMove();
             return InterruptNone;
         case UciLineAction::Stop:
@@ -96,7 +95,9 @@ int pollUciLine(const char* text, const char* upper) {
 // Input that has ended ends a search that only input could end; the console's repeated
 // searches first carry out the lines they kept.
 bool inputHasEndedTheSearch() {
-    return inputExhausted() && (analyzeMode || (searchUntilInput && !keptLinesPending()));
+    const SearchLimits& limits = mainContext().limits;
+    return inputExhausted() &&
+           (limits.infinite || (limits.stopAtEndOfInput && !keptLinesPending()));
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ int pollInput() {
     // second test could see a line that nothing has read yet and answer for it.
     if (!unreadInputPending())
         return InterruptNone;
-    if (pondering)
+    if (mainContext().limits.background)
         return InterruptStop;  // the line stays for the main loop
     static char text[CommandLineSize];
     if (readPendingInput(text, CommandLineSize) < 0)

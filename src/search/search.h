@@ -201,10 +201,6 @@ struct SearchContext {
 extern int  searchInterrupt;  // the poll's last interrupt code
 extern Move pendingMove;
 
-// Set by the caller of a search that nothing but input ends (the console's repeated searches):
-// when the input has ended and nothing is left to read, the poll then answers stop.
-extern int searchUntilInput;
-
 extern TransTable transTable;
 extern int        iterationDepth;
 extern int        captureValue[7];
@@ -286,14 +282,15 @@ inline int ageOf(const HashEntry& e) {
 // The book's move, or a search of the game position within the limits; announced, and played
 // into the game, as the interface in use and the limits say.
 SearchResult think(const SearchLimits& limits);
-// The limits the settings give a search of the game.
-SearchLimits limitsOfSettings();
-Move         think();  // think(limitsOfSettings()).move
 int          considerResign(int score);
 // A thinking line for an event at the root of the driver's search, printed by printThinking; a
 // batch search also notes when the root's stored move changed (its result's bestMoveSeenAt).
 void showThinking(int score, const Board& board);
-void ponder();
+// The engine's own pondering between moves, within the limits of the game's searches.
+void ponder(SearchLimits limits);
+// A search with nothing to search (a UCI go after a refused position) that only input ends:
+// waits, as the search would, for the stop or the ponderhit that ends it.
+void waitWithoutSearch(const SearchLimits& limits);
 // The driver's own context: the counters and facts of the last search, which the output and
 // the batch jobs read, and the limits of the search under way, which the poll reads.
 SearchContext& mainContext();

@@ -2,7 +2,6 @@
 // the legal moves), iterative deepening with its stop test and aspiration window, and the finish
 // (resignation, playing the move, the commands that end an analysis); pondering. What it has to
 // say is said by the output file, in the form of the interface in use.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -357,8 +356,6 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
         carryOutCommand(k);
 
     // An analysis goes on after a move, an undo or a new game typed into it, on an empty table.
-    if (k == InterruptNone || k == InterruptStop)
-        analyzeMode = 0;
     const bool analysisGoesOn = limits.infinite && k != InterruptNone && k != InterruptStop;
     result.move               = best;
     result.ponderMove         = ponderMoveFor(root.board, best);
@@ -418,32 +415,6 @@ void showThinking(int score, const Board& board) {
     printThinking(score, board);
 }
 
-SearchLimits limitsOfSettings() {
-    SearchLimits limits;
-    limits.clocks          = protocolMode;
-    limits.clock           = engineClock;
-    limits.opponentClock   = opponentClock;
-    limits.increment       = levelIncrement;
-    limits.movesPerControl = levelMoves;
-    // XBoard's st is the front-end's clock for every move, so the move must arrive inside it;
-    // a UCI movetime is the time to use.
-    if (fixedMoveTime > 0.0f)
-        limits.moveTime = fixedMoveTime;
-    else if (protocolMode && !uciMode && xboardMoveTime > 0.0f)
-        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
-    limits.fixedTime        = searchTime;
-    limits.minimumDepth     = defaultDepth;
-    limits.depth            = fixedDepth;
-    limits.depthLimit       = uciMode ? 0 : xboardDepthLimit;
-    limits.nodes            = nodeLimit;
-    limits.infinite         = analyzeMode;
-    limits.ponder           = uciPonderSearch;
-    limits.background       = pondering;
-    limits.stopAtEndOfInput = searchUntilInput;
-    limits.autoPlay         = autoPlaying;
-    return limits;
-}
-
 SearchResult think(const SearchLimits& limits) {
     searchInterrupt   = InterruptNone;
     mainSearch.limits = limits;
@@ -475,13 +446,16 @@ SearchResult think(const SearchLimits& limits) {
     return finish(root, best, score, completedDepth);
 }
 
-Move think() {
-    return think(limitsOfSettings()).move;
+void waitWithoutSearch(const SearchLimits& limits) {
+    mainSearch.limits = limits;           // what the poll goes by
+    while (mainSearch.limits.infinite) {  // a ponderhit ends the wait
+        waitForInput();
+        if (pollInput() != InterruptNone)
+            break;
+    }
 }
 
 void startPonderedMove() {
-    uciPonderSearch            = 0;
-    analyzeMode                = 0;
     mainSearch.limits.ponder   = false;
     mainSearch.limits.infinite = false;
     ponderedCentis += elapsedCentis();
@@ -489,7 +463,7 @@ void startPonderedMove() {
     allocateMoveTime(mainSearch.limits);
 }
 
-void ponder() {
+void ponder(SearchLimits limits) {
     if (inputPending())
         return;
     int percent = 0;
@@ -509,12 +483,8 @@ void ponder() {
     if (predicted != NoMove)
         recordPly(predicted);
     announcePondering(true);
-    const int wasAnalysing = analyzeMode;
-    pondering              = 1;
-    analyzeMode            = 1;
-    think();
-    pondering   = 0;
-    analyzeMode = wasAnalysing;
+    limits.infinite = limits.background = true;
+    think(limits);
     announcePondering(false);
     if (predicted != NoMove) {
         takeBackPly();

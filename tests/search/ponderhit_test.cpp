@@ -11,11 +11,10 @@ namespace {
 // of pondering the move's clock reads less, however busy the machine.
 TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     protocolMode = uciMode = 1;
-    analyzeMode = uciPonderSearch = 1;
-    ponderedCentis                = 0;
-    fixedMoveTime                 = 0.0f;
-    SearchLimits& running         = mainContext().limits;
-    running                       = limitsOfSettings();
+    ponderedCentis         = 0;
+    SearchLimits& running  = mainContext().limits;
+    running                = limitsOfSettings();
+    running.infinite = running.ponder = true;
     startTimer();
     usleep(500000);
     const int pondered = elapsedCentis();

@@ -21,8 +21,8 @@ inline void initialiseSearchEngine() {
         done = true;
     }
     setInputText("", 0);
-    protocolMode = uciMode = analyzeMode = autoPlaying = pondering = 0;
-    postEnabled                                                    = 1;
+    protocolMode = uciMode = analyzeMode = 0;
+    postEnabled                          = 1;
     bookEnabled = tablebasesEnabled = 0;
     whiteSkill = blackSkill = currentSkill = 10;
     hashSizeLog2                           = 14;
@@ -30,7 +30,6 @@ inline void initialiseSearchEngine() {
     engineClock = opponentClock = 30000;
     searchTime                  = 0;
     defaultDepth                = 5;
-    searchUntilInput            = 0;
     xboardMoveTime              = 0;
     xboardDepthLimit            = 0;
 }

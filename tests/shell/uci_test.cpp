@@ -23,12 +23,12 @@ class FrontEndLines : public ::testing::Test {
         ensureEngineInitialised();
         static const int hash = hashSizeLog2;
         hashSizeLog2          = hash;
-        protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
-        uciPonderSearch = searchUntilInput = 0;
-        xboardProtocol                     = 1;
+        protocolMode = uciMode = protocolMoveReading = analyzeMode = 0;
+        xboardProtocol                                             = 1;
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
-        fixedDepth = nodeLimit = 0;
+        mainContext().limits                        = {};  // no search runs
+        nextSearchLimits();                                // nor is one asked for
         engineClock = opponentClock = 30000;
         defaultDepth                = 5;
         searchTime                  = 10.0f;
@@ -138,14 +138,16 @@ TEST_F(FrontEndLines, UciLinesDuringASearch) {
                                                 : go == Go::Infinite ? " (go infinite)"
                                                                      : " (go ponder)"));
             openPipe();
-            analyzeMode     = go != Go::Clock;
-            uciPonderSearch = go == Go::Ponder;
+            SearchLimits& running = mainContext().limits;
+            running               = limitsOfSettings();
+            running.infinite      = go != Go::Clock;
+            running.ponder        = go == Go::Ponder;
             send(c.line);
             EXPECT_EQ(poll(c.code), c.said);
             if (c.code == InterruptNone) {
                 EXPECT_EQ(poll(InterruptNone), "") << "the search goes on";
             }
-            EXPECT_EQ(analyzeMode, go != Go::Clock);
+            EXPECT_EQ(running.infinite, go != Go::Clock);
             ASSERT_EQ(keptLinesPending(), c.kept != nullptr);
             if (c.kept) {
                 char line[CommandLineSize];
@@ -158,11 +160,12 @@ TEST_F(FrontEndLines, UciLinesDuringASearch) {
     }
     // The predicted move was played: the ponder search goes on as the timed search of the move.
     openPipe();
-    analyzeMode = uciPonderSearch = 1;
+    SearchLimits& running = mainContext().limits;
+    running.infinite = running.ponder = true;
     send("ponderhit");
     EXPECT_EQ(poll(InterruptNone), "");
-    EXPECT_EQ(analyzeMode, 0);
-    EXPECT_EQ(uciPonderSearch, 0);
+    EXPECT_FALSE(running.infinite);
+    EXPECT_FALSE(running.ponder);
 }
 
 // An XBoard front-end's lines may carry white space around the command; the console reads a
@@ -352,12 +355,13 @@ TEST_F(FrontEndLines, PositionLinePlaysItsLegalMovesAndNeverAnOldGame) {
             EXPECT_EQ(fen(), c.fen);
             EXPECT_EQ(gameHistory.ply, c.plies);
             EXPECT_EQ(run("go depth 1", CommandThink), "");
-            fixedDepth = 0;
+            EXPECT_EQ(nextSearchLimits().depth, 1);
         } else {
             EXPECT_EQ(run("go depth 1"),
                       "info string No position to search: the last position line was refused\n"
                       "bestmove 0000\n");
-            EXPECT_EQ(fixedDepth, 0) << "the go's limits are not left for a later one";
+            EXPECT_EQ(nextSearchLimits().depth, 0)
+                << "the go's limits are not left for a later one";
         }
     }
     // One that searches until told waits for stop, answering the lines meanwhile as a search.
@@ -373,7 +377,7 @@ TEST_F(FrontEndLines, PositionLinePlaysItsLegalMovesAndNeverAnOldGame) {
     EXPECT_EQ(analyzeMode, 0);
     run("ucinewgame");
     EXPECT_EQ(run("go depth 1", CommandThink), "");
-    fixedDepth = 0;
+    EXPECT_EQ(nextSearchLimits().depth, 1);
 
     // A whole game's moves, beyond what the record holds: the position is the one they reach.
     std::string line = "position startpos moves";
@@ -484,12 +488,12 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
         EXPECT_EQ(transTable.entryCount,
                   largestPrimeAtMost((std::int64_t(1) << (c.log2 + 9)) / 24));
         EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
-        const HashEntry* const table = transTable.whiteEntries;
-        fixedDepth                   = 2;
+        const HashEntry* const table  = transTable.whiteEntries;
+        SearchLimits           limits = limitsOfSettings();
+        limits.depth                  = 2;
         testing::internal::CaptureStdout();
-        think();
+        think(limits);
         testing::internal::GetCapturedStdout();
-        fixedDepth = 0;
         EXPECT_EQ(transTable.whiteEntries, table) << "the search made no table of its own";
     }
     // A batch search leaves an empty table of the size in force behind, for the next.
@@ -513,7 +517,7 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
 // read. Lines arrive from another thread at random moments between polls.
 TEST_F(FrontEndLines, InfiniteSearchOutlivesIsreadyAtAnyMoment) {
     enter("uci");
-    analyzeMode = 1;
+    mainContext().limits.infinite = true;  // a go infinite
     for (int round = 0; round < 300; round++) {
         SCOPED_TRACE(round);
         openPipe();
