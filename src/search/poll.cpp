@@ -124,8 +124,9 @@ int pollInput() {
 
     // A front-end may put white space before the command; the console's rules read the line as
     // typed.
-    const char* upper = protocolMode ? skipSeparators(upperText) : upperText;
-    const char* line  = text + (upper - upperText);
+    const char* upper    = protocolMode ? skipSeparators(upperText) : upperText;
+    const char* line     = text + (upper - upperText);
+    const bool  analysis = mainContext().limits.infinite;
     if (upper[0] == 'Q') {
         // QUIT stops the search and is then carried out: a front-end that says quit while the
         // engine thinks must not be left waiting.
@@ -135,7 +136,7 @@ int pollInput() {
     }
     // A new game wanted while the engine thinks about its own move: no move is sent, and the
     // new game starts once the search has ended.
-    if (protocolMode && !analyzeMode && firstWordIs(upper, "NEW")) {
+    if (protocolMode && !analysis && firstWordIs(upper, "NEW")) {
         keepInputLine(text);
         return InterruptStop;
     }
@@ -146,7 +147,7 @@ int pollInput() {
         return InterruptResign;
     if (line[0] == '?')
         return InterruptMoveNow;
-    if (analyzeMode) {
+    if (analysis) {
         if (startsWith(upper, "UNDO"))
             return InterruptUndo;
         if (startsWith(upper, "NEW"))

@@ -99,7 +99,6 @@ Move playBookMove(const Board& board) {
     announceBookMove(move, percent);
     if (protocolMode || mainSearch.limits.autoPlay)
         playIntoGame(move);
-    analyzeMode = 0;
     return move;
 }
 

@@ -424,7 +424,7 @@ TEST_F(Protocol, PollStopsForQuitAndXboardNewAndKeepsThem) {
         EXPECT_FALSE(readInputLine(line, LineSize)) << c.text;
     }
     // During analysis NEW is the analysis's own word.
-    analyzeMode = 1;
+    mainContext().limits.infinite = true;
     setInputText("new\n", 4);
     EXPECT_EQ(poll(InterruptNew), "");
 }

@@ -194,8 +194,8 @@ TEST_F(FrontEndLines, XboardAndConsoleLinesDuringASearch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xboard ? "xboard: " : "console: ") + c.line +
                      (c.analysis ? " (analysis)" : ""));
-        protocolMode = c.xboard;
-        analyzeMode  = c.analysis;
+        protocolMode                  = c.xboard;
+        mainContext().limits.infinite = c.analysis;
         openPipe();
         send(c.line);
         EXPECT_EQ(poll(c.code), c.said);
@@ -209,8 +209,8 @@ TEST_F(FrontEndLines, XboardAndConsoleLinesDuringASearch) {
         toEngine = -1;
     }
     // Protocol 2's words in analysis.
-    protocolMode = analyzeMode = 1;
-    xboardProtocol             = 2;
+    protocolMode = mainContext().limits.infinite = 1;
+    xboardProtocol                               = 2;
     openPipe();
     send("ping\t7");
     EXPECT_EQ(poll(InterruptNone), "pong 7\n");
