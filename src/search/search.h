@@ -148,7 +148,7 @@ struct SearchLimits {
     Move searchMoves[MaxMoves] = {};
 };
 
-// What one search found.
+// What one search found; for a book move, the move and the legal moves of its position only.
 struct SearchResult {
     Move move       = NoMove;  // the move chosen; NoMove when there is none
     Move ponderMove = NoMove;  // the reply the table holds for the position after it, if legal
@@ -162,7 +162,6 @@ struct SearchResult {
     // Centiseconds into the search when the root's stored move last changed; batch searches only.
     int  bestMoveSeenAt = 0;
     bool mateFound      = false;  // the search ended with a winning mate score
-    bool book           = false;  // the move is the book's
     int  legalMoves     = 0;      // at the root
     char pv[PvTextSize] = "";     // the principal variation in SAN
 };

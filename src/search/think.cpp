@@ -424,7 +424,6 @@ SearchResult think(const SearchLimits& limits) {
         if (const Move move = playBookMove(root.board); move != NoMove) {
             SearchResult result;
             result.move       = move;
-            result.book       = true;
             result.legalMoves = generateLegalMoves(root.board, root.moves);
             return result;
         }

@@ -136,7 +136,6 @@ TEST_F(SearchTest, TheResultCarriesTheMoveItsReplyAndTheVariation) {
     EXPECT_EQ(result.nodes, mainContext().stats.nodes + mainContext().stats.quiescenceNodes);
     EXPECT_GT(result.nodes, 0);
     EXPECT_FALSE(result.mateFound);
-    EXPECT_FALSE(result.book);
 }
 
 // Each node keeps the moves it tried on its stack entry: at the root of the opening position,
