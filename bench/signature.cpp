@@ -50,7 +50,7 @@ void applySettings(int depth) {
     postEnabled            = 1;
     bookEnabled            = 0;
     tablebasesEnabled      = 0;
-    batchMode = analyzeMode = autoPlaying = 0;
+    analyzeMode            = 0;
     whiteSkill = blackSkill = 10;
     searchTime              = 0;
     defaultDepth            = depth;
@@ -66,17 +66,15 @@ FixedDepthResult searchQuietly(const char* fen) {
     std::fflush(stdout);
     const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 1);
-    const auto start = std::chrono::steady_clock::now();
-    const Move best  = think();
-    const auto stop  = std::chrono::steady_clock::now();
+    const auto         start  = std::chrono::steady_clock::now();
+    const SearchResult result = think(limitsOfSettings());
+    const auto         stop   = std::chrono::steady_clock::now();
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
     close(devNull);
-    const SearchStats& stats = mainContext().stats;
-    return {static_cast<std::uint64_t>(stats.nodes + stats.quiescenceNodes),
-            static_cast<std::uint16_t>(best), lastScore,
-            std::chrono::duration<double>(stop - start).count()};
+    return {static_cast<std::uint64_t>(result.nodes), static_cast<std::uint16_t>(result.move),
+            result.score, std::chrono::duration<double>(stop - start).count()};
 }
 
 }  // namespace

@@ -35,8 +35,6 @@ extern int      xboardProtocol;
 extern int      postEnabled;
 extern int      clockRunning;
 extern int      analyzeMode;
-extern int      pondering;
-extern int      autoPlaying;
 extern int      defaultDepth;
 extern float    searchTime;
 extern int      engineClock;
@@ -49,7 +47,6 @@ extern int      globalAlpha;
 extern int      globalBeta;
 extern int      bookEnabled;
 extern int      tablebasesEnabled;
-extern int      batchMode;
 extern WallTime timerStart;
 
 // Game-flow state of the console and the command line.
@@ -59,14 +56,6 @@ extern int  ponderEnabled;
 extern int  autoPlies;
 extern char epdTestFile[PathSize];
 extern int  epdTestSeconds;
-
-// Limits a UCI go sets for its one search; 0 where it gave none.
-extern int          fixedDepth;     // plies: the iterations stop there, and the clock is not read
-extern float        fixedMoveTime;  // seconds: the time for this move, in place of the clocks
-extern std::int64_t nodeLimit;      // nodes, quiescence included: the search stops there, no clock
-// A UCI go ponder: searched as an analysis until ponderhit turns it into the timed search of the
-// move, or stop ends it.
-extern int uciPonderSearch;
 
 // XBoard's st and sd, kept from one search to the next; 0 where none was given. The fixed time
 // replaces the clocks until a level sets them again; the depth bounds every game search.

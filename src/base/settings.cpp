@@ -4,34 +4,27 @@
 
 #include "base/base.h"
 
-int          protocolMode      = 0;
-int          uciMode           = 0;
-int          xboardProtocol    = 1;
-int          postEnabled       = 1;
-int          clockRunning      = 0;
-int          analyzeMode       = 0;
-int          pondering         = 0;
-int          autoPlaying       = 0;
-int          defaultDepth      = 5;
-float        searchTime        = 10.0f;
-int          engineClock       = 30000;
-int          opponentClock     = 30000;
-int          levelMoves        = 0;
-float        levelIncrement    = 0.0f;
-int          hashSizeLog2      = 14;
-int          resignEnabled     = 1;
-int          globalAlpha       = -32767;
-int          globalBeta        = 32767;
-int          bookEnabled       = 1;
-int          tablebasesEnabled = 1;
-int          batchMode         = 0;
-WallTime     timerStart        = {0, 0};
-int          fixedDepth        = 0;
-float        fixedMoveTime     = 0.0f;
-std::int64_t nodeLimit         = 0;
-int          uciPonderSearch   = 0;
-float        xboardMoveTime    = 0.0f;
-int          xboardDepthLimit  = 0;
+int      protocolMode      = 0;
+int      uciMode           = 0;
+int      xboardProtocol    = 1;
+int      postEnabled       = 1;
+int      clockRunning      = 0;
+int      analyzeMode       = 0;
+int      defaultDepth      = 5;
+float    searchTime        = 10.0f;
+int      engineClock       = 30000;
+int      opponentClock     = 30000;
+int      levelMoves        = 0;
+float    levelIncrement    = 0.0f;
+int      hashSizeLog2      = 14;
+int      resignEnabled     = 1;
+int      globalAlpha       = -32767;
+int      globalBeta        = 32767;
+int      bookEnabled       = 1;
+int      tablebasesEnabled = 1;
+WallTime timerStart        = {0, 0};
+float    xboardMoveTime    = 0.0f;
+int      xboardDepthLimit  = 0;
 
 int  computerPlays[2]      = {0, 0};
 int  forceMode             = 0;

@@ -25,15 +25,16 @@ Board       savedBoard;
 GameHistory savedHistory;
 
 struct Annotation {
-    int        seconds;
-    char       side;  // 'B', 'W', 'A' or 'N'
-    char       player[NameSize];
-    int        firstMove, lastMove;
-    int        margin;  // centipawns
-    std::FILE* pgn;
-    OutputFile log;
-    OutputFile out;
-    int        lineLength;  // of the output's current move-text line
+    SearchLimits limits;  // of every search
+    int          seconds;
+    char         side;  // 'B', 'W', 'A' or 'N'
+    char         player[NameSize];
+    int          firstMove, lastMove;
+    int          margin;  // centipawns
+    std::FILE*   pgn;
+    OutputFile   log;
+    OutputFile   out;
+    int          lineLength;  // of the output's current move-text line
 };
 
 // Both the screen and the log, when there is one.
@@ -152,47 +153,31 @@ int bookWeighting(const char* fen, Move move) {
     return sum > 0 ? static_cast<int>(entry->weights[found] * 100LL / sum) : 0;
 }
 
-// A search of the game position; the figures a search leaves are cleared first, since a
-// position without legal moves returns before setting them.
-Move searchPosition() {
-    pvText[0]      = '\0';
-    iterationDepth = 0;
-    searchElapsed  = 0;
-    return think();
+void logFigures(Annotation& a, const SearchResult& search) {
+    writeOutput(a.log, "acd %d; acn %.0f; acs %.2f; ", search.depth,
+                static_cast<double>(search.nodes), search.elapsed / 100.0);
 }
 
-double nodeCount() {
-    const SearchStats& stats = mainContext().stats;
-    return static_cast<double>(stats.nodes + stats.quiescenceNodes);
-}
-
-void logFigures(Annotation& a) {
-    writeOutput(a.log, "acd %d; acn %.0f; acs %.2f; ", iterationDepth, nodeCount(),
-                searchElapsed / 100.0);
-}
-
-// The engine prefers `choice` (scoring lastScore) to the game move: search the position after
-// the game move, estimate the loss and comment on it in the output.
-void analyseGameMove(Annotation& a, Move gameMove, Move choice, const char* gameSan) {
+// The engine prefers `choice` (scoring best) to the game move: search the position after the
+// game move, estimate the loss and comment on it in the output.
+void analyseGameMove(Annotation& a, Move gameMove, Move choice, int best, const char* gameSan) {
     std::printf("\n!!  Tarsier Disagrees! Analysing the Move Played in the Game\n\n");
     if (a.log.file)
         writeOutput(a.log, "Analysing the Move Played in the Game\n");
-    const int best   = lastScore;
-    Board     before = gameBoard;
-    char      choiceSan[SanSize];
+    Board before = gameBoard;
+    char  choiceSan[SanSize];
     moveToSan(choiceSan, choice, before);
     upperCasePromotions(choiceSan);
     playGameMove(gameMove);
 
-    const Move reply  = searchPosition();
-    int        played = -lastScore;
+    const SearchResult reply  = think(a.limits);
+    int                played = -reply.score;
     // A game move that ends the game leaves no search score: a mate scores as the search
     // scores a mate given at the root, a stalemate as a draw.
-    if (reply == NoMove && rootLegalMoves == 0)
+    if (reply.move == NoMove && reply.legalMoves == 0)
         played = inCheck(gameBoard, gameBoard.side) ? MateValue : 0;
-    lastScore = played;
     if (a.log.file) {
-        logFigures(a);
+        logFigures(a, reply);
         writeOutput(a.log, "ce %d\n", played);
         if (best > played)
             writeOutput(a.log, "Estimated Loss : %d centipawn(s)\n", best - played);
@@ -214,23 +199,25 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
     char fen[FenBufferSize];
     boardToFen(gameBoard, fen);
     Move      choice    = NoMove;
+    int       score     = 0;
     const int weighting = bookWeighting(fen, gameMove);
     if (weighting >= 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Move Found in Opening Book.  Weighting %d%%\n",
                       weighting);
         report(a, text);
-        lastScore = 0;
-        choice    = gameMove;
+        choice = gameMove;
     } else {
-        choice = searchPosition();
+        const SearchResult search = think(a.limits);
+        choice                    = search.move;
+        score                     = search.score;
         if (a.log.file) {
             writeOutput(a.log, "%s ", fen);
-            logFigures(a);
+            logFigures(a, search);
             char pv[PvTextSize];
-            std::snprintf(pv, sizeof pv, "%s", pvText);
+            std::snprintf(pv, sizeof pv, "%s", search.pv);
             upperCasePromotions(pv);
-            writeOutput(a.log, "ce %d; pv %s\n", lastScore, pv);
+            writeOutput(a.log, "ce %d; pv %s\n", score, pv);
             writeOutput(a.log, choice == gameMove ? "**  Tarsier Agrees with the Move Played\n"
                                                   : "!!  Tarsier Disagrees with the Move Played\n");
         }
@@ -239,7 +226,7 @@ void analysePly(Annotation& a, Move gameMove, const char* gameSan) {
         std::printf("\n**  Tarsier Agrees with the Move Played in the Game\n\n");
         playGameMove(gameMove);
     } else {
-        analyseGameMove(a, gameMove, choice, gameSan);
+        analyseGameMove(a, gameMove, choice, score, gameSan);
     }
 }
 
@@ -330,7 +317,7 @@ void annotateGame(Annotation& a, int number, const Move* moves, int count, int r
 
 }  // namespace
 
-void annotateGames() {
+void annotateGames(const SearchLimits& limits) {
     static Annotation a;
     a = {};
     char name[FileNameSize];
@@ -348,11 +335,14 @@ void annotateGames() {
         return;
     }
 
-    searchTime   = static_cast<float>(a.seconds);
-    defaultDepth = 2;
-    batchMode    = 0;
-    savedBoard   = gameBoard;
-    savedHistory = gameHistory;
+    // The settings keep the job's time and depth afterwards, as the console's ST and SD would.
+    searchTime            = static_cast<float>(a.seconds);
+    defaultDepth          = 2;
+    a.limits              = limits;
+    a.limits.fixedTime    = searchTime;
+    a.limits.minimumDepth = defaultDepth;
+    savedBoard            = gameBoard;
+    savedHistory          = gameHistory;
     // The book is looked at by the job itself, so a search never answers a book move without
     // a score; and the job never resigns.
     const int savedBook = bookEnabled, savedResign = resignEnabled;

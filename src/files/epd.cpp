@@ -16,12 +16,13 @@ Board       savedBoard;
 GameHistory savedHistory;
 
 struct TestState {
-    std::FILE* epd;
-    OutputFile log;
-    OutputFile missed;
-    int        tested;
-    int        correct;
-    long long  timeSum;  // centiseconds
+    SearchLimits limits;  // of every position's search
+    std::FILE*   epd;
+    OutputFile   log;
+    OutputFile   missed;
+    int          tested;
+    int          correct;
+    long long    timeSum;  // centiseconds
 };
 
 bool isLineEnd(char c) {
@@ -89,17 +90,15 @@ void printHeading(int n, const EpdRecord& record) {
     printBoard(gameBoard);
 }
 
-void logSearch(OutputFile& log, const EpdRecord& record) {
-    writeOutput(
-        log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, iterationDepth,
-        static_cast<double>(mainContext().stats.nodes + mainContext().stats.quiescenceNodes),
-        searchElapsed / 100.0);
+void logSearch(OutputFile& log, const EpdRecord& record, const SearchResult& search) {
+    writeOutput(log, "%s acd %d; acn %.0f; acs %.2f; bm ", record.fen, search.depth,
+                static_cast<double>(search.nodes), search.elapsed / 100.0);
     for (int i = 0; i < record.answerCount; i++)
         writeOutput(log, i ? " %s" : "%s", record.answers[i]);
     char pv[PvTextSize];
-    std::snprintf(pv, sizeof pv, "%s", pvText);
+    std::snprintf(pv, sizeof pv, "%s", search.pv);
     upperCasePromotions(pv);
-    writeOutput(log, "; ce %d; id %s; pv %s", lastScore, record.id, pv);
+    writeOutput(log, "; ce %d; id %s; pv %s", search.score, record.id, pv);
 }
 
 // Searches one position and gives its verdict; the position is on gameBoard.
@@ -107,33 +106,29 @@ void testPosition(TestState& s, const EpdRecord& record, const char* raw, int ra
     const int n = s.tested + 1;
     printHeading(n, record);
 
-    // A position without legal moves returns before the search sets these.
-    pvText[0]        = '\0';
-    iterationDepth   = 0;
-    searchElapsed    = 0;
-    const Move found = think();
-    logSearch(s.log, record);
+    const SearchResult search = think(s.limits);
+    logSearch(s.log, record, search);
 
-    const double solvedAt = bestMoveSeenAt / 100.0;
-    if (checkAnswer(found, record)) {
+    const double solvedAt = search.bestMoveSeenAt / 100.0;
+    if (checkAnswer(search.move, record)) {
         std::printf(" ** Correct **\n");
         std::printf("Time To Solution = %.2f sec\n", solvedAt);
         writeOutput(s.log, "; c0 \"Correct\"; c1 \"tts = %.2f\"", solvedAt);
         s.correct++;
-        s.timeSum += bestMoveSeenAt;
-    } else if (mateFound) {
+        s.timeSum += search.bestMoveSeenAt;
+    } else if (search.mateFound) {
         std::printf(" ** Alternative CM Found **\n");
-        if (bestMoveSeenAt <= 0)
+        if (search.bestMoveSeenAt <= 0)
             std::printf("Time To Solution < 0.01 sec\n");
         else
             std::printf("Time To Solution = %.2f sec\n", solvedAt);
         writeOutput(s.log, "; c0 \"Alternative Mate\"; c1 \"tts = %.2f\"", solvedAt);
         s.correct++;
-        s.timeSum += bestMoveSeenAt;
+        s.timeSum += search.bestMoveSeenAt;
     } else {
         std::printf(" !! Incorrect !!\n");
         writeOutput(s.log, "; c0 \"Incorrect\"");
-        s.timeSum += searchElapsed;
+        s.timeSum += search.elapsed;
         writeOutputBytes(s.missed, raw, static_cast<std::size_t>(rawLength));
         flushOutput(s.missed);
     }
@@ -291,7 +286,7 @@ int checkAnswer(Move move, const EpdRecord& record) {
     return matched;
 }
 
-bool runEpdTest(const char* fileName, int seconds) {
+bool runEpdTest(const char* fileName, int seconds, const SearchLimits& limits) {
     char       name[FileNameSize];
     const bool asked = !fileName[0];
     if (asked) {
@@ -332,13 +327,17 @@ bool runEpdTest(const char* fileName, int seconds) {
     savedHistory        = gameHistory;
     const int savedBook = bookEnabled;
 
-    searchTime   = static_cast<float>(seconds);
-    defaultDepth = 2;
-    batchMode    = 1;
-    bookEnabled  = 0;
+    // The settings keep the test's time and depth afterwards, as the console's ST and SD would.
+    searchTime            = static_cast<float>(seconds);
+    defaultDepth          = 2;
+    s.limits              = limits;
+    s.limits.fixedTime    = searchTime;
+    s.limits.minimumDepth = defaultDepth;
+    s.limits.batch        = true;
+    bookEnabled           = 0;
 
     const SearchOutput* const savedOutput = searchOutput;
-    searchOutput                          = &batchOutput;
+    searchOutput                          = &consoleOutput;
     runLines(s);
     searchOutput = savedOutput;
 
@@ -351,6 +350,5 @@ bool runEpdTest(const char* fileName, int seconds) {
     gameBoard   = savedBoard;
     gameHistory = savedHistory;
     bookEnabled = savedBook;
-    batchMode   = 0;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "search/search.h"
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -45,11 +46,11 @@ struct StudyTotals {
 
 // Tests every position of the file for `seconds` each. An empty name asks for the file, the
 // log and the missed-positions file; 0 seconds asks for the time. The game and the book switch
-// are as before afterwards; the search time and depth stay the test's. Its searches speak as
-// the console does, whatever the interface in force (the TEST command puts the shell in console
-// mode first). False when the test did not run: the file could not be opened or the input ended
-// at a question.
-bool runEpdTest(const char* fileName, int seconds);
+// are as before afterwards; the search time and depth stay the test's. The searches take the
+// limits given, at the test's time and depth: the TEST command gives those of the console mode
+// it puts the engine in first. False when the test did not run: the file could not be opened
+// or the input ended at a question.
+bool runEpdTest(const char* fileName, int seconds, const SearchLimits& limits);
 // Reads one line (its end may be a newline, CR or NUL); false for a line the test skips.
 bool parseEpdLine(const char* line, EpdRecord& record);
 // Sets the line's position as the game position with a new game record; false when the FEN
@@ -61,9 +62,9 @@ int checkAnswer(Move move, const EpdRecord& record);
 // ---------------------------------------------------------------------------------------------
 // Game annotation
 
-// ANNOTATE: asks for the PGN file and the settings, then annotates its games. Like the EPD
-// test, it is run in console mode.
-void annotateGames();
+// ANNOTATE: asks for the PGN file and the settings, then annotates its games, searching with the
+// limits given at the time asked for. Like the EPD test, it is run in console mode.
+void annotateGames(const SearchLimits& limits);
 
 // ---------------------------------------------------------------------------------------------
 // Book learning and saving

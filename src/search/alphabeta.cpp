@@ -94,7 +94,7 @@ int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, 
     if (tried == 1)
         ctx.stats.firstMoveCutoffs++;
     if (postEnabled && ply == 0)
-        printThinking(MateValue - ply, board);
+        showThinking(MateValue - ply, board);
     return MateValue - ply;
 }
 
@@ -104,7 +104,7 @@ void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int d
                    bool mateThreat) {
     storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
     if (postEnabled)
-        printThinking(value, board);
+        showThinking(value, board);
 }
 
 // The extension of a move just made by us, beyond the node's own: checks and discovered checks,
@@ -208,15 +208,16 @@ inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, in
 // the search must stop, with the context's stop flag set.
 inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
     // A node limit is tested after every move, so that it stops close to its count.
-    if (nodeLimit > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= nodeLimit) {
+    const SearchLimits& limits = ctx.limits;
+    if (limits.nodes > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= limits.nodes) {
         ctx.aborted = 1;
         return true;
     }
     if (ctx.stats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
     reportSearchProgress();
-    if (iterationDepth > defaultDepth && !analyzeMode) {
-        ctx.aborted = checkTime(ply, value);
+    if (iterationDepth > limits.minimumDepth && !limits.infinite) {
+        ctx.aborted = checkTime(ctx, ply, value);
         if (ctx.aborted)
             return true;
     }
@@ -496,7 +497,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         else if (ply > 0 || iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
     } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
-        printThinking(best, board);
+        showThinking(best, board);
     }
     ss->bestMove = bestMove;
     return best;

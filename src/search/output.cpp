@@ -15,8 +15,6 @@
 #include "tablebase/tablebase.h"
 
 char pvText[PvTextSize];
-Move bestMoveSeen   = NoMove;
-int  bestMoveSeenAt = 0;
 
 namespace {
 
@@ -170,19 +168,6 @@ void consoleNote(const char* text) {
     std::fputs(text, stdout);
 }
 
-// The EPD test's: a line also notes when the table's move at the root first became the one it
-// holds now.
-bool batchThinking(int score, const Board& board) {
-    Board copy = board;
-    computeHashKey(copy);
-    if (const HashEntry* e = probeHash(mainContext().stats, copy))
-        if (e->move != NoMove && e->move != bestMoveSeen) {
-            bestMoveSeenAt = elapsedCentis();
-            bestMoveSeen   = e->move;
-        }
-    return consoleThinking(score, board);
-}
-
 }  // namespace
 
 const SearchOutput consoleOutput = {
@@ -197,23 +182,6 @@ const SearchOutput consoleOutput = {
     consoleResignation,     // resignation
     nullptr,                // bestMove
     nullptr,                // playedMove: the console plays without a word (AUTO)
-    noteMissingRootEntry,   // missingRootEntry
-    notePondering,          // pondering
-    consoleNote,            // note
-};
-
-const SearchOutput batchOutput = {
-    batchThinking,          // thinking
-    false,                  // linePerIteration
-    nullptr,                // searchStarted
-    nullptr,                // progress
-    printSearchStatistics,  // statistics
-    consoleBookMove,        // bookMove
-    consoleRootPosition,    // rootPosition
-    noteNoLegalMove,        // noLegalMove
-    consoleResignation,     // resignation
-    nullptr,                // bestMove
-    nullptr,                // playedMove
     noteMissingRootEntry,   // missingRootEntry
     notePondering,          // pondering
     consoleNote,            // note

@@ -12,7 +12,9 @@ namespace {
 // Input that has ended ends a search that only input could end; the console's repeated
 // searches first carry out the lines they kept.
 bool inputHasEndedTheSearch() {
-    return inputExhausted() && (analyzeMode || (searchUntilInput && !keptLinesPending()));
+    const SearchLimits& limits = mainContext().limits;
+    return inputExhausted() &&
+           (limits.infinite || (limits.stopAtEndOfInput && !keptLinesPending()));
 }
 
 }  // namespace
@@ -24,7 +26,7 @@ int pollInput() {
     // second test could see a line that nothing has read yet and answer for it.
     if (!unreadInputPending())
         return InterruptNone;
-    if (pondering)
+    if (mainContext().limits.background)
         return InterruptStop;  // the line stays for the main loop
     static char text[CommandLineSize];
     if (readPendingInput(text, CommandLineSize) < 0)
@@ -47,7 +49,7 @@ int pollInput() {
         case SearchLineAction::MoveNow:
             return InterruptMoveNow;
         case SearchLineAction::PonderHit:
-            if (uciPonderSearch)  // one that came after the ponder search is dropped
+            if (mainContext().limits.ponder)  // one that came after the ponder search is dropped
                 startPonderedMove();
             return InterruptNone;
         case SearchLineAction::Undo:

@@ -29,6 +29,9 @@ constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
 constexpr int PvTextSize = 1024;
 
+// Seconds a move under a front-end's clock keeps back for the round trip to the front-end.
+constexpr float ClockReserve = 0.05f;
+
 constexpr int NoEval         = -2 * Infinity;  // a stack entry's value not computed
 constexpr int MaxQuietsTried = 64;             // the quiet moves of a node kept on its stack entry
 
@@ -113,10 +116,60 @@ struct SearchStack {
     Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
 };
 
+// What bounds one search and how it ends. The shell fills one for every search, from its
+// settings and the command that asked for the search; the driver keeps a copy in its context,
+// which a UCI ponderhit changes. 0 (or false) is "not given" wherever nothing else is said.
+struct SearchLimits {
+    // The time. With clocks (a front-end's game) the clocks and the time control decide, or
+    // moveTime where one is given; otherwise fixedTime does, as the console's ST.
+    bool  clocks          = false;
+    int   clock           = 0;  // centiseconds left to the engine
+    int   opponentClock   = 0;  // centiseconds
+    float increment       = 0;  // seconds a move
+    int   movesPerControl = 0;  // moves per control from the game's start; 0: sudden death
+    float moveTime        = 0;  // seconds for this move in place of the clocks
+    float fixedTime       = 0;  // seconds a move without clocks; 0: the minimum depth decides
+    // The depth, in plies, and the nodes.
+    int          minimumDepth = 2;  // iterations up to it complete without a clock test
+    int          depth        = 0;  // the iterations stop there, and the clock is not read
+    int          mate         = 0;  // moves: without a depth, that of a mate in so many
+    int          depthLimit   = 0;  // no iteration goes deeper; the clock decides below it
+    std::int64_t nodes        = 0;  // quiescence included: the search stops there, no clock
+    // How it ends, and what becomes of its move.
+    bool infinite         = false;  // only input ends it: an analysis, UCI infinite or ponder
+    bool ponder           = false;  // UCI go ponder: a ponderhit makes it the move's timed search
+    bool background       = false;  // the engine's pondering: input stops it, nothing is announced
+    bool stopAtEndOfInput = false;  // the console's repeated searches: the end of input stops it
+    bool batch            = false;  // a test suite's: its time used exactly, no resignation
+    bool autoPlay         = false;  // AUTO: the move is played into the game in any interface
+    // The root moves to search, none for all (a UCI searchmoves). The root still searches every
+    // move: restricting it would change what a go answers.
+    int  searchMoveCount       = 0;
+    Move searchMoves[MaxMoves] = {};
+};
+
+// What one search found; for a book move, the move and the legal moves of its position only.
+struct SearchResult {
+    Move move       = NoMove;  // the move chosen; NoMove when there is none
+    Move ponderMove = NoMove;  // the reply the table holds for the position after it, if legal
+    // The last iteration's score for the side to move; without a legal move (and no analysis)
+    // the root's static value.
+    int          score          = 0;
+    int          depth          = 0;  // the last iteration begun, an aborted one included
+    int          completedDepth = 0;
+    std::int64_t nodes          = 0;  // quiescence included
+    int          elapsed        = 0;  // centiseconds
+    // Centiseconds into the search when the root's stored move last changed; batch searches only.
+    int  bestMoveSeenAt = 0;
+    bool mateFound      = false;  // the search ended with a winning mate score
+    int  legalMoves     = 0;      // at the root
+    char pv[PvTextSize] = "";     // the principal variation in SAN
+};
+
 // Everything one search writes while it runs: its board, the per-ply stack, the history, the
 // keys of the line and the game before it, the counters, the evaluation's state, the stop flag
-// and the root's easy-move facts. Only the transposition table and the stop request
-// (searchInterrupt) are shared beyond it.
+// and the root's easy-move facts; and the limits it runs under. Only the transposition table
+// and the stop request (searchInterrupt) are shared beyond it.
 struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
@@ -135,6 +188,7 @@ struct SearchContext {
     int            easyMove;            // the best root move wins clearly more than any other
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
+    SearchLimits   limits;              // of the search it runs for
 
     SearchStack*       at(int ply) { return stack + StackGuard + ply; }
     const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
@@ -194,10 +248,6 @@ using SearchLineRule = SearchLine (*)(const char* line);
 extern int  searchInterrupt;  // the poll's last interrupt code
 extern Move pendingMove;
 
-// Set by the caller of a search that nothing but input ends (the console's repeated searches):
-// when the input has ended and nothing is left to read, the poll then answers stop.
-extern int searchUntilInput;
-
 // The rule for lines that arrive during a search, set by the shell at start-up; without one
 // every line is kept for after the search.
 extern SearchLineRule searchLineRule;
@@ -205,8 +255,6 @@ extern SearchLineRule searchLineRule;
 // The interface the search speaks through: the console's until the shell chooses another.
 extern const SearchOutput* searchOutput;
 extern const SearchOutput  consoleOutput;
-// The console's texts; the EPD test's searches also note when their best move was first seen.
-extern const SearchOutput batchOutput;
 
 extern TransTable transTable;
 extern int        iterationDepth;
@@ -218,12 +266,9 @@ extern int   rootStaticEval;
 extern int   rootLegalMoves;
 extern int   rootAlpha;
 extern int   rootBeta;
-extern int   mateFound;
-extern int   searchElapsed;
 extern int   pvPrinted;
 extern char  pvText[PvTextSize];
-extern Move  bestMoveSeen;
-extern int   bestMoveSeenAt;
+extern float allottedTime;  // seconds: the move's time, before the clock test changes its target
 extern float timeTarget;
 extern int   panicMode;
 extern int   storeQuiescenceCuts;
@@ -243,6 +288,9 @@ std::int64_t largestPrimeAtMost(std::int64_t x);
 // the root: a mate score is stored as the distance from the node itself, so that it reads back
 // right at any other ply and in a later search.
 HashEntry* probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
+// The entry a probe would find, without counting a probe or touching its age: a look that
+// leaves the table and the counters as they were.
+const HashEntry* peekHash(const Board& board);
 void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
                int nullThreat, int ply);
 void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply);
@@ -286,12 +334,30 @@ inline int ageOf(const HashEntry& e) {
 // ---------------------------------------------------------------------------------------------
 // Search driver, pondering and analysis
 
-Move think();
-int  considerResign(int score);
-void ponder();
+// The book's move, or a search of the game position within the limits; announced, and played
+// into the game, as the interface in use and the limits say.
+SearchResult think(const SearchLimits& limits);
+int          considerResign(int score);
+// A thinking line for an event at the root of the driver's search, printed by printThinking; a
+// batch search also notes when the root's stored move changed (its result's bestMoveSeenAt).
+void showThinking(int score, const Board& board);
+// The engine's own pondering between moves, within the limits of the game's searches.
+void ponder(SearchLimits limits);
+// A search with nothing to search (a UCI go after a refused position) that only input ends:
+// waits, as the search would, for the stop or the ponderhit that ends it.
+void waitWithoutSearch(const SearchLimits& limits);
 // The driver's own context: the counters and facts of the last search, which the output and
-// the batch jobs read.
+// the batch jobs read, and the limits of the search under way, which the poll reads.
 SearchContext& mainContext();
+// The depth a search stops at by its limits (a depth, or that of a mate in so many moves); 0
+// when none.
+inline int fixedSearchDepth(const SearchLimits& limits) {
+    if (limits.depth > 0)
+        return limits.depth < MaxSearchPly ? limits.depth : MaxSearchPly;
+    if (limits.mate > 0)
+        return limits.mate < MaxSearchPly / 2 ? 2 * limits.mate - 1 : MaxSearchPly;
+    return 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence
@@ -346,9 +412,11 @@ Move selectMove(MoveListEntry* list, int count, int next);
 // ---------------------------------------------------------------------------------------------
 // Time control
 
-void allocateMoveTime();
-int  checkTime(int ply, int score);
-void adjustTimeTarget(int score);
+// What a move may use, from its limits: timeTarget, panicMode and the quiescence store flags.
+void allocateMoveTime(const SearchLimits& limits);
+// The clock test of the context's search after a move at this ply; 1: stop.
+int  checkTime(SearchContext& ctx, int ply, int score);
+void adjustTimeTarget(SearchContext& ctx, int score);
 
 // ---------------------------------------------------------------------------------------------
 // Output

@@ -2,6 +2,7 @@
 // the legal moves), iterative deepening with its stop test and aspiration window, and the finish
 // (resignation, playing the move, the commands that end an analysis); pondering. What it has to
 // say is said by the output file, in the form of the interface in use.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,14 +17,16 @@ int rootStaticEval = 0;
 int rootLegalMoves = 0;
 int rootAlpha      = -Infinity;
 int rootBeta       = Infinity;
-int mateFound      = 0;
-int searchElapsed  = 0;
 int pvPrinted      = 0;
 int ponderedCentis = 0;
 
 namespace {
 
 SearchContext mainSearch;  // the driver's: its searches run on it
+
+// The root's stored move as the last thinking line found it, and when (a batch search's).
+Move bestMoveSeen   = NoMove;
+int  bestMoveSeenAt = 0;
 
 // The root of a search: a copy of the game position, its check, its reversible plies and its
 // legal moves (rootLegalMoves of them).
@@ -95,9 +98,8 @@ Move playBookMove(const Board& board) {
         return NoMove;
     move = normaliseMove(move);
     announceBookMove(move, percent);
-    if (protocolMode || autoPlaying)
+    if (protocolMode || mainSearch.limits.autoPlay)
         playIntoGame(move);
-    analyzeMode = 0;
     return move;
 }
 
@@ -115,15 +117,15 @@ bool prepareRoot(Root& root) {
     bestMoveSeen   = NoMove;
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
-    pvPrinted = mateFound = 0;
-    ponderedCentis        = 0;
+    pvPrinted      = 0;
+    ponderedCentis = 0;
     resetSearchProgress();
 
     rootStaticEval = evaluate(mainSearch.eval, root.board, -Infinity, Infinity);
     if (root.board.side == Black)
         rootStaticEval = -rootStaticEval;
     lastScore = rootStaticEval;
-    allocateMoveTime();
+    allocateMoveTime(mainSearch.limits);
     selectSkill(root.board.side);
 
     root.checker   = inCheck(root.board, root.board.side);
@@ -131,8 +133,8 @@ bool prepareRoot(Root& root) {
     announceRootPosition(rootStaticEval, rootLegalMoves);
     if (rootLegalMoves == 0) {
         announceNoLegalMove(root.checker);
-        if (!analyzeMode) {
-            if (!pondering)
+        if (!mainSearch.limits.infinite) {
+            if (!mainSearch.limits.background)
                 announceBestMove(NoMove, root.board);  // every go is answered
             return false;
         }
@@ -147,34 +149,36 @@ bool prepareRoot(Root& root) {
 
 // Whether another iteration follows the one just completed at depth d with this score.
 bool deepenFurther(int score, int d) {
-    bool goOn;
-    if (analyzeMode) {
+    const SearchLimits& limits = mainSearch.limits;
+    const int           depth  = fixedSearchDepth(limits);
+    bool                goOn;
+    if (limits.infinite) {
         goOn = mainSearch.aborted != 1;
     } else if (std::abs(score) == std::abs(personality.draw_score) && iterationDepth > 20 &&
                mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
     } else if (mainSearch.aborted) {
         goOn = false;
-    } else if (fixedDepth > 0) {
-        goOn = d < fixedDepth;
-    } else if (nodeLimit > 0) {
+    } else if (depth > 0) {
+        goOn = d < depth;
+    } else if (limits.nodes > 0) {
         goOn = true;  // the node count stops it
-    } else if (d + 1 <= defaultDepth) {
+    } else if (d + 1 <= limits.minimumDepth) {
         goOn = true;
-    } else if (searchTime == 0) {
+    } else if (allottedTime == 0) {
         goOn = false;
     } else {
         const double elapsed = elapsedCentis() / 100.0;
-        adjustTimeTarget(score);
-        goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
+        adjustTimeTarget(mainSearch, score);
+        goOn = limits.batch ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
     }
-    if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) ||
+    if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !limits.infinite) ||
         mainSearch.onlyTablebaseNodes)
         goOn = false;
     // The per-ply tables bound the depth an iteration can reach; a front-end's sd bounds
     // the game's searches.
     if (d >= MaxSearchDepth ||
-        (xboardDepthLimit > 0 && !uciMode && !analyzeMode && d >= xboardDepthLimit))
+        (limits.depthLimit > 0 && !limits.infinite && d >= limits.depthLimit))
         goOn = false;
     return goOn;
 }
@@ -191,11 +195,11 @@ int searchWithWindow(Root& root, int score) {
     } else if (mainSearch.aborted) {
     } else if (std::abs(v) > MateThreshold) {
         if (postEnabled)
-            printThinking(v, root.board);
+            showThinking(v, root.board);
     } else {
         if (v >= rootBeta) {
             if (postEnabled)
-                printThinking(v, root.board);
+                showThinking(v, root.board);
             rootAlpha = v - 1;
             rootBeta  = Infinity;
         } else {
@@ -253,7 +257,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         if (!mainSearch.aborted) {
             completedDepth = iterationDepth;
             if (searchOutput->linePerIteration)
-                printThinking(score, root.board);  // a front-end shows every completed depth
+                showThinking(score, root.board);  // a front-end shows every completed depth
         }
 
         if (!deepenFurther(score, iterationDepth))
@@ -271,7 +275,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
 
 // In analysis the driver waits for the command that ends it.
 int waitForCommand(int interrupt) {
-    while (interrupt == InterruptNone && analyzeMode) {  // a ponderhit ends the wait
+    while (interrupt == InterruptNone && mainSearch.limits.infinite) {  // a ponderhit ends it
         waitForInput();
         interrupt = searchInterrupt = pollInput();
     }
@@ -290,21 +294,35 @@ void carryOutCommand(int interrupt) {
     }
 }
 
+// The reply the table holds for the position after the move, where both are legal there.
+Move ponderMoveFor(const Board& board, Move move) {
+    if (move == NoMove || !isLegalMove(board, move))
+        return NoMove;
+    Board    after = board;
+    UndoInfo undo;
+    makeMove(after, move, undo);
+    const HashEntry* e = peekHash(after);
+    return e && e->move != NoMove && isLegalMove(after, e->move) ? e->move : NoMove;
+}
+
 // The end of a search: the last thinking line, the resignation test, the statistics, the move
 // announced and played where the interface plays it, the wait of an analysis.
-Move finish(Root& root, Move best, int score, int completedDepth) {
-    searchElapsed = elapsedCentis();
-    if (!batchMode && !analyzeMode && !panicMode && engineClock > 100)
+SearchResult finish(Root& root, Move best, int score, int completedDepth) {
+    // Read live: a ponderhit during the analysis wait ends the ponder search.
+    const SearchLimits& limits = mainSearch.limits;
+    SearchResult        result;
+    result.elapsed = elapsedCentis();
+    if (!limits.batch && !limits.infinite && !panicMode && limits.clock > 100)
         ageTransTable();
     // A UCI front-end gets the final count of a search that ended inside an iteration.
     if (!pvPrinted || (searchOutput->linePerIteration && rootLegalMoves > 0)) {
         pvPrinted = 1;
-        printThinking(score, root.board);
+        showThinking(score, root.board);
     }
 
     int resigned = 0;
-    if (!pondering && !batchMode && resignEnabled && completedDepth >= 6 &&
-        engineClock < opponentClock && rootStaticEval < 10 * currentSkill - 200)
+    if (!limits.background && !limits.batch && resignEnabled && completedDepth >= 6 &&
+        limits.clock < limits.opponentClock && rootStaticEval < 10 * currentSkill - 200)
         resigned = considerResign(score);
     buildPrincipalVariation(root.board);
     announceSearchStatistics(score);
@@ -319,14 +337,14 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     // An analysis waits for the command that ends it; a UCI front-end reads one bestmove per go,
     // during an infinite search only after its stop. A ponder search answers no go and plays
     // nothing.
-    const bool wait = analyzeMode && !pondering;
+    const bool wait = limits.infinite && !limits.background;
     if (wait)
         k = waitForCommand(k);
     if (uciMode) {
-        if (!pondering)
+        if (!limits.background)
             announceBestMove(best, root.board);
-    } else if (!pondering && (protocolMode || autoPlaying) && !resigned && !analyzeMode &&
-               k != InterruptStop && best != NoMove) {
+    } else if (!limits.background && (protocolMode || limits.autoPlay) && !resigned &&
+               !limits.infinite && k != InterruptStop && best != NoMove) {
         if (gameHistory.ply < MaxRecordedPly)
             announcePlayedMove(best);
         playIntoGame(best);
@@ -336,13 +354,21 @@ Move finish(Root& root, Move best, int score, int completedDepth) {
     if (wait)
         carryOutCommand(k);
 
-    if (k == InterruptNone || k == InterruptStop)
-        analyzeMode = 0;
-    if (score > MateThreshold)
-        mateFound = 1;
-    if (batchMode || analyzeMode)
+    // An analysis goes on after a move, an undo or a new game typed into it, on an empty table.
+    const bool analysisGoesOn = limits.infinite && k != InterruptNone && k != InterruptStop;
+    result.move               = best;
+    result.ponderMove         = ponderMoveFor(root.board, best);
+    result.score              = score;
+    result.depth              = rootLegalMoves > 0 ? iterationDepth : 0;
+    result.completedDepth     = completedDepth;
+    result.nodes              = mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes;
+    result.bestMoveSeenAt     = bestMoveSeenAt;
+    result.mateFound          = score > MateThreshold;
+    result.legalMoves         = rootLegalMoves;
+    std::snprintf(result.pv, sizeof result.pv, "%s", pvText);
+    if (limits.batch || analysisGoesOn)
         clearTransTable();
-    return best;
+    return result;
 }
 
 }  // namespace
@@ -375,17 +401,40 @@ int considerResign(int score) {
     return 1;
 }
 
-Move think() {
-    searchInterrupt = InterruptNone;
+void showThinking(int score, const Board& board) {
+    if (mainSearch.limits.batch) {
+        Board copy = board;
+        computeHashKey(copy);
+        if (const HashEntry* e = probeHash(mainSearch.stats, copy))
+            if (e->move != NoMove && e->move != bestMoveSeen) {
+                bestMoveSeenAt = elapsedCentis();
+                bestMoveSeen   = e->move;
+            }
+    }
+    printThinking(score, board);
+}
+
+SearchResult think(const SearchLimits& limits) {
+    searchInterrupt   = InterruptNone;
+    mainSearch.limits = limits;
     Root root;
     root.board = gameBoard;
 
-    if (!analyzeMode && bookEnabled)
-        if (const Move move = playBookMove(root.board); move != NoMove)
-            return move;
+    if (!limits.infinite && bookEnabled) {
+        if (const Move move = playBookMove(root.board); move != NoMove) {
+            SearchResult result;
+            result.move       = move;
+            result.legalMoves = generateLegalMoves(root.board, root.moves);
+            return result;
+        }
+    }
 
-    if (!prepareRoot(root))
-        return NoMove;
+    if (!prepareRoot(root)) {
+        // No legal move: nothing was searched.
+        SearchResult result;
+        result.score = lastScore;
+        return result;
+    }
 
     Move best  = NoMove;
     int  score = 0, completedDepth = 0;
@@ -395,15 +444,24 @@ Move think() {
     return finish(root, best, score, completedDepth);
 }
 
-void startPonderedMove() {
-    uciPonderSearch = 0;
-    analyzeMode     = 0;
-    ponderedCentis += elapsedCentis();
-    startTimer();
-    allocateMoveTime();
+void waitWithoutSearch(const SearchLimits& limits) {
+    mainSearch.limits = limits;           // what the poll goes by
+    while (mainSearch.limits.infinite) {  // a ponderhit ends the wait
+        waitForInput();
+        if (pollInput() != InterruptNone)
+            break;
+    }
 }
 
-void ponder() {
+void startPonderedMove() {
+    mainSearch.limits.ponder   = false;
+    mainSearch.limits.infinite = false;
+    ponderedCentis += elapsedCentis();
+    startTimer();
+    allocateMoveTime(mainSearch.limits);
+}
+
+void ponder(SearchLimits limits) {
     if (inputPending())
         return;
     int percent = 0;
@@ -423,12 +481,8 @@ void ponder() {
     if (predicted != NoMove)
         recordPly(predicted);
     announcePondering(true);
-    const int wasAnalysing = analyzeMode;
-    pondering              = 1;
-    analyzeMode            = 1;
-    think();
-    pondering   = 0;
-    analyzeMode = wasAnalysing;
+    limits.infinite = limits.background = true;
+    think(limits);
     announcePondering(false);
     if (predicted != NoMove) {
         takeBackPly();

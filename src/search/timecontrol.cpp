@@ -5,6 +5,7 @@
 #include "eval/personality.h"
 #include "search/search.h"
 
+float allottedTime           = 0.0f;
 float timeTarget             = 0.0f;
 int   panicMode              = 0;
 int   storeQuiescenceCuts    = 1;
@@ -17,40 +18,29 @@ namespace {
 // the move, so that a low clock refills.
 float clockLimit = 0.0f;
 
-constexpr float ClockReserve = 0.05f;
-
-// The fixed time of this search, or 0 when the clocks decide. XBoard's st is the front-end's
-// clock for every move, so the move must arrive inside it; a UCI movetime is the time to use.
-float fixedTime() {
-    if (fixedMoveTime > 0.0f)
-        return fixedMoveTime;
-    if (uciMode || xboardMoveTime <= 0.0f)
-        return 0.0f;
-    return xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
-}
-
-float baseTarget() {
-    return protocolMode && mainContext().easyMove ? searchTime / 3.0f : searchTime;
+float baseTarget(const SearchContext& ctx) {
+    return ctx.limits.clocks && ctx.easyMove ? allottedTime / 3.0f : allottedTime;
 }
 
 // The target for a root move scoring v (the rule shared by the clock test and the driver).
-void retarget(int v) {
-    const float base = baseTarget();
-    if (!protocolMode || fixedTime() > 0.0f) {
+void retarget(const SearchContext& ctx, int v) {
+    const SearchLimits& limits = ctx.limits;
+    const float         base   = baseTarget(ctx);
+    if (!limits.clocks || limits.moveTime > 0.0f) {
         timeTarget = base;
         return;
     }
     float t = base;
-    if (v < lastScore && !batchMode) {
+    if (v < lastScore && !limits.batch) {
         float x = std::min(
             5.0f, static_cast<float>(lastScore - v) / static_cast<float>(personality.loss_scale));
         if (v > 0)
             x = x * 0.6f;
         const double f = std::pow(personality.base_incr / 10.0, static_cast<double>(x));
         t              = static_cast<float>(base * f);
-        if (levelMoves == 0) {
+        if (limits.movesPerControl == 0) {
             // Under 4 seconds a falling score gets no more time than the base.
-            const float halfClock = static_cast<float>(engineClock) / 200.0f;
+            const float halfClock = static_cast<float>(limits.clock) / 200.0f;
             if (f > 1.0)
                 t = std::min(t, halfClock);
             if (halfClock < 2.0f)
@@ -62,17 +52,17 @@ void retarget(int v) {
 
 }  // namespace
 
-void allocateMoveTime() {
+void allocateMoveTime(const SearchLimits& limits) {
     clockLimit = 0.0f;
-    if (!protocolMode) {
+    if (!limits.clocks) {
         panicMode              = 0;
         storeQuiescenceCuts    = 1;
         storeQuiescenceResults = 1;
-        timeTarget             = searchTime;
+        allottedTime = timeTarget = limits.fixedTime;
         return;
     }
-    const int   T = engineClock, O = opponentClock, L = levelMoves;
-    const float I = levelIncrement;
+    const int   T = limits.clock, O = limits.opponentClock, L = limits.movesPerControl;
+    const float I = limits.increment;
     const int   P = gameHistory.ply;
     const int   M = gameBoard.whiteMaterial + gameBoard.blackMaterial;
     float       h;
@@ -91,8 +81,9 @@ void allocateMoveTime() {
     float t = static_cast<float>(T) / (h * 100.0f);
     // Panic skips the input checks, so it is for a game clock that runs out only: a search
     // that only input ends (analysis, pondering) would never stop.
-    const float fixed      = fixedTime();
-    const bool  clockBound = !analyzeMode && fixedDepth == 0 && nodeLimit == 0 && fixed <= 0.0f;
+    const float fixed = limits.moveTime;
+    const bool  clockBound =
+        !limits.infinite && fixedSearchDepth(limits) == 0 && limits.nodes == 0 && fixed <= 0.0f;
     if (clockBound && T < 800 && L == 0 && I == 0) {
         t         = std::min(t, 0.1f);  // a clock under 3 seconds gets its share, not more
         panicMode = 1;
@@ -108,8 +99,8 @@ void allocateMoveTime() {
         clockLimit        = spare / 2.0f + std::max(0.0f, I) / 2.0f;
         t                 = std::min(t, clockLimit);
     }
-    searchTime  = t;
-    const int n = hashSizeLog2;
+    allottedTime = t;
+    const int n  = hashSizeLog2;
     if (n <= 8) {
         storeQuiescenceCuts = storeQuiescenceResults = 0;
     } else {
@@ -119,22 +110,22 @@ void allocateMoveTime() {
     timeTarget = t;
 }
 
-int checkTime(int ply, int score) {
+int checkTime(SearchContext& ctx, int ply, int score) {
     const int    centis  = elapsedCentis();
     const double elapsed = centis / 100.0;
     if (ply == 0)
-        retarget(score);
-    const std::int64_t stores = mainContext().stats.hashStores;
+        retarget(ctx, score);
+    const std::int64_t stores = ctx.stats.hashStores;
     if (3 * stores > 2 * transTable.entryCount)
         storeQuiescenceCuts = 0;
     if (4 * stores > transTable.entryCount)
         storeQuiescenceResults = 0;
-    if (fixedDepth > 0 || nodeLimit > 0)
+    if (fixedSearchDepth(ctx.limits) > 0 || ctx.limits.nodes > 0)
         return 0;
     // Under a clock the target never exceeds what the clock can give (allocateMoveTime, retarget).
     return elapsed >= timeTarget ? 1 : 0;
 }
 
-void adjustTimeTarget(int score) {
-    retarget(score);
+void adjustTimeTarget(SearchContext& ctx, int score) {
+    retarget(ctx, score);
 }

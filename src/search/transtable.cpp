@@ -145,6 +145,13 @@ HashEntry* probeHash(SearchStats& stats, const Board& board) {
     return &e;
 }
 
+const HashEntry* peekHash(const Board& board) {
+    if (transTable.entryCount == 0)
+        return nullptr;
+    const HashEntry& e = slotOf(board);
+    return holds(e, board) ? &e : nullptr;
+}
+
 void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
                int nullThreat, int ply) {
     HashEntry& e = slotOf(board);

@@ -72,8 +72,12 @@ void runInConsoleMode(void (*job)()) {
     searchOutput        = savedOutput;
 }
 
+// The jobs' searches start from the limits of the settings as console mode gives them.
 void runInteractiveEpdTest() {
-    runEpdTest("", 0);
+    runEpdTest("", 0, limitsOfSettings());
+}
+void annotateInConsoleMode() {
+    annotateGames(limitsOfSettings());
 }
 
 // Conditions of rows.
@@ -93,11 +97,11 @@ bool inConsoleOrXboard() {
     return !uciMode;
 }
 bool inXboardGame() {  // a search of the game, not an analysis
-    return inXboardMode() && !analyzeMode;
+    return inXboardMode() && !mainContext().limits.infinite;
 }
 // The console's or XBoard's analysis (a UCI go infinite is none of these).
 bool inAnalysis() {
-    return !uciMode && analyzeMode;
+    return !uciMode && mainContext().limits.infinite;
 }
 
 // A line that no row answers. Protocol 2 sends its moves after usermove, so there a word
@@ -182,7 +186,7 @@ int saveTheBook() {
     return CommandDone;
 }
 int annotate() {
-    runInConsoleMode(annotateGames);
+    runInConsoleMode(annotateInConsoleMode);
     return CommandDone;
 }
 int testSuite() {
@@ -851,7 +855,7 @@ SearchLine lineDuringSearch(const char* text) {
             std::printf("info string Ignored during the search: %s\n", text);
         return {SearchLineAction::None, NoMove};
     }
-    if (!analyzeMode)
+    if (!mainContext().limits.infinite)
         return {SearchLineAction::Keep, NoMove};
     return playMove(line);
 }

@@ -1,7 +1,9 @@
 // Start-up, the main loop and shutdown.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "eval/eval.h"
 #include "files/files.h"
@@ -9,15 +11,13 @@
 
 namespace {
 
+std::optional<SearchLimits> requestedLimits;
+
 // After a move in the game: the record grew, so test for the end of the game. Answers whether
 // the search was the console's answer to "?", which is not searched again before the next line.
-bool thinkAndReport(int& result, int before) {
-    if (think() == NoMove)
+bool thinkAndReport(const SearchLimits& limits, int& result, int before) {
+    if (searchGame(limits).move == NoMove)
         clockRunning = 0;
-    fixedDepth      = 0;  // a UCI go's limits last for its one search
-    fixedMoveTime   = 0.0f;
-    nodeLimit       = 0;
-    uciPonderSearch = 0;
     if (searchInterrupt == InterruptMoveNow && !protocolMode && !analyzeMode) {
         // The console plays no move, so the move asked for is the one the search reported.
         searchInterrupt = InterruptNone;
@@ -39,6 +39,42 @@ bool thinkAndReport(int& result, int before) {
 
 }  // namespace
 
+SearchLimits limitsOfSettings() {
+    SearchLimits limits;
+    limits.clocks          = protocolMode;
+    limits.clock           = engineClock;
+    limits.opponentClock   = opponentClock;
+    limits.increment       = levelIncrement;
+    limits.movesPerControl = levelMoves;
+    // XBoard's st is the front-end's clock for every move, so the move must arrive inside it.
+    if (protocolMode && !uciMode && xboardMoveTime > 0.0f)
+        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
+    limits.fixedTime    = searchTime;
+    limits.minimumDepth = defaultDepth;
+    limits.depthLimit   = uciMode ? 0 : xboardDepthLimit;
+    limits.infinite     = analyzeMode;
+    return limits;
+}
+
+void requestSearch(const SearchLimits& limits) {
+    requestedLimits = limits;
+}
+
+SearchLimits nextSearchLimits() {
+    if (!requestedLimits)
+        return limitsOfSettings();
+    const SearchLimits limits = *requestedLimits;
+    requestedLimits.reset();
+    return limits;
+}
+
+SearchResult searchGame(const SearchLimits& limits) {
+    const SearchResult result = think(limits);
+    if (searchInterrupt == InterruptNone || searchInterrupt == InterruptStop)
+        analyzeMode = 0;
+    return result;
+}
+
 void newGame() {
     resetBoard(gameBoard);
     clearGameHistory();
@@ -47,7 +83,6 @@ void newGame() {
     opponentClock  = 30000;
     searchTime     = 10.0f;
     engineClock    = 30000;
-    batchMode      = 0;
     levelMoves     = 0;
     levelIncrement = 0;
     autoPlies      = 0;
@@ -66,6 +101,7 @@ void runMainLoop() {
     // The last step searched: thinking again waits for lines that are due first.
     bool thoughtAlready = false;
     bool movedNow       = false;  // "?" ended the last console search: none until the next line
+    bool repeated       = false;  // the next search is one of the console's repeated ones
     while (step != Quit) {
         switch (step) {
             case Read:
@@ -119,21 +155,24 @@ void runMainLoop() {
                         step   = Think;
                         // A console search never plays its move, so only input ends the
                         // repetition.
-                        searchUntilInput = !protocolMode;
+                        repeated = !protocolMode;
                     }
                 }
                 break;
-            case Think:
-                movedNow         = thinkAndReport(result, before);
-                searchUntilInput = 0;
-                thoughtAlready   = true;
-                step             = Prompt;
+            case Think: {
+                SearchLimits limits     = nextSearchLimits();
+                limits.stopAtEndOfInput = repeated;
+                movedNow                = thinkAndReport(limits, result, before);
+                repeated                = false;
+                thoughtAlready          = true;
+                step                    = Prompt;
                 break;
+            }
             case AutoPlay: {
-                const int plies = gameHistory.ply;
-                autoPlaying     = 1;
-                think();
-                autoPlaying = 0;
+                const int    plies  = gameHistory.ply;
+                SearchLimits limits = limitsOfSettings();
+                limits.autoPlay     = true;
+                searchGame(limits);
                 // A move that could not be played (a full record) ends the run as the game's end
                 // does.
                 if (checkGameEnd() > 0 || gameHistory.ply == plies) {
@@ -150,7 +189,7 @@ void runMainLoop() {
             case Idle:
                 if (result == CommandDone) {
                     if (protocolMode && ponderEnabled && !forceMode)
-                        ponder();
+                        ponder(limitsOfSettings());
                     step = Read;
                 } else {
                     before = gameHistory.ply;
@@ -191,7 +230,7 @@ int runEngine(int argc, char** argv) {
     if (epdTestFile[0]) {
         // A script must be able to tell a test that did not run from one that did, whatever
         // its score.
-        const bool ran = runEpdTest(epdTestFile, epdTestSeconds);
+        const bool ran = runEpdTest(epdTestFile, epdTestSeconds, limitsOfSettings());
         freeBook();
         freeTransTable();
         return ran ? 0 : 1;

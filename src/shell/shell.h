@@ -93,9 +93,20 @@ void endInfoLines();
 // ---------------------------------------------------------------------------------------------
 // Start-up and main loop
 
-void newGame();
-void runMainLoop();
-int  runEngine(int argc, char** argv);  // the whole program; exit status
+// The limits the settings give a search of the game: the clocks and a front-end's ST and SD
+// under a front-end, else the console's ST; the minimum depth; analysis.
+SearchLimits limitsOfSettings();
+// A command's own limits for the search it asks for (a UCI go), which the main loop's next
+// search takes in place of the settings'.
+void requestSearch(const SearchLimits& limits);
+// The limits of the main loop's next search: those requested, once, else the settings'.
+SearchLimits nextSearchLimits();
+// A search of the game for the main loop: an analysis ends with a search that input stopped or
+// that ended by itself; after a move, an undo or a new game typed into it, it goes on.
+SearchResult searchGame(const SearchLimits& limits);
+void         newGame();
+void         runMainLoop();
+int          runEngine(int argc, char** argv);  // the whole program; exit status
 
 // ---------------------------------------------------------------------------------------------
 // Configuration and command line

@@ -3,6 +3,7 @@
 // the command table reads them whole. STOP, QUIT and ISREADY are words of the table as well;
 // the lines that come during a search are the poll's. Here too the info lines that carry every
 // other text of the engine in UCI mode.
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <csignal>
@@ -104,14 +105,10 @@ bool positionMissing = false;
 int answerWithoutPosition(bool untilTold, bool ponderSearch) {
     std::printf("info string No position to search: the last position line was refused\n");
     if (untilTold) {
-        analyzeMode     = 1;
-        uciPonderSearch = ponderSearch;
-        while (analyzeMode) {  // a ponderhit ends the wait
-            waitForInput();
-            if (pollInput() != InterruptNone)
-                break;
-        }
-        analyzeMode = uciPonderSearch = 0;
+        SearchLimits limits = limitsOfSettings();
+        limits.infinite     = true;
+        limits.ponder       = ponderSearch;
+        waitWithoutSearch(limits);
     }
     std::printf("bestmove 0000\n");
     return CommandDone;
@@ -256,9 +253,10 @@ int setUciPosition() {
     return CommandDone;
 }
 
-// Sets the limits of the one search a go asks for. Every go is answered by a search, so a
+// Asks for the one search a go sets the limits of. Every go is answered by a search, so a
 // front-end always gets its one bestmove: unknown words are passed over, and a parameter
-// without a number, or with one below the smallest search, counts as not given.
+// without a number, or with one below the smallest search, counts as not given. The clocks
+// stay set for later searches, as XBoard's TIME and OTIM do.
 int startUciSearch() {
     const std::vector<char*>& w = uciLine().words;
     struct Limit {
@@ -266,6 +264,8 @@ int startUciSearch() {
         bool given;
     } limits[GoLimits] = {};
     bool infinite = false, anyClock = false, ponderSearch = false;
+    Move searchMoves[MaxMoves];
+    int  searchMoveCount = 0;
     for (std::size_t i = 1; i < w.size(); i++) {
         if (sameWord(w[i], "INFINITE")) {
             infinite = true;
@@ -276,8 +276,9 @@ int startUciSearch() {
             continue;
         }
         if (sameWord(w[i], "SEARCHMOVES")) {
-            while (i + 1 < w.size() && parseMove(w[i + 1], 0, gameBoard) != NoMove)
-                i++;  // not restricted: the search looks at every move
+            for (Move m; i + 1 < w.size() && (m = parseMove(w[i + 1], 0, gameBoard)) != NoMove; i++)
+                if (searchMoveCount < MaxMoves)
+                    searchMoves[searchMoveCount++] = m;
             continue;
         }
         const GoParameter* p = goParameterNamed(w[i]);
@@ -309,21 +310,22 @@ int startUciSearch() {
                              ? (toGo < MaxGameMoves ? toGo : MaxGameMoves) + gameHistory.ply / 2
                              : 0;
     }
-    if (limits[MoveTime].given) {
-        fixedMoveTime = limits[MoveTime].value / 1000.0f;
-        if (!ownTime.given)  // the clock's last-second guard must not cut the fixed time short
-            engineClock = opponentClock = limits[MoveTime].value / 10 + 200;
-    }
-    if (limits[Depth].given)
-        fixedDepth = limits[Depth].value < MaxSearchPly ? limits[Depth].value : MaxSearchPly;
-    if (limits[Mate].given && !limits[Depth].given)
-        fixedDepth =
-            limits[Mate].value < MaxSearchPly / 2 ? 2 * limits[Mate].value - 1 : MaxSearchPly;
-    if (limits[Nodes].given)
-        nodeLimit = limits[Nodes].value;
-    if (infinite || ponderSearch)
-        analyzeMode = 1;  // searches until stop (or, pondering, ponderhit)
-    uciPonderSearch = ponderSearch;
+    // The clock's last-second guard must not cut a fixed time short.
+    if (limits[MoveTime].given && !ownTime.given)
+        engineClock = opponentClock = limits[MoveTime].value / 10 + 200;
+
+    SearchLimits search = limitsOfSettings();
+    if (limits[MoveTime].given)
+        search.moveTime = limits[MoveTime].value / 1000.0f;
+    search.depth = limits[Depth].value;  // 0 where not given
+    search.mate  = limits[Mate].value;
+    search.nodes = limits[Nodes].value;
+    // Searched until stop (or, pondering, ponderhit).
+    search.infinite = search.infinite || infinite || ponderSearch;
+    search.ponder   = ponderSearch;
+    std::copy(searchMoves, searchMoves + searchMoveCount, search.searchMoves);
+    search.searchMoveCount = searchMoveCount;
+    requestSearch(search);
     return CommandThink;
 }
 

@@ -42,7 +42,7 @@ class Annotate : public BatchTest {
         BatchTest::TearDown();
     }
     std::string annotate(const std::string& answers) {
-        return run(answers, [] { annotateGames(); });
+        return run(answers, [] { annotateGames(limitsOfSettings()); });
     }
 };
 

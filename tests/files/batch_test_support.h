@@ -31,8 +31,8 @@ class BatchTest : public ::testing::Test {
         postEnabled       = 1;
         bookEnabled       = 0;
         tablebasesEnabled = 0;
-        batchMode = analyzeMode = autoPlaying = 0;
-        resignEnabled                         = 1;
+        analyzeMode       = 0;
+        resignEnabled     = 1;
         whiteSkill = blackSkill = 10;
         hashSizeLog2            = 14;
         searchTime              = 10.0f;

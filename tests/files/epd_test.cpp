@@ -146,7 +146,7 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
         path("suite") + "\n" + path("log.txt") + "\n" + path("missed.txt") + "\n1\n";
     testing::internal::CaptureStderr();
     bool              ran = false;
-    const std::string out = run(answers, [&] { ran = runEpdTest("", 0); });
+    const std::string out = run(answers, [&] { ran = runEpdTest("", 0, limitsOfSettings()); });
     EXPECT_TRUE(ran);  // whatever the score
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "BAD FEN - missing king!\n");
 
@@ -186,7 +186,6 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
     EXPECT_EQ(gameHistory.ply, historyBefore.ply);
     EXPECT_EQ(std::memcmp(gameHistory.moves, historyBefore.moves, sizeof gameHistory.moves), 0);
     EXPECT_EQ(bookEnabled, 1);
-    EXPECT_EQ(batchMode, 0);
     EXPECT_EQ(searchTime, 1.0f);
     EXPECT_EQ(defaultDepth, 2);
     EXPECT_TRUE(takeBackPly());
@@ -196,8 +195,8 @@ TEST_F(EpdRun, LogsEveryPositionAndKeepsTheMissedLineAsRead) {
 // The log's variation writes promotions with the capital piece letter EPD readers expect.
 TEST_F(EpdRun, LoggedPromotionsAreInUpperCase) {
     writeFile("promotion.epd", "r6k/1P6/8/8/8/8/8/K7 w - - bm bxa8=Q; id \"promote\";\n");
-    const std::string out =
-        run(path("promotion") + "\n" + path("log.txt") + "\n.\n1\n", [] { runEpdTest("", 0); });
+    const std::string out = run(path("promotion") + "\n" + path("log.txt") + "\n.\n1\n",
+                                [] { runEpdTest("", 0, limitsOfSettings()); });
     EXPECT_NE(out.find("--Answer: bxa8=Q    ** Correct **\n"), std::string::npos);
     const std::string log = readTextFile(path("log.txt"));
     EXPECT_NE(log.find("; pv bxa8=Q"), std::string::npos) << log;
@@ -242,7 +241,7 @@ TEST_F(EpdRun, AFileThatCannotBeWrittenIsReportedAndTheRestGoesOn) {
         const std::string written = path(fullLog ? "missed.txt" : "log.txt");
         const std::string out     = run(path("two") + "\n" + (fullLog ? full : written) + "\n" +
                                             (fullLog ? written : full) + "\n1\n",
-                                        [] { runEpdTest("", 0); });
+                                        [] { runEpdTest("", 0, limitsOfSettings()); });
         EXPECT_EQ(countOf(out, "Error Writing Output File"), 1);
         EXPECT_NE(out.find(std::string("Error Writing Output File ") + full + "!\n"),
                   std::string::npos);
@@ -271,13 +270,13 @@ TEST_F(EpdRun, EndOfInputAtAQuestionChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         bool              ran = true;
-        const std::string out =
-            run(c.input, [&] { ran = runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0); });
+        const std::string out = run(c.input, [&] {
+            ran = runEpdTest(c.asked ? "" : path("one.epd").c_str(), 0, limitsOfSettings());
+        });
         EXPECT_FALSE(ran);
         EXPECT_EQ(out.find("Position 1"), std::string::npos);
         EXPECT_EQ(searchTime, 10.0f);
         EXPECT_EQ(defaultDepth, 5);
-        EXPECT_EQ(batchMode, 0);
     }
 }
 
@@ -288,13 +287,13 @@ TEST_F(EpdRun, WhatIsNoRegularFileIsNotOpened) {
         for (const bool asked : {false, true}) {
             SCOPED_TRACE(name + (asked ? " asked" : " given"));
             bool              ran = true;
-            const std::string out = run(asked ? name + "\n" : "",
-                                        [&] { ran = runEpdTest(asked ? "" : name.c_str(), 1); });
+            const std::string out = run(asked ? name + "\n" : "", [&] {
+                ran = runEpdTest(asked ? "" : name.c_str(), 1, limitsOfSettings());
+            });
             EXPECT_FALSE(ran);
             const std::size_t at = out.find("Can't Open File " + name + "!\n");
             ASSERT_NE(at, std::string::npos) << out;
             EXPECT_EQ(out.substr(at), "Can't Open File " + name + "!\n");
-            EXPECT_EQ(batchMode, 0);
             EXPECT_EQ(searchTime, 10.0f);
         }
     }

@@ -11,9 +11,10 @@ namespace {
 // of pondering the move's clock reads less, however busy the machine.
 TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     protocolMode = uciMode = 1;
-    analyzeMode = uciPonderSearch = 1;
-    ponderedCentis                = 0;
-    fixedMoveTime                 = 0.0f;
+    ponderedCentis         = 0;
+    SearchLimits& running  = mainContext().limits;
+    running                = limitsOfSettings();
+    running.infinite = running.ponder = true;
     startTimer();
     usleep(500000);
     const int pondered = elapsedCentis();
@@ -21,8 +22,8 @@ TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     EXPECT_EQ(pollInput(), InterruptNone);
     EXPECT_LT(elapsedCentis(), pondered) << "the move's clock counts from the ponderhit";
     EXPECT_GE(uciSearchCentis(), pondered) << "the reported time counts from the go";
-    EXPECT_EQ(analyzeMode, 0);
-    EXPECT_EQ(uciPonderSearch, 0);
+    EXPECT_FALSE(running.infinite);
+    EXPECT_FALSE(running.ponder);
     EXPECT_GT(timeTarget, 0.0f) << "the move gets its time from the clocks";
 
     // A second ponderhit, after the search became the move's, changes nothing.
@@ -31,6 +32,7 @@ TEST_F(SearchTest, PonderhitStartsTheMovesClockAfresh) {
     EXPECT_EQ(pollInput(), InterruptNone);
     EXPECT_EQ(ponderedCentis, before);
     protocolMode = uciMode = 0;
+    running                = {};
 }
 
 }  // namespace

@@ -449,98 +449,108 @@ class TimeRules : public SearchTest {
    protected:
     void SetUp() override {
         SearchTest::SetUp();
-        protocolMode            = 1;
         hashSizeLog2            = 14;
         mainContext().easyMove  = 0;
         personality.game_length = 50;
         personality.min_left    = 30;
+        limits.clocks           = true;
     }
     void TearDown() override {
-        protocolMode    = 0;
         gameHistory.ply = 0;
         SearchTest::TearDown();
     }
+    // The move's time from the limits, as the driver allocates it for its search.
+    void allocate() {
+        mainContext().limits = limits;
+        allocateMoveTime(limits);
+    }
+    int          check(int ply, int score) { return checkTime(mainContext(), ply, score); }
+    SearchLimits limits;
 };
 
 TEST_F(TimeRules, MovesToGo) {
     ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));  // little material
-    levelMoves      = 40;
-    gameHistory.ply = 30;  // only the count is read
-    engineClock = opponentClock = 30000;
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100), 1e-4);
+    limits.movesPerControl = 40;
+    gameHistory.ply        = 30;  // only the count is read
+    limits.clock = limits.opponentClock = 30000;
+    allocate();
+    EXPECT_NEAR(allottedTime, 30000 / (28.6 * 100), 1e-4);
     EXPECT_EQ(panicMode, 0);
-    opponentClock = 30001;
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 30000 / (29.6 * 100), 1e-4);
+    limits.opponentClock = 30001;
+    allocate();
+    EXPECT_NEAR(allottedTime, 30000 / (29.6 * 100), 1e-4);
     setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");  // 78 units
     gameHistory.ply = 30;
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 30000 / (28.6 * 100),
+    allocate();
+    EXPECT_NEAR(allottedTime, 30000 / (28.6 * 100),
                 1e-4);  // one more for the clock, one less for material
 }
 
 TEST_F(TimeRules, SuddenDeathPanicAndIncrement) {
     ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));
     gameHistory.ply = 20;
-    engineClock = opponentClock = 30000;
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 30000 / (40 * 100.0), 1e-4);  // max(30, 40) moves left
-    engineClock = opponentClock = 799;
-    allocateMoveTime();
-    EXPECT_FLOAT_EQ(searchTime, 0.1f);
+    limits.clock = limits.opponentClock = 30000;
+    allocate();
+    EXPECT_NEAR(allottedTime, 30000 / (40 * 100.0), 1e-4);  // max(30, 40) moves left
+    limits.clock = limits.opponentClock = 799;
+    allocate();
+    EXPECT_FLOAT_EQ(allottedTime, 0.1f);
     EXPECT_EQ(panicMode, 1);
-    levelIncrement = 2;
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 799 / (40 * 100.0) + 2, 1e-4);
+    limits.increment = 2;
+    allocate();
+    EXPECT_NEAR(allottedTime, 799 / (40 * 100.0) + 2, 1e-4);
     EXPECT_EQ(panicMode, 0);
 }
 
 TEST_F(TimeRules, QuiescenceStoreFlags) {
     ASSERT_TRUE(setGamePosition("4k3/8/8/8/8/8/8/4K2R w - -"));
-    levelMoves      = 0;
     gameHistory.ply = 0;
-    engineClock = opponentClock = 10 * 50 * 100;  // 50 moves left at 10 s each
-    allocateMoveTime();
-    ASSERT_NEAR(searchTime, 10.0, 1e-4);
+    limits.clock = limits.opponentClock = 10 * 50 * 100;  // 50 moves left at 10 s each
+    allocate();
+    ASSERT_NEAR(allottedTime, 10.0, 1e-4);
     EXPECT_EQ(storeQuiescenceCuts, 1);     // 2^5 = 32 > 10
     EXPECT_EQ(storeQuiescenceResults, 0);  // 2^2 = 4 < 10
     hashSizeLog2 = 8;
-    allocateMoveTime();
+    allocate();
     EXPECT_EQ(storeQuiescenceCuts, 0);
-    protocolMode = 0;
-    allocateMoveTime();
+    limits.clocks = false;
+    allocate();
     EXPECT_EQ(storeQuiescenceCuts, 1);
     EXPECT_EQ(storeQuiescenceResults, 1);
 }
 
 TEST_F(TimeRules, ClockTestRetargetsAtTheRoot) {
-    levelMoves  = 40;
-    lastScore   = 0;
-    engineClock = 30000;
-    allocateMoveTime();
-    searchTime = 10.0f;
+    limits.movesPerControl = 40;
+    lastScore              = 0;
+    limits.clock           = 30000;
+    allocate();
+    allottedTime = 10.0f;
     startTimer();
-    EXPECT_EQ(checkTime(0, 0), 0);
+    EXPECT_EQ(check(0, 0), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
-    checkTime(0, -personality.loss_scale);  // a drop of one loss_scale: base_incr/10 to the power 1
+    check(0, -personality.loss_scale);  // a drop of one loss_scale: base_incr/10 to the power 1
     EXPECT_NEAR(timeTarget, 10.0 * personality.base_incr / 10.0, 1e-3);
-    checkTime(3, -5 * personality.loss_scale);  // below the root nothing changes
+    check(3, -5 * personality.loss_scale);  // below the root nothing changes
     EXPECT_NEAR(timeTarget, 10.0 * personality.base_incr / 10.0, 1e-3);
-    engineClock = 100;  // the last second: an extension stays inside half of what is left
-    allocateMoveTime();
-    searchTime = 10.0f;
-    checkTime(0, -5 * personality.loss_scale);
+    mainContext().limits.batch = true;  // a test suite uses its time exactly
+    check(0, -5 * personality.loss_scale);
+    EXPECT_FLOAT_EQ(timeTarget, 10.0f);
+    limits.clock = 100;  // the last second: an extension stays inside half of what is left
+    allocate();
+    allottedTime = 10.0f;
+    check(0, -5 * personality.loss_scale);
     EXPECT_NEAR(timeTarget, (1.0 - 0.05) / 2, 1e-4);
-    levelMoves  = 0;
-    engineClock = 399;  // under 4 seconds and falling: no extension, but no stop either
-    allocateMoveTime();
-    searchTime = 1.0f;
-    EXPECT_EQ(checkTime(0, -personality.loss_scale), 0);
+    limits.movesPerControl = 0;
+    limits.clock           = 399;  // under 4 seconds and falling: no extension, but no stop either
+    allocate();
+    allottedTime = 1.0f;
+    EXPECT_EQ(check(0, -personality.loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 1.0f);
-    protocolMode = 0;  // the console keeps its fixed time
-    searchTime   = 10.0f;
-    EXPECT_EQ(checkTime(0, -5 * personality.loss_scale), 0);
+    limits.clocks    = false;  // the console keeps its fixed time
+    limits.fixedTime = 10.0f;
+    allocate();
+    EXPECT_FLOAT_EQ(allottedTime, 10.0f);
+    EXPECT_EQ(check(0, -5 * personality.loss_scale), 0);
     EXPECT_FLOAT_EQ(timeTarget, 10.0f);
 }
 
@@ -560,13 +570,13 @@ TEST_F(TimeRules, LowClockSpendsItsShareAndTheIncrement) {
         {30000, 5.0f, 300.0f / 49 + 5.0f, 0},
     };
     for (const auto& c : cases) {
-        engineClock = opponentClock = c.clock;
-        levelIncrement              = c.increment;
-        allocateMoveTime();
-        EXPECT_NEAR(searchTime, c.expected, 1e-5) << c.clock << " " << c.increment;
+        limits.clock = limits.opponentClock = c.clock;
+        limits.increment                    = c.increment;
+        allocate();
+        EXPECT_NEAR(allottedTime, c.expected, 1e-5) << c.clock << " " << c.increment;
         EXPECT_EQ(panicMode, c.panic) << c.clock;
         startTimer();
-        EXPECT_EQ(checkTime(0, 0), c.expected > 0.0f ? 0 : 1) << c.clock << " " << c.increment;
+        EXPECT_EQ(check(0, 0), c.expected > 0.0f ? 0 : 1) << c.clock << " " << c.increment;
     }
 }
 
@@ -577,19 +587,23 @@ std::string command(const char* line) {
 }
 
 TEST_F(TimeRules, FrontEndsFixedTime) {
-    engineClock = 100;  // the clock a front-end sends in fixed-time play is not read
+    protocolMode = 1;
+    engineClock  = 100;  // the clock a front-end sends in fixed-time play is not read
     EXPECT_EQ(command("st 2"), "Default Search Time set to 2 seconds\n");
-    allocateMoveTime();
-    EXPECT_NEAR(searchTime, 2.0f - 0.05f, 1e-5);  // the move arrives inside the front-end's time
+    limits = limitsOfSettings();
+    allocate();
+    EXPECT_NEAR(allottedTime, 2.0f - 0.05f, 1e-5);  // the move arrives inside the front-end's time
     EXPECT_EQ(panicMode, 0);
-    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
+    EXPECT_NEAR(timeTarget, allottedTime, 1e-5);
     startTimer();
-    checkTime(0, -5 * personality.loss_scale);
-    EXPECT_NEAR(timeTarget, searchTime, 1e-5);
-    EXPECT_EQ(checkTime(0, 0), 0);
+    check(0, -5 * personality.loss_scale);
+    EXPECT_NEAR(timeTarget, allottedTime, 1e-5);
+    EXPECT_EQ(check(0, 0), 0);
     command("level 0 5 0");  // the clocks decide again
-    allocateMoveTime();
-    EXPECT_LT(searchTime, 0.5f);
+    limits = limitsOfSettings();
+    allocate();
+    EXPECT_LT(allottedTime, 0.5f);
+    protocolMode = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

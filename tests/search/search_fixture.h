@@ -22,8 +22,8 @@ inline void initialiseSearchEngine() {
         done = true;
     }
     setInputText("", 0);
-    protocolMode = uciMode = analyzeMode = batchMode = autoPlaying = pondering = 0;
-    postEnabled                                                                = 1;
+    protocolMode = uciMode = analyzeMode = 0;
+    postEnabled                          = 1;
     bookEnabled = tablebasesEnabled = 0;
     whiteSkill = blackSkill = currentSkill = 10;
     hashSizeLog2                           = 14;
@@ -31,7 +31,6 @@ inline void initialiseSearchEngine() {
     engineClock = opponentClock = 30000;
     searchTime                  = 0;
     defaultDepth                = 5;
-    searchUntilInput            = 0;
     xboardMoveTime              = 0;
     xboardDepthLimit            = 0;
     chooseSearchOutput();
@@ -48,11 +47,11 @@ inline std::int64_t selectionKey(std::int64_t rank) {
 }
 
 // Runs the driver on the game position with standard output discarded.
-inline Move quietThink() {
+inline SearchResult quietThink(const SearchLimits& limits) {
     std::fflush(stdout);
     const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 1);
-    const Move best = think();
+    const SearchResult best = think(limits);
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
@@ -66,8 +65,11 @@ class SearchTest : public ::testing::Test {
         initialiseSearchEngine();
         freeTransTable();
         setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        limits = limitsOfSettings();
     }
-    void TearDown() override {
+    // A console search: no time, the minimum depth decides.
+    SearchLimits limits;
+    void         TearDown() override {
         freeTransTable();
         loadPersonalityDefaults();
         setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");

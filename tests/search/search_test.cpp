@@ -23,16 +23,18 @@ class Mates : public SearchTest, public ::testing::WithParamInterface<MateCase> 
 TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
     const MateCase& c = GetParam();
     ASSERT_TRUE(setGamePosition(c.fen));
-    defaultDepth    = 2 * c.moves + 2;
-    const Move best = quietThink();
-    EXPECT_EQ(lastScore, MateValue - 2 * (c.moves - 1)) << c.fen;
-    EXPECT_TRUE(mateFound);
+    limits.minimumDepth       = 2 * c.moves + 2;
+    const SearchResult result = quietThink(limits);
+    const Move         best   = result.move;
+    EXPECT_EQ(result.score, MateValue - 2 * (c.moves - 1)) << c.fen;
+    EXPECT_TRUE(result.mateFound);
     bool listed = false;
     for (const std::string& m : c.firstMoves)
         listed = listed || m == coordinates(best);
     EXPECT_TRUE(listed) << c.fen << " played " << coordinates(best);
     // Stopping on the mate score: no iteration beyond the one that found it.
-    EXPECT_LE(iterationDepth, 2 * c.moves + 1);
+    EXPECT_LE(result.depth, 2 * c.moves + 1);
+    EXPECT_EQ(result.completedDepth, result.depth);
     // The root leaves its result in its stack entry, mate in one or not.
     EXPECT_EQ(mainContext().at(0)->bestMove, best);
 }
@@ -79,14 +81,12 @@ TEST_F(SearchTest, MateDistancesFromAWarmTable) {
         SCOPED_TRACE(c.fen + (" then " + c.line.back()));
         freeTransTable();
         ASSERT_TRUE(setGamePosition(c.fen));
-        defaultDepth = 6;
-        quietThink();
+        limits.minimumDepth = 6;
+        quietThink(limits);
         for (const std::string& m : c.line)
             recordPly(parseMove(m.c_str(), 0, gameBoard));
-        for (int search = 1; search <= 2; search++) {
-            quietThink();
-            EXPECT_EQ(lastScore, c.score) << "search " << search;
-        }
+        for (int search = 1; search <= 2; search++)
+            EXPECT_EQ(quietThink(limits).score, c.score) << "search " << search;
     }
 }
 
@@ -98,12 +98,11 @@ TEST_F(SearchTest, MateCountFallsByOneEachMoveOfAGame) {
         SCOPED_TRACE(fen);
         freeTransTable();
         ASSERT_TRUE(setGamePosition(fen));
-        defaultDepth = 8;
-        autoPlaying  = 1;
+        limits.minimumDepth = 8;
+        limits.autoPlay     = true;
         std::vector<int> pliesToMate;
-        while (quietThink() != NoMove && pliesToMate.size() < 10)
-            pliesToMate.push_back(MateValue + 1 - std::abs(lastScore));
-        autoPlaying = 0;
+        for (SearchResult r; (r = quietThink(limits)).move != NoMove && pliesToMate.size() < 10;)
+            pliesToMate.push_back(MateValue + 1 - std::abs(r.score));
         EXPECT_EQ(pliesToMate, (std::vector<int>{5, 4, 3, 2, 1}));
         EXPECT_TRUE(isCheckmated(gameBoard, inCheck(gameBoard, gameBoard.side)));
     }
@@ -111,16 +110,39 @@ TEST_F(SearchTest, MateCountFallsByOneEachMoveOfAGame) {
 
 TEST_F(SearchTest, OneLegalMoveStopsAfterTheFirstIteration) {
     ASSERT_TRUE(setGamePosition("k7/8/8/8/8/8/6q1/7K w - -"));
-    defaultDepth = 9;
-    EXPECT_EQ(coordinates(quietThink()), "h1g2");
-    EXPECT_EQ(iterationDepth, 2);
+    limits.minimumDepth       = 9;
+    const SearchResult result = quietThink(limits);
+    EXPECT_EQ(coordinates(result.move), "h1g2");
+    EXPECT_EQ(result.depth, 2);
+}
+
+// The result names the move, the reply the table expects to it (the variation's second move),
+// the variation and the figures of the search.
+TEST_F(SearchTest, TheResultCarriesTheMoveItsReplyAndTheVariation) {
+    limits.minimumDepth       = 4;
+    const SearchResult result = quietThink(limits);
+    Board              board  = gameBoard;
+    char               first[16], second[16];
+    moveToSan(first, result.move, board);
+    UndoInfo undo;
+    makeMove(board, result.move, undo);
+    ASSERT_TRUE(isLegalMove(board, result.ponderMove));
+    moveToSan(second, result.ponderMove, board);
+    EXPECT_EQ(std::string(result.pv).rfind(std::string(first) + " " + second + " ", 0), 0u)
+        << result.pv;
+    EXPECT_EQ(result.depth, 4);
+    EXPECT_EQ(result.completedDepth, 4);
+    EXPECT_EQ(result.legalMoves, 20);
+    EXPECT_EQ(result.nodes, mainContext().stats.nodes + mainContext().stats.quiescenceNodes);
+    EXPECT_GT(result.nodes, 0);
+    EXPECT_FALSE(result.mateFound);
 }
 
 // Each node keeps the moves it tried on its stack entry: at the root of the opening position,
 // every move is quiet, and the last is the one being searched when the node ended.
 TEST_F(SearchTest, TheRootsEntryKeepsItsMovesAndItsResult) {
-    defaultDepth            = 4;
-    const Move         best = quietThink();
+    limits.minimumDepth     = 4;
+    const Move         best = quietThink(limits).move;
     const SearchStack& root = *mainContext().at(0);
     EXPECT_EQ(root.bestMove, best);
     EXPECT_GE(root.moveCount, 1);
@@ -133,24 +155,22 @@ TEST_F(SearchTest, TheRootsEntryKeepsItsMovesAndItsResult) {
 }
 
 TEST_F(SearchTest, FixedDepthWithoutClockCompletesExactlyThatDepth) {
-    defaultDepth = 5;
-    quietThink();
-    EXPECT_EQ(iterationDepth, 5);
+    limits.minimumDepth = 5;
+    EXPECT_EQ(quietThink(limits).depth, 5);
     EXPECT_EQ(gameHistory.ply, 0);  // a console search only reports its move
 }
 
 TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
     ASSERT_TRUE(setGamePosition("3R2k1/5ppp/8/8/8/8/5PPP/6K1 b - -"));
-    EXPECT_EQ(quietThink(), NoMove);
+    EXPECT_EQ(quietThink(limits).move, NoMove);
     ASSERT_TRUE(setGamePosition("7k/5Q2/6K1/8/8/8/8/8 b - -"));
-    EXPECT_EQ(quietThink(), NoMove);
+    EXPECT_EQ(quietThink(limits).move, NoMove);
 }
 
 TEST_F(SearchTest, AutoPlayRecordsTheMoveAndTheBoardFollows) {
-    defaultDepth = 3;
-    autoPlaying  = 1;
-    const Move m = quietThink();
-    autoPlaying  = 0;
+    limits.minimumDepth = 3;
+    limits.autoPlay     = true;
+    const Move m        = quietThink(limits).move;
     ASSERT_EQ(gameHistory.ply, 1);
     EXPECT_EQ(gameHistory.moves[0], m);
     EXPECT_EQ(gameHistory.moves[1], NoMove);
@@ -163,15 +183,14 @@ TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
     for (int ply = 0; ply < MaxRecordedPly; ply++)
         recordPly(parseMove(shuffle[ply % 4], 0, gameBoard));
     ASSERT_EQ(gameHistory.ply, MaxRecordedPly);
-    const Board before = gameBoard;
-    defaultDepth       = 2;
-    autoPlaying        = 1;
-    clockRunning       = 1;
-    quietThink();
+    const Board before  = gameBoard;
+    limits.minimumDepth = 2;
+    limits.autoPlay     = true;
+    clockRunning        = 1;
+    quietThink(limits);
     EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
     EXPECT_EQ(gameBoard.hashKey, before.hashKey);
     EXPECT_EQ(clockRunning, 0);
-    autoPlaying = 0;
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
@@ -179,10 +198,10 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
     ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/8/1Q4K1 w - -"));
     for (const char* m : {"g1h1", "h8g8", "h1g1", "g8h8", "g1h1", "h8g8"})
         recordPly(parseMove(m, 0, gameBoard));
-    defaultDepth    = 3;
-    const Move best = quietThink();
-    EXPECT_NE(coordinates(best), "h1g1");
-    EXPECT_GT(lastScore, 500);
+    limits.minimumDepth       = 3;
+    const SearchResult result = quietThink(limits);
+    EXPECT_NE(coordinates(result.move), "h1g1");
+    EXPECT_GT(result.score, 500);
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
@@ -191,10 +210,10 @@ TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
     for (const char* m : {"g1h1", "b2c2", "h1g1", "c2b2", "g1h1", "b2c2"})
         recordPly(parseMove(m, 0, gameBoard));
     // Black's queen on c2 now; g1 is free of attack, and going back repeats.
-    defaultDepth    = 3;
-    const Move best = quietThink();
-    EXPECT_EQ(coordinates(best), "h1g1");
-    EXPECT_EQ(lastScore, 0);
+    limits.minimumDepth       = 3;
+    const SearchResult result = quietThink(limits);
+    EXPECT_EQ(coordinates(result.move), "h1g1");
+    EXPECT_EQ(result.score, 0);
 }
 
 // Plays n plies that neither capture, move a pawn, castle nor repeat a position (a depth-first
@@ -228,9 +247,8 @@ TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
     std::set<std::pair<std::uint64_t, int>> seen{{gameBoard.hashKey, gameBoard.side}};
     ASSERT_TRUE(playReversiblePlies(98, seen));
     ASSERT_EQ(gameBoard.side, White);
-    defaultDepth = 4;
-    quietThink();
-    EXPECT_LT(lastScore, -200);
+    limits.minimumDepth = 4;
+    EXPECT_LT(quietThink(limits).score, -200);
     EXPECT_EQ(mainContext().rootRepIndex,
               99);  // the pawn move's key stays out of the repetition window
 }

@@ -176,26 +176,6 @@ TEST_F(Announcements, OnlyTheConsoleHoldsBackItsFirstLines) {
     }
 }
 
-// The EPD test's searches note when the table's move at the root became the one it holds;
-// the console's do not.
-TEST_F(Announcements, TheBatchTableNotesWhenTheBestMoveWasFirstSeen) {
-    allocTransTable();
-    storeHash(mainContext().stats, gameBoard, 10, move("d2d4"), 3 * OnePly, BoundExact, 0, 0);
-    for (const SearchOutput* output : {&consoleOutput, &batchOutput}) {
-        searchOutput   = output;
-        bestMoveSeen   = NoMove;
-        bestMoveSeenAt = -1;
-        pvPrinted      = 1;
-        startTimer();
-        testing::internal::CaptureStdout();
-        printThinking(10, gameBoard);
-        testing::internal::GetCapturedStdout();
-        const bool noted = output == &batchOutput;
-        EXPECT_EQ(bestMoveSeen, noted ? move("d2d4") : NoMove);
-        EXPECT_EQ(bestMoveSeenAt >= 0, noted);
-    }
-}
-
 // A batch job speaks as the console while it runs and leaves the front-end's table in place.
 TEST_F(Announcements, BatchJobsGiveTheInterfaceBack) {
     enter(xboard2.entry);

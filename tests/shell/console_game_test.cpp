@@ -252,9 +252,11 @@ TEST(Pondering, NotInBookThenUntilTheNextLine) {
     const std::string pondering = engine.collect(1500);
     EXPECT_NE(pondering.find("Initiating Pondering"), std::string::npos) << pondering;
     EXPECT_EQ(pondering.find("Finished Pondering"), std::string::npos) << pondering;
-    engine.send("force");
+    // Any line stops it, a move as well as a word that stops searches, and is then carried out.
+    engine.send("a2a3");
     const std::string stopped = engine.collect(1500);
     EXPECT_NE(stopped.find("Finished Pondering"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("Current Position"), std::string::npos) << "the reply is searched";
     engine.send("quit");
 }
 

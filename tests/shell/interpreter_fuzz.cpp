@@ -235,9 +235,8 @@ void checkGame() {
 void resetEngine() {
     protocolMode = uciMode = protocolMoveReading = 0;
     chooseSearchOutput();
-    forceMode = clockRunning = analyzeMode = ponderEnabled = autoPlaying = 0;
-    fixedDepth                                                           = 0;
-    fixedMoveTime                                                        = 0.0f;
+    forceMode = clockRunning = analyzeMode = ponderEnabled = 0;
+    nextSearchLimits();  // a go's limits are for the next search only
     computerPlays[White] = computerPlays[Black] = 0;
     resetBoard(gameBoard);
     clearGameHistory();
@@ -245,26 +244,31 @@ void resetEngine() {
 
 // Whatever the script set, a search here stops after two plies: no clock, or one so short that
 // nothing past the minimum depth is searched.
-void limitBudget() {
+SearchLimits budgeted(SearchLimits limits) {
     defaultDepth = 2;
     searchTime   = 0;
     engineClock = opponentClock = 100;
     levelMoves                  = 1000;
     levelIncrement              = 0;
-    if (fixedDepth > 2)
-        fixedDepth = 2;
-    if (fixedMoveTime > 0.01f)
-        fixedMoveTime = 0.01f;
+    limits.minimumDepth         = 2;
+    limits.fixedTime            = 0;
+    limits.clock = limits.opponentClock = 100;
+    limits.movesPerControl              = 1000;
+    limits.increment                    = 0;
+    if (fixedSearchDepth(limits) > 2)
+        limits.depth = 2;
+    if (limits.moveTime > 0.01f)
+        limits.moveTime = 0.01f;
     // A megabyte from memory or the Hash option is still more than a search here needs.
     if (hashSizeLog2 > 6) {
         hashSizeLog2 = 6;
         freeTransTable();
     }
+    return limits;
 }
 
-void search() {
-    limitBudget();
-    think();
+void search(const SearchLimits& limits) {
+    searchGame(budgeted(limits));
     checkGame();
 }
 
@@ -277,9 +281,9 @@ void afterCommand(int result) {
     for (int round = 0; round < 3; round++) {
         if (result == CommandAuto) {
             for (int ply = 0; ply < 3 && autoPlies-- > 0; ply++) {
-                autoPlaying = 1;
-                search();
-                autoPlaying = 0;
+                SearchLimits limits = limitsOfSettings();
+                limits.autoPlay     = true;
+                search(limits);
                 if (checkGameEnd() > 0)
                     break;
             }
@@ -288,7 +292,7 @@ void afterCommand(int result) {
         if (result != CommandThink &&
             !(computerPlays[gameBoard.side] && clockRunning && !forceMode))
             break;
-        search();
+        search(nextSearchLimits());
         if (searchInterrupt == InterruptStop)
             executeCommand("FORCE");
         else if (searchInterrupt == InterruptNone)
@@ -298,8 +302,7 @@ void afterCommand(int result) {
             break;  // the console would only search the same position again
     }
     if (protocolMode && ponderEnabled && !forceMode) {
-        limitBudget();
-        ponder();
+        ponder(budgeted(limitsOfSettings()));
         checkGame();
     }
 }

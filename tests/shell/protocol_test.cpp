@@ -25,21 +25,20 @@ class Protocol : public ::testing::Test {
         bookEnabled            = book;
         whiteSkill             = white;
         blackSkill             = black;
-        nodeLimit = uciPonderSearch = 0;
-        protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
+        protocolMode = uciMode = protocolMoveReading = analyzeMode = 0;
         chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
         engineClock = opponentClock = 30000;
         levelMoves                  = 0;
         levelIncrement              = 0.0f;
-        fixedDepth                  = 0;
-        fixedMoveTime               = 0.0f;
         xboardMoveTime              = 0.0f;
         xboardDepthLimit            = 0;
         searchTime                  = 10.0f;
         defaultDepth                = 5;
         postEnabled                 = 1;
+        mainContext().limits        = {};  // no search runs
+        nextSearchLimits();                // nor is one asked for
         resetBoard(gameBoard);
         clearGameHistory();
         setInputText("", 0);
@@ -123,8 +122,16 @@ TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
     EXPECT_EQ(opponentClock, 6000);
     EXPECT_FLOAT_EQ(levelIncrement, 0.1f);
     EXPECT_EQ(levelMoves, 20 + 3 / 2);
-    EXPECT_EQ(fixedDepth, 0);
-    EXPECT_EQ(fixedMoveTime, 0.0f);
+    SearchLimits limits = nextSearchLimits();
+    EXPECT_TRUE(limits.clocks);
+    EXPECT_EQ(limits.clock, 3025);
+    EXPECT_EQ(limits.opponentClock, 6000);
+    EXPECT_FLOAT_EQ(limits.increment, 0.1f);
+    EXPECT_EQ(limits.movesPerControl, 20 + 3 / 2);
+    EXPECT_EQ(fixedSearchDepth(limits), 0);
+    EXPECT_EQ(limits.moveTime, 0.0f);
+    EXPECT_FALSE(limits.infinite);
+    EXPECT_EQ(nextSearchLimits().movesPerControl, 20 + 3 / 2) << "the settings keep the clock";
 
     run("position startpos");
     run("go wtime 1000 btime 2000", CommandThink);
@@ -134,37 +141,44 @@ TEST_F(Protocol, GoReadsTheClocksOfTheSideToMove) {
     EXPECT_EQ(levelMoves, 0);
 
     run("go movetime 1500", CommandThink);
-    EXPECT_FLOAT_EQ(fixedMoveTime, 1.5f);
+    EXPECT_FLOAT_EQ(nextSearchLimits().moveTime, 1.5f);
     EXPECT_GT(engineClock, 150);  // the last-second guard does not cut it short
-    fixedMoveTime = 0.0f;
+    EXPECT_EQ(nextSearchLimits().moveTime, 0.0f) << "a go's limits are for its one search";
 
     run("go depth 7", CommandThink);
-    EXPECT_EQ(fixedDepth, 7);
-    fixedDepth = 0;
+    EXPECT_EQ(fixedSearchDepth(nextSearchLimits()), 7);
 
     run("go infinite", CommandThink);
-    EXPECT_EQ(analyzeMode, 1);
-    EXPECT_EQ(uciPonderSearch, 0);
-    analyzeMode = 0;
+    limits = nextSearchLimits();
+    EXPECT_TRUE(limits.infinite);
+    EXPECT_FALSE(limits.ponder);
+    EXPECT_EQ(analyzeMode, 0) << "the analysis mode is the console's and XBoard's";
 
     // go ponder searches until ponderhit or stop; nodes is a node limit; mate N the depth of a
-    // mate in N moves, unless a depth is given too.
+    // mate in N moves, unless a depth is given too; searchmoves lists the moves to search.
     run("go ponder wtime 1000 btime 1000", CommandThink);
-    EXPECT_EQ(analyzeMode, 1);
-    EXPECT_EQ(uciPonderSearch, 1);
-    analyzeMode = uciPonderSearch = 0;
+    limits = nextSearchLimits();
+    EXPECT_TRUE(limits.infinite);
+    EXPECT_TRUE(limits.ponder);
     run("go nodes 123456", CommandThink);
-    EXPECT_EQ(nodeLimit, 123456);
-    nodeLimit = 0;
+    EXPECT_EQ(nextSearchLimits().nodes, 123456);
     run("go mate 3", CommandThink);
-    EXPECT_EQ(fixedDepth, 5);
+    EXPECT_EQ(fixedSearchDepth(nextSearchLimits()), 5);
     run("go mate 3 depth 2", CommandThink);
-    EXPECT_EQ(fixedDepth, 2);
-    fixedDepth = 0;
+    EXPECT_EQ(fixedSearchDepth(nextSearchLimits()), 2);
+    run("go depth 999", CommandThink);
+    EXPECT_EQ(fixedSearchDepth(nextSearchLimits()), MaxSearchPly);
+    run("go searchmoves e2e4 g1f3 depth 3", CommandThink);
+    limits = nextSearchLimits();
+    ASSERT_EQ(limits.searchMoveCount, 2);
+    EXPECT_EQ(limits.searchMoves[0], makeMoveValue(E1 - 8, E1 - 24));
+    EXPECT_EQ(limits.searchMoves[1], makeMoveValue(G1, F1 - 16));
+    EXPECT_EQ(limits.depth, 3);
 
     // Plain go: one search with the settings as they are.
     engineClock = 4321;
     EXPECT_EQ(run("go", CommandThink), "");
+    EXPECT_EQ(nextSearchLimits().clock, 4321);
     EXPECT_EQ(engineClock, 4321);
     EXPECT_EQ(computerPlays[White], 0);  // no repeated searches
     EXPECT_EQ(clockRunning, 0);
@@ -190,8 +204,7 @@ TEST_F(Protocol, AnyClockWordOfGoStatesTheWholeControl) {
         run(c.line, CommandThink);
         EXPECT_FLOAT_EQ(levelIncrement, c.increment) << c.line;
         EXPECT_EQ(levelMoves, c.moves) << c.line;
-        fixedDepth    = 0;
-        fixedMoveTime = 0.0f;
+        nextSearchLimits();
     }
 }
 
@@ -220,14 +233,14 @@ TEST_F(Protocol, MalformedGoStillSearchesWithoutTheBadParameter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        engineClock   = 1234;
-        fixedDepth    = 0;
-        fixedMoveTime = 0.0f;
+        engineClock = 1234;
         EXPECT_EQ(run(c.line, CommandThink), "");
-        EXPECT_EQ(fixedDepth, c.depth);
-        EXPECT_FLOAT_EQ(fixedMoveTime, c.moveTime);
+        const SearchLimits limits = nextSearchLimits();
+        EXPECT_EQ(limits.depth, c.depth);
+        EXPECT_FLOAT_EQ(limits.moveTime, c.moveTime);
+        EXPECT_EQ(limits.clock, c.clock);
         EXPECT_EQ(engineClock, c.clock);
-        EXPECT_EQ(analyzeMode, 0);
+        EXPECT_FALSE(limits.infinite);
     }
     // Huge numbers saturate instead of wrapping.
     run("go wtime 99999999999999 btime -99999999999999", CommandThink);
@@ -312,36 +325,43 @@ TEST_F(Protocol, LevelKeepsFractionsOfASecond) {
 TEST_F(Protocol, TimeControlHonoursIncrementsAndLimits) {
     protocolMode = 1;
     // Sudden death with 5 seconds left: panic without an increment, none with a tenth.
-    engineClock = 500;
-    allocateMoveTime();
+    engineClock          = 500;
+    SearchLimits& limits = mainContext().limits;
+    limits               = limitsOfSettings();
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 1);
-    levelIncrement = 0.1f;
-    allocateMoveTime();
+    limits.increment = 0.1f;
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 0);
     // 50 moves left, one more as the opponent has more time, one fewer for the material.
-    EXPECT_NEAR(searchTime, 500.0f / (50 * 100.0f) + 0.1f, 1e-4);
-    levelIncrement = 0.0f;
+    EXPECT_NEAR(allottedTime, 500.0f / (50 * 100.0f) + 0.1f, 1e-4);
+    limits.increment = 0.0f;
     // Searches that only input ends never panic: they must keep reading it.
-    analyzeMode = 1;
-    allocateMoveTime();
+    limits.infinite = true;
+    allocateMoveTime(limits);
     EXPECT_EQ(panicMode, 0);
-    analyzeMode = 0;
-    fixedDepth  = 9;
-    allocateMoveTime();
-    EXPECT_EQ(panicMode, 0);
-    startTimer();
-    timeTarget = 0.0f;
-    EXPECT_EQ(checkTime(1, 0), 0);  // a fixed depth does not read the clock
-    fixedDepth = 0;
-    EXPECT_EQ(checkTime(1, 0), 1);
+    limits.infinite = false;
+    // Nor do those a depth ends: a depth, or that of a mate.
+    for (const int mate : {0, 3}) {
+        limits.depth = mate ? 0 : 9;
+        limits.mate  = mate;
+        allocateMoveTime(limits);
+        EXPECT_EQ(panicMode, 0) << mate;
+        startTimer();
+        timeTarget = 0.0f;
+        EXPECT_EQ(checkTime(mainContext(), 1, 0), 0) << "a fixed depth does not read the clock";
+    }
+    limits.mate = 0;
+    EXPECT_EQ(checkTime(mainContext(), 1, 0), 1);
     // A fixed time per move replaces the clocks, and the score does not stretch it.
-    fixedMoveTime = 2.5f;
-    engineClock   = 100000;
-    allocateMoveTime();
-    EXPECT_FLOAT_EQ(searchTime, 2.5f);
+    limits.moveTime = 2.5f;
+    limits.clock    = 100000;
+    allocateMoveTime(limits);
+    EXPECT_FLOAT_EQ(allottedTime, 2.5f);
     lastScore = 300;
-    adjustTimeTarget(-300);
+    adjustTimeTarget(mainContext(), -300);
     EXPECT_FLOAT_EQ(timeTarget, 2.5f);
+    limits = {};
 }
 
 TEST_F(Protocol, DepthIsAMinimumInTheConsoleAndALimitUnderAFrontEnd) {
@@ -357,9 +377,9 @@ TEST_F(Protocol, DepthIsAMinimumInTheConsoleAndALimitUnderAFrontEnd) {
     bookEnabled    = 0;
     run("force");
     testing::internal::CaptureStdout();
-    think();
+    const SearchResult result = think(limitsOfSettings());
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(iterationDepth, 3);
+    EXPECT_EQ(result.depth, 3);
     bookEnabled = book;
 }
 
@@ -405,14 +425,14 @@ TEST_F(Protocol, PollStopsForQuitAndXboardNewAndKeepsThem) {
         EXPECT_FALSE(readInputLine(line, LineSize)) << c.text;
     }
     // During analysis NEW is the analysis's own word.
-    analyzeMode = 1;
+    mainContext().limits.infinite = true;
     setInputText("new\n", 4);
     EXPECT_EQ(poll(InterruptNew), "");
 }
 
 TEST_F(Protocol, AnalysisStopsForKeptLinesInsteadOfSpinning) {
     enterUci();
-    analyzeMode = 1;  // go infinite
+    mainContext().limits.infinite = true;  // go infinite
     setInputText("position startpos\n", 18);
     EXPECT_EQ(poll(InterruptNone), "");  // a front-end's line is kept, not lost
     EXPECT_EQ(poll(InterruptStop), "");  // and it ends the search
@@ -471,13 +491,12 @@ struct UciSearch {
 UciSearch uciSearch(const char* go) {
     testing::internal::CaptureStdout();
     executeCommand(go);
-    think();
+    think(nextSearchLimits());
     UciSearch r;
     r.output      = testing::internal::GetCapturedStdout();
     r.nodes       = mainContext().stats.nodes + mainContext().stats.quiescenceNodes;
     const auto at = r.output.rfind("bestmove ");
     r.bestmove = at == std::string::npos ? "" : r.output.substr(at, r.output.find('\n', at) - at);
-    fixedDepth = 0;
     return r;
 }
 

@@ -26,12 +26,13 @@ class SearchLines : public ::testing::Test {
     }
     void        TearDown() override { SetUp(); }
     static void setInterface(In in, Search search) {
-        protocolMode    = in != In::Console;
-        uciMode         = in == In::Uci;
-        xboardProtocol  = in == In::Xboard2 ? 2 : 1;
-        analyzeMode     = search == Search::Analysis;
-        uciPonderSearch = pondering = searchUntilInput = 0;
-        pendingMove                                    = NoMove;
+        protocolMode                  = in != In::Console;
+        uciMode                       = in == In::Uci;
+        xboardProtocol                = in == In::Xboard2 ? 2 : 1;
+        analyzeMode                   = search == Search::Analysis;
+        mainContext().limits          = {};
+        mainContext().limits.infinite = search == Search::Analysis;
+        pendingMove                   = NoMove;
     }
     // The line arrives during the search; answers the search's code, with what was said.
     static int poll(const std::string& line, std::string& said) {

@@ -23,13 +23,13 @@ class FrontEndLines : public ::testing::Test {
         ensureEngineInitialised();
         static const int hash = hashSizeLog2;
         hashSizeLog2          = hash;
-        protocolMode = uciMode = protocolMoveReading = analyzeMode = pondering = 0;
-        uciPonderSearch = searchUntilInput = batchMode = 0;
-        xboardProtocol                                 = 1;
+        protocolMode = uciMode = protocolMoveReading = analyzeMode = 0;
+        xboardProtocol                                             = 1;
         chooseSearchOutput();
         forceMode = clockRunning = 0;
         computerPlays[White] = computerPlays[Black] = 0;
-        fixedDepth = nodeLimit = 0;
+        mainContext().limits                        = {};  // no search runs
+        nextSearchLimits();                                // nor is one asked for
         engineClock = opponentClock = 30000;
         defaultDepth                = 5;
         searchTime                  = 10.0f;
@@ -139,14 +139,16 @@ TEST_F(FrontEndLines, UciLinesDuringASearch) {
                                                 : go == Go::Infinite ? " (go infinite)"
                                                                      : " (go ponder)"));
             openPipe();
-            analyzeMode     = go != Go::Clock;
-            uciPonderSearch = go == Go::Ponder;
+            SearchLimits& running = mainContext().limits;
+            running               = limitsOfSettings();
+            running.infinite      = go != Go::Clock;
+            running.ponder        = go == Go::Ponder;
             send(c.line);
             EXPECT_EQ(poll(c.code), c.said);
             if (c.code == InterruptNone) {
                 EXPECT_EQ(poll(InterruptNone), "") << "the search goes on";
             }
-            EXPECT_EQ(analyzeMode, go != Go::Clock);
+            EXPECT_EQ(running.infinite, go != Go::Clock);
             ASSERT_EQ(keptLinesPending(), c.kept != nullptr);
             if (c.kept) {
                 char line[CommandLineSize];
@@ -159,11 +161,12 @@ TEST_F(FrontEndLines, UciLinesDuringASearch) {
     }
     // The predicted move was played: the ponder search goes on as the timed search of the move.
     openPipe();
-    analyzeMode = uciPonderSearch = 1;
+    SearchLimits& running = mainContext().limits;
+    running.infinite = running.ponder = true;
     send("ponderhit");
     EXPECT_EQ(poll(InterruptNone), "");
-    EXPECT_EQ(analyzeMode, 0);
-    EXPECT_EQ(uciPonderSearch, 0);
+    EXPECT_FALSE(running.infinite);
+    EXPECT_FALSE(running.ponder);
 }
 
 // An XBoard front-end's lines may carry white space around the command; the console reads a
@@ -192,8 +195,8 @@ TEST_F(FrontEndLines, XboardAndConsoleLinesDuringASearch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.xboard ? "xboard: " : "console: ") + c.line +
                      (c.analysis ? " (analysis)" : ""));
-        protocolMode = c.xboard;
-        analyzeMode  = c.analysis;
+        protocolMode                  = c.xboard;
+        mainContext().limits.infinite = c.analysis;
         openPipe();
         send(c.line);
         EXPECT_EQ(poll(c.code), c.said);
@@ -207,8 +210,8 @@ TEST_F(FrontEndLines, XboardAndConsoleLinesDuringASearch) {
         toEngine = -1;
     }
     // Protocol 2's words in analysis.
-    protocolMode = analyzeMode = 1;
-    xboardProtocol             = 2;
+    protocolMode = mainContext().limits.infinite = 1;
+    xboardProtocol                               = 2;
     openPipe();
     send("ping\t7");
     EXPECT_EQ(poll(InterruptNone), "pong 7\n");
@@ -353,12 +356,13 @@ TEST_F(FrontEndLines, PositionLinePlaysItsLegalMovesAndNeverAnOldGame) {
             EXPECT_EQ(fen(), c.fen);
             EXPECT_EQ(gameHistory.ply, c.plies);
             EXPECT_EQ(run("go depth 1", CommandThink), "");
-            fixedDepth = 0;
+            EXPECT_EQ(nextSearchLimits().depth, 1);
         } else {
             EXPECT_EQ(run("go depth 1"),
                       "info string No position to search: the last position line was refused\n"
                       "bestmove 0000\n");
-            EXPECT_EQ(fixedDepth, 0) << "the go's limits are not left for a later one";
+            EXPECT_EQ(nextSearchLimits().depth, 0)
+                << "the go's limits are not left for a later one";
         }
     }
     // One that searches until told waits for stop, answering the lines meanwhile as a search.
@@ -374,7 +378,7 @@ TEST_F(FrontEndLines, PositionLinePlaysItsLegalMovesAndNeverAnOldGame) {
     EXPECT_EQ(analyzeMode, 0);
     run("ucinewgame");
     EXPECT_EQ(run("go depth 1", CommandThink), "");
-    fixedDepth = 0;
+    EXPECT_EQ(nextSearchLimits().depth, 1);
 
     // A whole game's moves, beyond what the record holds: the position is the one they reach.
     std::string line = "position startpos moves";
@@ -485,12 +489,12 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
         EXPECT_EQ(transTable.entryCount,
                   largestPrimeAtMost((std::int64_t(1) << (c.log2 + 9)) / 24));
         EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
-        const HashEntry* const table = transTable.whiteEntries;
-        fixedDepth                   = 2;
+        const HashEntry* const table  = transTable.whiteEntries;
+        SearchLimits           limits = limitsOfSettings();
+        limits.depth                  = 2;
         testing::internal::CaptureStdout();
-        think();
+        think(limits);
         testing::internal::GetCapturedStdout();
-        fixedDepth = 0;
         EXPECT_EQ(transTable.whiteEntries, table) << "the search made no table of its own";
     }
     // A batch search leaves an empty table of the size in force behind, for the next.
@@ -498,11 +502,12 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
     hashSizeLog2 = 14;
     clearTransTable();
     const HashEntry* const table = transTable.whiteEntries;
-    batchMode                    = 1;
-    defaultDepth                 = 3;
-    searchTime                   = 0.0f;
+    SearchLimits           batch = limitsOfSettings();
+    batch.minimumDepth           = 3;
+    batch.fixedTime              = 0.0f;
+    batch.batch                  = true;
     testing::internal::CaptureStdout();
-    think();
+    think(batch);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(transTable.whiteEntries, table);
     EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
@@ -513,7 +518,7 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
 // read. Lines arrive from another thread at random moments between polls.
 TEST_F(FrontEndLines, InfiniteSearchOutlivesIsreadyAtAnyMoment) {
     enter("uci");
-    analyzeMode = 1;
+    mainContext().limits.infinite = true;  // a go infinite
     for (int round = 0; round < 300; round++) {
         SCOPED_TRACE(round);
         openPipe();

@@ -309,8 +309,8 @@ TEST(StrictFrontEnd, XboardFixedTimeReadsFractionsUnderProtocol2) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(xboardMoveTime, c.fixed);
         if (c.allowed > 0.0f) {
-            allocateMoveTime();
-            EXPECT_NEAR(searchTime, c.allowed, 1e-4);
+            allocateMoveTime(limitsOfSettings());
+            EXPECT_NEAR(allottedTime, c.allowed, 1e-4);
         }
     }
     xboardProtocol = savedProtocol;
