@@ -15,6 +15,8 @@ constexpr int LineSize = 4096;  // a word, a file line or an answer holds at mos
 // whole game's moves. A longer line is refused whole.
 constexpr int CommandLineSize = 65536;
 constexpr int PathSize        = 4096;
+// The transposition table has 2^hashSizeLog2 KB in all, hashSizeLog2 from 0 to this.
+constexpr int MaxHashSizeLog2 = 20;
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -72,6 +74,10 @@ extern int uciPonderSearch;
 // replaces the clocks until a level sets them again; the depth bounds every game search.
 extern float xboardMoveTime;    // seconds a move
 extern int   xboardDepthLimit;  // plies
+
+// The hashSizeLog2 of the largest table within the given megabytes (HASH's sizes only); the
+// smallest table for less than a megabyte.
+int hashSizeLog2Within(int megabytes);
 
 // ---------------------------------------------------------------------------------------------
 // Timer

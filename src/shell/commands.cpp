@@ -346,7 +346,7 @@ int setOpponentClock() {
 }
 int setHashSize() {
     const int n = argument();
-    if (n < 0 || n > 20)
+    if (n < 0 || n > MaxHashSizeLog2)
         std::printf("Size must be between 0-20!\n");
     else {
         hashSizeLog2 = n;

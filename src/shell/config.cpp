@@ -253,7 +253,7 @@ void useInstalledDataFiles() {
 }
 
 void clampSettings() {
-    clampSetting(hashSizeLog2, "HASH", 0, 20);
+    clampSetting(hashSizeLog2, "HASH", 0, MaxHashSizeLog2);
     clampSetting(whiteSkill, "WSKILL", 1, 10);
     clampSetting(blackSkill, "BSKILL", 1, 10);
 }

@@ -88,7 +88,6 @@ const GoParameter* goParameterNamed(const char* word) {
 }
 
 constexpr int MegabyteLog2 = 10;  // the HASH size is 2^n kilobytes
-constexpr int MaxHashLog2  = 20;
 
 // Whether the front-end lets the engine ponder; it sends go ponder itself, so this changes no
 // search of the engine.
@@ -346,7 +345,7 @@ void enterUciMode() {
     // The defaults are the settings in force (the configuration file's).
     std::printf("option name Hash type spin default %d min 1 max %d\n",
                 hashSizeLog2 >= MegabyteLog2 ? 1 << (hashSizeLog2 - MegabyteLog2) : 1,
-                1 << (MaxHashLog2 - MegabyteLog2));
+                1 << (MaxHashSizeLog2 - MegabyteLog2));
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
     std::printf("option name Clear Hash type button\n");
@@ -401,11 +400,7 @@ int acceptUciOption() {
     // A spin's number is the value's first word.
     const int number = std::isdigit(static_cast<unsigned char>(value[0])) ? readNumber(value) : 0;
     if (sameWord(name, "HASH") && number >= 1) {
-        // The largest table the HASH rule allows within the megabytes given.
-        int n = MegabyteLog2;
-        while (n < MaxHashLog2 && (1LL << (n + 1 - MegabyteLog2)) <= number)
-            n++;
-        hashSizeLog2 = n;
+        hashSizeLog2 = hashSizeLog2Within(number);
         resizeTransTable();
     } else if (sameWord(name, "CLEAR HASH")) {
         clearTransTable();

@@ -40,11 +40,7 @@ void answerProtover(const char* versionText) {
 }
 
 void setMemory(const char* megabytesText) {
-    // The largest table the HASH rule allows (2^n KB, n up to 20) within the megabytes given.
-    const long long kilobytes = 1024LL * readNumber(megabytesText);
-    int             n         = 0;
-    while (n < 20 && (2LL << n) <= kilobytes)
-        n++;
+    const int n = hashSizeLog2Within(readNumber(megabytesText));
     if (n != hashSizeLog2) {
         hashSizeLog2 = n;
         resizeTransTable();  // now: the front-end's clock may start with its next line
