@@ -15,6 +15,11 @@ constexpr int LineSize = 4096;  // a word, a file line or an answer holds at mos
 // whole game's moves. A longer line is refused whole.
 constexpr int CommandLineSize = 65536;
 constexpr int PathSize        = 4096;
+// The engine's name and version, which every text naming the engine is made of: "<name>
+// v<version>" for front-ends and saved games, with a capital V in annotations, and "<name>
+// Version <version>" in the banner.
+constexpr const char* EngineName    = "Tarsier";
+constexpr const char* EngineVersion = "2.4a QV";
 // The transposition table has 2^hashSizeLog2 KB in all, hashSizeLog2 from 0 to this.
 constexpr int MaxHashSizeLog2 = 20;
 

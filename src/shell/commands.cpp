@@ -379,7 +379,7 @@ int startAutoPlay() {
     return CommandAuto;
 }
 int greet() {
-    std::printf("tellics say Hello %s, I'm Tarsier v2.4a QV\n", commandWords[1]);
+    std::printf("tellics say Hello %s, I'm %s v%s\n", commandWords[1], EngineName, EngineVersion);
     return CommandDone;
 }
 int setAlpha() {

@@ -239,7 +239,7 @@ bool answerStandardOption(int argc, char** argv) {
             return true;
         }
         if (!std::strcmp(argv[i], "--version")) {
-            std::printf("Tarsier Version 2.4a QV\n");
+            std::printf("%s Version %s\n", EngineName, EngineVersion);
             return true;
         }
     }

@@ -179,7 +179,7 @@ int runEngine(int argc, char** argv) {
         return 0;
     clampSettings();
     useInstalledDataFiles();
-    std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
+    std::printf("Welcome to %s Version %s!\n\n", EngineName, EngineVersion);
     loadBook(bookFile);
     loadPersonalityFile();
     initTables();

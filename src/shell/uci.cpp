@@ -340,7 +340,7 @@ void enterUciMode() {
     forceMode            = 1;
     computerPlays[White] = computerPlays[Black] = 0;
     postEnabled                                 = 1;  // a front-end shows the search as it goes
-    std::printf("id name Tarsier v2.4a QV\n");
+    std::printf("id name %s v%s\n", EngineName, EngineVersion);
     std::printf("id author Quelbrin\n");
     // The defaults are the settings in force (the configuration file's).
     std::printf("option name Hash type spin default %d min 1 max %d\n",

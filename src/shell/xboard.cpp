@@ -34,9 +34,10 @@ void answerProtover(const char* versionText) {
     xboardProtocol = version;
     // colors=0: the front-end sends no white or black; go gives the engine the side to move.
     std::printf(
-        "feature myname=\"Tarsier v2.4a QV\" setboard=1 ping=1 usermove=1 san=0 colors=0 "
+        "feature myname=\"%s v%s\" setboard=1 ping=1 usermove=1 san=0 colors=0 "
         "time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 memory=1 "
-        "variants=\"normal\" done=1\n");
+        "variants=\"normal\" done=1\n",
+        EngineName, EngineVersion);
 }
 
 void setMemory(const char* megabytesText) {
