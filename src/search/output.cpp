@@ -376,7 +376,7 @@ void announceNoBestMove() {
 }
 
 void announceRecordFull() {
-    printNote("Error - Already On Last Move!\n");
+    printNote("%s", RecordFullText);
 }
 
 void announcePondering(bool started) {

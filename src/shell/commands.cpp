@@ -708,7 +708,7 @@ int castleByCommand(Board& board, int wing) {
             return 0;
     }
     if (gameHistory.ply >= MaxRecordedPly) {
-        std::printf("Error - Already On Last Move!\n");
+        std::fputs(RecordFullText, stdout);
         return 0;
     }
     const Move castle = makeMoveValue(home, home + 2 * step, 0, true);

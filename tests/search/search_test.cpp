@@ -167,7 +167,10 @@ TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
     defaultDepth       = 2;
     autoPlaying        = 1;
     clockRunning       = 1;
-    quietThink();
+    testing::internal::CaptureStdout();
+    think();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\nError - Already On Last Move!\n"),
+              std::string::npos);
     EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
     EXPECT_EQ(gameBoard.hashKey, before.hashKey);
     EXPECT_EQ(clockRunning, 0);
