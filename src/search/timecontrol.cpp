@@ -93,7 +93,7 @@ void allocateMoveTime() {
     const float fixed      = fixedTime();
     const bool  clockBound = !analyzeMode && fixedDepth == 0 && nodeLimit == 0 && fixed <= 0.0f;
     if (clockBound && T < 800 && L == 0 && I == 0) {
-        t         = std::min(t, 0.1f);  // a clock under 3 seconds gets its share, not more
+        t         = std::min(t, 0.1f);  // sudden death nearly spent: a moment at most
         panicMode = 1;
     } else {
         panicMode = 0;
