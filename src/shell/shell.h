@@ -35,7 +35,7 @@ constexpr int ErrorFirstMove    = 3;
 constexpr int ErrorLastMove     = 4;
 
 // ---------------------------------------------------------------------------------------------
-// Game record
+// Navigating the game history, its end announced, the hint
 
 void undoPly();  // UNDO
 void redoPly();  // REDO
