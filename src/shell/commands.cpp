@@ -600,9 +600,10 @@ bool isSpelledBy(const Command& row, const char* upperWord) {
     return false;
 }
 
+// Into a word buffer of LineSize; a longer word, which no row names, is cut.
 void copyUpperCase(const char* text, char* upper) {
     int i = 0;
-    for (; text[i]; i++)
+    for (; text[i] && i < LineSize - 1; i++)
         upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     upper[i] = '\0';
 }
