@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -122,6 +123,15 @@ void setInputText(const char* text, std::size_t size);  // tests: read from memo
 bool        isWordSeparator(char c);
 const char* skipSeparators(const char* text);
 const char* wordEnd(const char* text);  // the first separator at or after text, or its end
+
+// A line split into its words, which point into the object's own copy of the line.
+struct LineWords {
+    char               text[CommandLineSize];
+    std::vector<char*> words;
+};
+// The one splitter of command lines: the words of line (cut to CommandLineSize - 1 characters)
+// at the separators of the interface in force, in order.
+void splitWords(const char* line, LineWords& into);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers in text

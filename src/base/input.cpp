@@ -289,3 +289,17 @@ const char* wordEnd(const char* text) {
         text++;
     return text;
 }
+
+void splitWords(const char* line, LineWords& into) {
+    std::snprintf(into.text, sizeof into.text, "%s", line);
+    into.words.clear();
+    char* const text = into.text;
+    for (char* word = text + (skipSeparators(text) - text); *word;) {
+        into.words.push_back(word);
+        char* const end = word + (wordEnd(word) - word);
+        if (!*end)
+            break;
+        *end = '\0';
+        word = end + (skipSeparators(end + 1) - end);
+    }
+}

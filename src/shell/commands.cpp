@@ -22,15 +22,15 @@ int  wordCount = 0;
 // Splits the line into the word buffers at the separators of the interface in force. Answers
 // the number of words, or MaxWords + 1 when there are too many or one does not fit its buffer.
 int splitLine(const char* line) {
-    int count = 0;
-    for (const char* p = skipSeparators(line); *p; p = skipSeparators(p)) {
-        const char* end = wordEnd(p);
-        if (count == MaxWords || end - p > LineSize - 1)
+    static LineWords split;
+    splitWords(line, split);
+    if (split.words.size() > MaxWords)
+        return MaxWords + 1;
+    const int count = static_cast<int>(split.words.size());
+    for (int i = 0; i < count; i++) {
+        if (std::strlen(split.words[i]) > LineSize - 1)
             return MaxWords + 1;
-        std::memcpy(commandWords[count], p, end - p);
-        commandWords[count][end - p] = '\0';
-        count++;
-        p = end;
+        std::strcpy(commandWords[i], split.words[i]);
     }
     for (int i = count; i < MaxWords; i++)
         commandWords[i][0] = '\0';

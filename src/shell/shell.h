@@ -70,8 +70,8 @@ void setLevel(const char* movesText, const char* timeText, const char* increment
 void answerProtover(const char* versionText);
 void setMemory(const char* megabytesText);
 // The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
-// line at blanks and tabs and answers its first word ("" for none); the handlers read the
-// words and answer a CommandResult.
+// line into its words and answers the first ("" for none); the handlers read the words and
+// answer a CommandResult.
 const char* splitUciLine(const char* line);
 int         setUciPosition();
 int         startUciSearch();   // GO with its parameters

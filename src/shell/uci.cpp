@@ -15,31 +15,10 @@
 
 namespace {
 
-// The tokens of a line, split at white space (front-ends may send tabs); they point into
-// `storage`.
-struct Tokens {
-    char               storage[CommandLineSize];
-    std::vector<char*> words;
-};
-
-void splitTokens(const char* line, Tokens& t) {
-    std::snprintf(t.storage, sizeof t.storage, "%s", line);
-    t.words.clear();
-    for (char* p = t.storage; *p;) {
-        while (std::isspace(static_cast<unsigned char>(*p)))
-            *p++ = '\0';
-        if (!*p)
-            break;
-        t.words.push_back(p);
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
-            p++;
-    }
-}
-
 // The UCI line last split; made on first use.
-Tokens& uciLine() {
-    static Tokens tokens;
-    return tokens;
+LineWords& uciLine() {
+    static LineWords words;
+    return words;
 }
 
 bool sameWord(const char* text, const char* upperWord) {
@@ -355,10 +334,11 @@ void enterUciMode() {
     std::printf("uciok\n");
 }
 
+// In UCI mode, where the handlers run, the words are split at any white space.
 const char* splitUciLine(const char* text) {
-    Tokens& tokens = uciLine();
-    splitTokens(text, tokens);
-    return tokens.words.empty() ? "" : tokens.words[0];
+    LineWords& split = uciLine();
+    splitWords(text, split);
+    return split.words.empty() ? "" : split.words[0];
 }
 
 int startUciGame() {
