@@ -135,7 +135,9 @@ int nextBufferedLine(char* line, int size) {
             reportLongLine(
                 length, size - 1,
                 std::string(buffer + bufferStart, std::min<int>(length, HeadLength)).c_str());
-        } else {
+        } else if (length >= 0) {
+            // Always so; the test keeps GCC 14's profile-guided build from failing on a warning
+            // that the copy's size may be negative.
             std::memcpy(line, buffer + bufferStart, length);
             line[length] = '\0';
         }
