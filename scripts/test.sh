@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Builds and runs every test: 64-bit Release, 32-bit x86, and the sanitizer build (clang,
-# AddressSanitizer + UndefinedBehaviorSanitizer, with the fuzz targets run for a bounded time).
+# AddressSanitizer + UndefinedBehaviorSanitizer, with the fuzz targets run for a bounded time),
+# each from its preset of CMakePresets.json (release, x86-32, sanitize) in build-test/.
 # The 64- and 32-bit builds must agree on the behaviour signature printed by the bench tool.
+#
+#   JOBS=N bash scripts/test.sh    # N compile and test jobs at once, 2 by default
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# Two cores is what the machines this runs on are sized for, whatever nproc reports.
-jobs=2
+cd "$root" || exit 1
+# Two jobs unless JOBS says otherwise: two cores is what the machines this runs on are sized
+# for, whatever nproc reports (it counts the processors the process may use, not the share of
+# them a container is given), and the timed tests allow for every core busy, not for many
+# times more jobs than cores.
+jobs=${JOBS:-2}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "test.sh: JOBS must be a positive number of jobs, not '$jobs'" >&2
+    exit 2
+fi
 bash "$root/scripts/deps.sh" test || exit 1
 
 # One line for each check; the last line names every failure.
@@ -47,11 +58,12 @@ skipped_note() {
               sed -E 's/^ *([0-9]+) /\1 × /' | paste -sd '|' - | sed 's/|/; /g')
     echo "; $count skipped (${reasons:-no reason found in the log})"
 }
+# A build of the preset, in build-test/<name> (the folder the logs and the README name).
 run_build() {
-    local name=$1; shift
+    local name=$1 preset=$2
     local dir="$root/build-test/$name"
-    echo "=== $name: configure and build"
-    if ! cmake -S "$root" -B "$dir" "$@" >"$dir.configure.log" 2>&1; then
+    echo "=== $name: configure (preset $preset) and build"
+    if ! cmake --preset "$preset" -B "$dir" >"$dir.configure.log" 2>&1; then
         cat "$dir.configure.log"; failed "$name: configure FAILED"; return
     fi
     if ! cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1; then
@@ -69,10 +81,9 @@ run_build() {
 }
 
 mkdir -p "$root/build-test"
-run_build release64 -DCMAKE_BUILD_TYPE=Release
-run_build x86-32 -DCMAKE_BUILD_TYPE=Release -DTARSIER_M32=ON
-run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DTARSIER_SANITIZE=ON -DTARSIER_FUZZ=ON \
-          -DCMAKE_CXX_COMPILER=clang++ -DTARSIER_BENCH=OFF
+run_build release64 release
+run_build x86-32 x86-32
+run_build sanitize sanitize
 
 # The same search, node for node, in both builds. A build that failed may have left the
 # signature program of an earlier run behind: only the programs just built are compared.

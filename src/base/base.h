@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -15,6 +16,13 @@ constexpr int LineSize = 4096;  // a word, a file line or an answer holds at mos
 // whole game's moves. A longer line is refused whole.
 constexpr int CommandLineSize = 65536;
 constexpr int PathSize        = 4096;
+// The engine's name and version, which every text naming the engine is made of: "<name>
+// v<version>" for front-ends and saved games, with a capital V in annotations, and "<name>
+// Version <version>" in the banner.
+constexpr const char* EngineName    = "Tarsier";
+constexpr const char* EngineVersion = "2.4a QV";
+// The transposition table has 2^hashSizeLog2 KB in all, hashSizeLog2 from 0 to this.
+constexpr int MaxHashSizeLog2 = 20;
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -62,6 +70,10 @@ extern int  epdTestSeconds;
 extern float xboardMoveTime;    // seconds a move
 extern int   xboardDepthLimit;  // plies
 
+// The hashSizeLog2 of the largest table within the given megabytes (HASH's sizes only); the
+// smallest table for less than a megabyte.
+int hashSizeLog2Within(int megabytes);
+
 // ---------------------------------------------------------------------------------------------
 // Timer
 
@@ -100,6 +112,15 @@ void setInputText(const char* text, std::size_t size);  // tests: read from memo
 bool        isWordSeparator(char c);
 const char* skipSeparators(const char* text);
 const char* wordEnd(const char* text);  // the first separator at or after text, or its end
+
+// A line split into its words, which point into the object's own copy of the line.
+struct LineWords {
+    char               text[CommandLineSize];
+    std::vector<char*> words;
+};
+// The one splitter of command lines: the words of line (cut to CommandLineSize - 1 characters)
+// at the separators of the interface in force, in order.
+void splitWords(const char* line, LineWords& into);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers in text

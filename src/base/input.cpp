@@ -135,7 +135,9 @@ int nextBufferedLine(char* line, int size) {
             reportLongLine(
                 length, size - 1,
                 std::string(buffer + bufferStart, std::min<int>(length, HeadLength)).c_str());
-        } else {
+        } else if (length >= 0) {
+            // Always so; the test keeps GCC 14's profile-guided build from failing on a warning
+            // that the copy's size may be negative.
             std::memcpy(line, buffer + bufferStart, length);
             line[length] = '\0';
         }
@@ -288,4 +290,18 @@ const char* wordEnd(const char* text) {
     while (*text && !isWordSeparator(*text))
         text++;
     return text;
+}
+
+void splitWords(const char* line, LineWords& into) {
+    std::snprintf(into.text, sizeof into.text, "%s", line);
+    into.words.clear();
+    char* const text = into.text;
+    for (char* word = text + (skipSeparators(text) - text); *word;) {
+        into.words.push_back(word);
+        char* const end = word + (wordEnd(word) - word);
+        if (!*end)
+            break;
+        *end = '\0';
+        word = end + (skipSeparators(end + 1) - end);
+    }
 }

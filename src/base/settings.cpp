@@ -33,6 +33,14 @@ int  autoPlies             = 0;
 char epdTestFile[PathSize] = "";
 int  epdTestSeconds        = 5;
 
+int hashSizeLog2Within(int megabytes) {
+    const long long kilobytes = 1024LL * megabytes;
+    int             n         = 0;
+    while (n < MaxHashSizeLog2 && (2LL << n) <= kilobytes)
+        n++;
+    return n;
+}
+
 void startTimer() {
     timeval now;
     gettimeofday(&now, nullptr);

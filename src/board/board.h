@@ -54,6 +54,8 @@ constexpr int MaxMoves = 512;
 // The game record: entries, and the plies that can be recorded (the last entry ends the redo line).
 constexpr int MaxGameMoves   = 1000;
 constexpr int MaxRecordedPly = 999;
+// The answer to a move, typed or the engine's own, that the full record cannot take.
+constexpr const char* RecordFullText = "Error - Already On Last Move!\n";
 
 // GameResult codes: how the game stands in the current position.
 constexpr int GameGoesOn      = 0;

@@ -91,7 +91,7 @@ bool openOutputs(Annotation& a) {
     if (name[0]) {
         if (openOutputFile(a.log, name, "a")) {
             std::printf("%s Opened OK!\n", name);
-            writeOutput(a.log, "Annotation by Tarsier V2.4a QV\n");
+            writeOutput(a.log, "Annotation by %s V%s\n", EngineName, EngineVersion);
             writeOutput(a.log, "Time per Position = %d Second(s)\n", a.seconds);
         } else {
             std::printf("Can't Open Log File %s!\n", name);
@@ -251,7 +251,7 @@ void writeTags(Annotation& a, int number, int result, const char* whiteName,
     writeOutput(a.out, "[White \"%s\"]\n", whiteName);
     writeOutput(a.out, "[Black \"%s\"]\n", blackName);
     writeOutput(a.out, "[Result \"%s\"]\n", resultText(result));
-    writeOutput(a.out, "[Annotator \"Tarsier V2.4a QV\"]\n");
+    writeOutput(a.out, "[Annotator \"%s V%s\"]\n", EngineName, EngineVersion);
     writeOutput(a.out, "{Annotating for ");
     if (a.side == 'W')
         writeOutput(a.out, "White Only}\n");

@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr int         LineLength = 79;
-constexpr const char* EngineName = "Tarsier v2.4a QV";
+constexpr int LineLength = 79;
 
 const char* resultText() {
     switch (gameEndState()) {
@@ -67,8 +66,9 @@ std::string gameText() {
     addTag(text, "Date", date);
     addTag(text, "Round", "?");
     // The engine's name for a side it plays now; the game does not remember who played before.
-    addTag(text, "White", computerPlays[White] ? EngineName : "?");
-    addTag(text, "Black", computerPlays[Black] ? EngineName : "?");
+    const std::string engine = std::string(EngineName) + " v" + EngineVersion;
+    addTag(text, "White", computerPlays[White] ? engine.c_str() : "?");
+    addTag(text, "Black", computerPlays[Black] ? engine.c_str() : "?");
     addTag(text, "Result", result);
 
     char  fen[FenBufferSize], initialFen[FenBufferSize];

@@ -322,7 +322,7 @@ void announceNoBestMove() {
 }
 
 void announceRecordFull() {
-    printNote("Error - Already On Last Move!\n");
+    printNote("%s", RecordFullText);
 }
 
 void noteRootPosition(int staticEval, int /*legalMoves*/) {

@@ -85,7 +85,7 @@ void allocateMoveTime(const SearchLimits& limits) {
     const bool  clockBound =
         !limits.infinite && fixedSearchDepth(limits) == 0 && limits.nodes == 0 && fixed <= 0.0f;
     if (clockBound && T < 800 && L == 0 && I == 0) {
-        t         = std::min(t, 0.1f);  // a clock under 3 seconds gets its share, not more
+        t         = std::min(t, 0.1f);  // sudden death nearly spent: a moment at most
         panicMode = 1;
     } else {
         panicMode = 0;

@@ -22,15 +22,15 @@ int  wordCount = 0;
 // Splits the line into the word buffers at the separators of the interface in force. Answers
 // the number of words, or MaxWords + 1 when there are too many or one does not fit its buffer.
 int splitLine(const char* line) {
-    int count = 0;
-    for (const char* p = skipSeparators(line); *p; p = skipSeparators(p)) {
-        const char* end = wordEnd(p);
-        if (count == MaxWords || end - p > LineSize - 1)
+    static LineWords split;
+    splitWords(line, split);
+    if (split.words.size() > MaxWords)
+        return MaxWords + 1;
+    const int count = static_cast<int>(split.words.size());
+    for (int i = 0; i < count; i++) {
+        if (std::strlen(split.words[i]) > LineSize - 1)
             return MaxWords + 1;
-        std::memcpy(commandWords[count], p, end - p);
-        commandWords[count][end - p] = '\0';
-        count++;
-        p = end;
+        std::strcpy(commandWords[i], split.words[i]);
     }
     for (int i = count; i < MaxWords; i++)
         commandWords[i][0] = '\0';
@@ -366,7 +366,7 @@ int setOpponentClock() {
 }
 int setHashSize() {
     const int n = argument();
-    if (n < 0 || n > 20)
+    if (n < 0 || n > MaxHashSizeLog2)
         std::printf("Size must be between 0-20!\n");
     else {
         hashSizeLog2 = n;
@@ -399,7 +399,7 @@ int startAutoPlay() {
     return CommandAuto;
 }
 int greet() {
-    std::printf("tellics say Hello %s, I'm Tarsier v2.4a QV\n", commandWords[1]);
+    std::printf("tellics say Hello %s, I'm %s v%s\n", commandWords[1], EngineName, EngineVersion);
     return CommandDone;
 }
 int setAlpha() {
@@ -717,9 +717,10 @@ bool isSpelledBy(const Command& row, const char* upperWord) {
     return false;
 }
 
+// Into a word buffer of LineSize; a longer word, which no row names, is cut.
 void copyUpperCase(const char* text, char* upper) {
     int i = 0;
-    for (; text[i]; i++)
+    for (; text[i] && i < LineSize - 1; i++)
         upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
     upper[i] = '\0';
 }
@@ -953,7 +954,7 @@ int castleByCommand(Board& board, int wing) {
             return 0;
     }
     if (gameHistory.ply >= MaxRecordedPly) {
-        std::printf("Error - Already On Last Move!\n");
+        std::fputs(RecordFullText, stdout);
         return 0;
     }
     const Move castle = makeMoveValue(home, home + 2 * step, 0, true);

@@ -239,7 +239,7 @@ bool answerStandardOption(int argc, char** argv) {
             return true;
         }
         if (!std::strcmp(argv[i], "--version")) {
-            std::printf("Tarsier Version 2.4a QV\n");
+            std::printf("%s Version %s\n", EngineName, EngineVersion);
             return true;
         }
     }
@@ -253,7 +253,7 @@ void useInstalledDataFiles() {
 }
 
 void clampSettings() {
-    clampSetting(hashSizeLog2, "HASH", 0, 20);
+    clampSetting(hashSizeLog2, "HASH", 0, MaxHashSizeLog2);
     clampSetting(whiteSkill, "WSKILL", 1, 10);
     clampSetting(blackSkill, "BSKILL", 1, 10);
 }

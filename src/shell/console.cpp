@@ -219,7 +219,7 @@ int runEngine(int argc, char** argv) {
     clampSettings();
     useInstalledDataFiles();
     initInterface();
-    std::printf("Welcome to Tarsier Version 2.4a QV!\n\n");
+    std::printf("Welcome to %s Version %s!\n\n", EngineName, EngineVersion);
     loadBook(bookFile);
     loadPersonalityFile();
     initTables();

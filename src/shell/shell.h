@@ -35,7 +35,7 @@ constexpr int ErrorFirstMove    = 3;
 constexpr int ErrorLastMove     = 4;
 
 // ---------------------------------------------------------------------------------------------
-// Game record
+// Navigating the game history, its end announced, the hint
 
 void undoPly();  // UNDO
 void redoPly();  // REDO
@@ -76,8 +76,8 @@ void setLevel(const char* movesText, const char* timeText, const char* increment
 void answerProtover(const char* versionText);
 void setMemory(const char* megabytesText);
 // The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
-// line at blanks and tabs and answers its first word ("" for none); the handlers read the
-// words and answer a CommandResult.
+// line into its words and answers the first ("" for none); the handlers read the words and
+// answer a CommandResult.
 const char* splitUciLine(const char* line);
 int         setUciPosition();
 int         startUciSearch();   // GO with its parameters

@@ -16,31 +16,10 @@
 
 namespace {
 
-// The tokens of a line, split at white space (front-ends may send tabs); they point into
-// `storage`.
-struct Tokens {
-    char               storage[CommandLineSize];
-    std::vector<char*> words;
-};
-
-void splitTokens(const char* line, Tokens& t) {
-    std::snprintf(t.storage, sizeof t.storage, "%s", line);
-    t.words.clear();
-    for (char* p = t.storage; *p;) {
-        while (std::isspace(static_cast<unsigned char>(*p)))
-            *p++ = '\0';
-        if (!*p)
-            break;
-        t.words.push_back(p);
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
-            p++;
-    }
-}
-
 // The UCI line last split; made on first use.
-Tokens& uciLine() {
-    static Tokens tokens;
-    return tokens;
+LineWords& uciLine() {
+    static LineWords words;
+    return words;
 }
 
 bool sameWord(const char* text, const char* upperWord) {
@@ -89,7 +68,6 @@ const GoParameter* goParameterNamed(const char* word) {
 }
 
 constexpr int MegabyteLog2 = 10;  // the HASH size is 2^n kilobytes
-constexpr int MaxHashLog2  = 20;
 
 // Whether the front-end lets the engine ponder; it sends go ponder itself, so this changes no
 // search of the engine.
@@ -344,12 +322,12 @@ void enterUciMode() {
     forceMode            = 1;
     computerPlays[White] = computerPlays[Black] = 0;
     postEnabled                                 = 1;  // a front-end shows the search as it goes
-    std::printf("id name Tarsier v2.4a QV\n");
+    std::printf("id name %s v%s\n", EngineName, EngineVersion);
     std::printf("id author Quelbrin\n");
     // The defaults are the settings in force (the configuration file's).
     std::printf("option name Hash type spin default %d min 1 max %d\n",
                 hashSizeLog2 >= MegabyteLog2 ? 1 << (hashSizeLog2 - MegabyteLog2) : 1,
-                1 << (MaxHashLog2 - MegabyteLog2));
+                1 << (MaxHashSizeLog2 - MegabyteLog2));
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
     std::printf("option name Clear Hash type button\n");
@@ -359,10 +337,11 @@ void enterUciMode() {
     std::printf("uciok\n");
 }
 
+// In UCI mode, where the handlers run, the words are split at any white space.
 const char* splitUciLine(const char* text) {
-    Tokens& tokens = uciLine();
-    splitTokens(text, tokens);
-    return tokens.words.empty() ? "" : tokens.words[0];
+    LineWords& split = uciLine();
+    splitWords(text, split);
+    return split.words.empty() ? "" : split.words[0];
 }
 
 int startUciGame() {
@@ -404,11 +383,7 @@ int acceptUciOption() {
     // A spin's number is the value's first word.
     const int number = std::isdigit(static_cast<unsigned char>(value[0])) ? readNumber(value) : 0;
     if (sameWord(name, "HASH") && number >= 1) {
-        // The largest table the HASH rule allows within the megabytes given.
-        int n = MegabyteLog2;
-        while (n < MaxHashLog2 && (1LL << (n + 1 - MegabyteLog2)) <= number)
-            n++;
-        hashSizeLog2 = n;
+        hashSizeLog2 = hashSizeLog2Within(number);
         resizeTransTable();
     } else if (sameWord(name, "CLEAR HASH")) {
         clearTransTable();

@@ -36,17 +36,14 @@ void answerProtover(const char* versionText) {
     chooseSearchOutput();
     // colors=0: the front-end sends no white or black; go gives the engine the side to move.
     std::printf(
-        "feature myname=\"Tarsier v2.4a QV\" setboard=1 ping=1 usermove=1 san=0 colors=0 "
+        "feature myname=\"%s v%s\" setboard=1 ping=1 usermove=1 san=0 colors=0 "
         "time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 memory=1 "
-        "variants=\"normal\" done=1\n");
+        "variants=\"normal\" done=1\n",
+        EngineName, EngineVersion);
 }
 
 void setMemory(const char* megabytesText) {
-    // The largest table the HASH rule allows (2^n KB, n up to 20) within the megabytes given.
-    const long long kilobytes = 1024LL * readNumber(megabytesText);
-    int             n         = 0;
-    while (n < 20 && (2LL << n) <= kilobytes)
-        n++;
+    const int n = hashSizeLog2Within(readNumber(megabytesText));
     if (n != hashSizeLog2) {
         hashSizeLog2 = n;
         resizeTransTable();  // now: the front-end's clock may start with its next line

@@ -1,5 +1,5 @@
 // The standard-input layer: whole lines without their newline, over-long lines refused, the
-// pending test over its own buffer and over a descriptor, the word separators.
+// pending test over its own buffer and over a descriptor, the word separators and the split.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -189,6 +189,32 @@ TEST(InputLayer, WordSeparatorsFollowTheInterface) {
         protocolMode      = c.protocol;
         const char* start = skipSeparators(c.text);
         EXPECT_EQ(std::string(start, wordEnd(start)), c.first) << c.text;
+    }
+    protocolMode = 0;
+}
+
+// Every command line is split by one rule: the separators of the interface, runs of them
+// counting as one, none before the first word or after the last.
+TEST(InputLayer, LinesSplitIntoWordsAtTheSeparators) {
+    const struct {
+        int                      protocol;
+        const char*              text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {1, "go\tdepth  2", {"go", "depth", "2"}},
+        {1, " \tposition startpos\r\n", {"position", "startpos"}},
+        {1, "\v\f", {}},
+        {1, "", {}},
+        {0, "sd\t3  x ", {"sd\t3", "x"}},
+        {0, "  \tsd 3\n", {"\tsd", "3"}},
+        {0, "quit\r", {"quit\r"}},
+    };
+    static LineWords split;
+    for (const auto& c : cases) {
+        protocolMode = c.protocol;
+        splitWords(c.text, split);
+        EXPECT_EQ(std::vector<std::string>(split.words.begin(), split.words.end()), c.words)
+            << c.protocol << ": " << c.text;
     }
     protocolMode = 0;
 }

@@ -187,7 +187,10 @@ TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
     limits.minimumDepth = 2;
     limits.autoPlay     = true;
     clockRunning        = 1;
-    quietThink(limits);
+    testing::internal::CaptureStdout();
+    think(limits);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\nError - Already On Last Move!\n"),
+              std::string::npos);
     EXPECT_EQ(gameHistory.ply, MaxRecordedPly);
     EXPECT_EQ(gameBoard.hashKey, before.hashKey);
     EXPECT_EQ(clockRunning, 0);

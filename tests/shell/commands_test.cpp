@@ -46,6 +46,13 @@ TEST_F(Interpreter, NumbersReadLikeTheDecimalConversion) {
         EXPECT_EQ(readNumber(c.text), c.value) << c.text;
 }
 
+// A word longer than a word buffer is refused with the line, whether it is the first or not.
+TEST_F(Interpreter, WordsLongerThanTheirBufferAreIllegalInput) {
+    const std::string longWord(LineSize, 'x');
+    for (const std::string& line : {longWord, "sd " + longWord, longWord + " 3"})
+        EXPECT_EQ(run(line.c_str()), "Error - Illegal Input!\n") << line.substr(0, 8);
+}
+
 TEST_F(Interpreter, FullRecordRefusesEveryNewPly) {
     ASSERT_TRUE(setGamePosition("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -"));
     gameHistory.ply                   = MaxRecordedPly;

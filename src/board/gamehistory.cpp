@@ -1,4 +1,7 @@
-// The game record's own bookkeeping; navigation and its messages belong to the console.
+// The game history: the plies played on the game board, recorded and taken back with their undo
+// records, and how the game stands after them (mate, stalemate and the draws). It prints
+// nothing; the console's commands that walk the record and announce its end are the shell's
+// (shell/navigation.cpp).
 #include <cstdlib>
 
 #include "board/board.h"

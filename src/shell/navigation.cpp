@@ -1,5 +1,6 @@
-// The game record: the plies played from the start position and their undo records, with
-// navigation, the move list, the game-end test and the hint.
+// The console's commands on the game history: undo, redo, goto and the move list, the
+// announcement of the game's end and the hint. The history itself, and the rules of the game's
+// end, are the board layer's (board/gamehistory.cpp).
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
