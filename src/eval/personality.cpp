@@ -46,6 +46,9 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"eval_futility", 33, &eval_futility, 150, 100, 10000},
     {"extend_scale", 34, &extend_scale, 3, 1, 10},
     {"extra_minor", 35, &extra_minor, 150, 0, 300},
+    {"futility_base", 120, &futility_base, 100, 0, 500},
+    {"futility_depth", 121, &futility_depth, 6, 1, 12},
+    {"futility_margin", 122, &futility_margin, 80, 10, 300},
     {"game_length", 36, &game_length, 50, 40, 70},
     {"half_open_file", 37, &half_open_file, 4, 2, 8},
     {"half_open_file_k", 38, &half_open_file_k, 4, 0, 6},
@@ -60,6 +63,11 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"knight_score", 49, &knight_score, 320, 270, 370},
     {"knight_trapped", 50, &knight_trapped, 20, 10, 40},
     {"late_queen_bonus", 51, &late_queen_bonus, 3, 0, 6},
+    {"lmp_base", 123, &lmp_base, 3, 1, 20},
+    {"lmp_depth", 124, &lmp_depth, 6, 1, 12},
+    {"lmr_base", 125, &lmr_base, 75, 0, 300},
+    {"lmr_divisor", 126, &lmr_divisor, 225, 100, 600},
+    {"lmr_min_depth", 127, &lmr_min_depth, 3, 1, 8},
     {"lone_queen", 52, &lone_queen, 40, 20, 80},
     {"loss_scale", 53, &loss_scale, 40, 25, 150},
     {"max_extend", 54, &max_extend, 4, 0, 20},
@@ -68,6 +76,8 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"no_centre_pawns", 57, &no_centre_pawns, 6, 3, 9},
     {"no_king_threat", 58, &no_king_threat, 25, 0, 50},
     {"no_pawns", 59, &no_pawns, 5, 0, 12},
+    {"null_eval_div", 128, &null_eval_div, 200, 50, 1000},
+    {"null_verify_depth", 129, &null_verify_depth, 12, 4, 40},
     {"onereply_extend", 60, &onereply_extend, 8, 4, 8},
     {"open_file", 61, &open_file, 6, 0, 12},
     {"open_file_k", 62, &open_file_k, 2, 0, 4},
@@ -94,6 +104,8 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"recap_extend", 83, &recap_extend, 4, 2, 8},
     {"revcheck_extend", 84, &revcheck_extend, 2, 0, 8},
     {"reward_castle", 85, &reward_castle, 8, 0, 16},
+    {"rfp_depth", 130, &rfp_depth, 7, 1, 12},
+    {"rfp_margin", 131, &rfp_margin, 80, 20, 300},
     {"rook_7th_rank", 86, &rook_7th_rank, 16, 6, 36},
     {"rook_attack", 87, &rook_attack, 4, 0, 14},
     {"rook_behind_pp", 88, &rook_behind_pp, 14, 7, 28},
@@ -104,6 +116,9 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"rook_pinned", 93, &rook_pinned, 12, 6, 24},
     {"rook_score", 94, &rook_score, 500, 400, 600},
     {"rook_trapped", 95, &rook_trapped, 30, 10, 60},
+    {"see_capture_margin", 132, &see_capture_margin, 20, 0, 200},
+    {"see_prune_depth", 133, &see_prune_depth, 6, 1, 12},
+    {"see_quiet_margin", 134, &see_quiet_margin, 60, 0, 300},
     {"shield_one", 96, &shield_one, 5, 2, 10},
     {"shield_two", 97, &shield_two, 2, 1, 4},
     {"shield_zero", 98, &shield_zero, 8, 4, 16},
@@ -115,15 +130,28 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"two_bishops", 104, &two_bishops, 15, 0, 45},
     {"undeveloped", 105, &undeveloped, 10, 5, 20},
     {"unstoppable_pp", 106, &unstoppable_pp, 400, 100, 600},
+    {"use_check_see", 135, &use_check_see, 0, 0, 1},
+    {"use_cont_history", 136, &use_cont_history, 0, 0, 1},
+    {"use_countermove", 137, &use_countermove, 0, 0, 1},
     {"use_delta", 107, &use_delta, 0, 0, 1},
     {"use_eval_sc", 108, &use_eval_sc, 1, 0, 1},
+    {"use_futility", 138, &use_futility, 0, 0, 1},
     {"use_hash", 109, &use_hash, 1, 0, 1},
     {"use_history", 110, &use_history, 1, 0, 1},
     {"use_iid", 111, &use_iid, 1, 0, 1},
+    {"use_improving", 139, &use_improving, 0, 0, 1},
     {"use_killers", 112, &use_killers, 1, 0, 1},
+    {"use_lean_extend", 140, &use_lean_extend, 0, 0, 1},
+    {"use_lmp", 141, &use_lmp, 0, 0, 1},
+    {"use_lmr", 142, &use_lmr, 0, 0, 1},
+    {"use_mate_distance", 143, &use_mate_distance, 0, 0, 1},
     {"use_null", 113, &use_null, 1, 0, 1},
+    {"use_null_eval", 144, &use_null_eval, 0, 0, 1},
     {"use_razoring", 114, &use_razoring, 1, 0, 1},
+    {"use_rfp", 145, &use_rfp, 0, 0, 1},
     {"use_see", 115, &use_see, 1, 0, 1},
+    {"use_see_prune", 146, &use_see_prune, 0, 0, 1},
+    {"use_signed_history", 147, &use_signed_history, 0, 0, 1},
     {"use_verification", 116, &use_verification, 1, 0, 1},
     {"use_window", 117, &use_window, 1, 0, 1},
     {"v_dangerous_pp", 118, &v_dangerous_pp, 150, 75, 300},
@@ -180,6 +208,9 @@ int  easy_move_margin      = defaultOf(&easy_move_margin);
 int  eval_futility         = defaultOf(&eval_futility);
 int  extend_scale          = defaultOf(&extend_scale);
 int  extra_minor           = defaultOf(&extra_minor);
+int  futility_base         = defaultOf(&futility_base);
+int  futility_depth        = defaultOf(&futility_depth);
+int  futility_margin       = defaultOf(&futility_margin);
 int  game_length           = defaultOf(&game_length);
 int  half_open_file        = defaultOf(&half_open_file);
 int  half_open_file_k      = defaultOf(&half_open_file_k);
@@ -194,6 +225,11 @@ int  knight_pinned         = defaultOf(&knight_pinned);
 int  knight_score          = defaultOf(&knight_score);
 int  knight_trapped        = defaultOf(&knight_trapped);
 int  late_queen_bonus      = defaultOf(&late_queen_bonus);
+int  lmp_base              = defaultOf(&lmp_base);
+int  lmp_depth             = defaultOf(&lmp_depth);
+int  lmr_base              = defaultOf(&lmr_base);
+int  lmr_divisor           = defaultOf(&lmr_divisor);
+int  lmr_min_depth         = defaultOf(&lmr_min_depth);
 int  lone_queen            = defaultOf(&lone_queen);
 int  loss_scale            = defaultOf(&loss_scale);
 int  max_extend            = defaultOf(&max_extend);
@@ -202,6 +238,8 @@ int  min_left              = defaultOf(&min_left);
 int  no_centre_pawns       = defaultOf(&no_centre_pawns);
 int  no_king_threat        = defaultOf(&no_king_threat);
 int  no_pawns              = defaultOf(&no_pawns);
+int  null_eval_div         = defaultOf(&null_eval_div);
+int  null_verify_depth     = defaultOf(&null_verify_depth);
 int  onereply_extend       = defaultOf(&onereply_extend);
 int  open_file             = defaultOf(&open_file);
 int  open_file_k           = defaultOf(&open_file_k);
@@ -228,6 +266,8 @@ int  razor_scale           = defaultOf(&razor_scale);
 int  recap_extend          = defaultOf(&recap_extend);
 int  revcheck_extend       = defaultOf(&revcheck_extend);
 int  reward_castle         = defaultOf(&reward_castle);
+int  rfp_depth             = defaultOf(&rfp_depth);
+int  rfp_margin            = defaultOf(&rfp_margin);
 int  rook_7th_rank         = defaultOf(&rook_7th_rank);
 int  rook_attack           = defaultOf(&rook_attack);
 int  rook_behind_pp        = defaultOf(&rook_behind_pp);
@@ -238,6 +278,9 @@ int  rook_occupied         = defaultOf(&rook_occupied);
 int  rook_pinned           = defaultOf(&rook_pinned);
 int  rook_score            = defaultOf(&rook_score);
 int  rook_trapped          = defaultOf(&rook_trapped);
+int  see_capture_margin    = defaultOf(&see_capture_margin);
+int  see_prune_depth       = defaultOf(&see_prune_depth);
+int  see_quiet_margin      = defaultOf(&see_quiet_margin);
 int  shield_one            = defaultOf(&shield_one);
 int  shield_two            = defaultOf(&shield_two);
 int  shield_zero           = defaultOf(&shield_zero);
@@ -249,15 +292,28 @@ int  spoilt_castle_2       = defaultOf(&spoilt_castle_2);
 int  two_bishops           = defaultOf(&two_bishops);
 int  undeveloped           = defaultOf(&undeveloped);
 int  unstoppable_pp        = defaultOf(&unstoppable_pp);
+int  use_check_see         = defaultOf(&use_check_see);
+int  use_cont_history      = defaultOf(&use_cont_history);
+int  use_countermove       = defaultOf(&use_countermove);
 int  use_delta             = defaultOf(&use_delta);
 int  use_eval_sc           = defaultOf(&use_eval_sc);
+int  use_futility          = defaultOf(&use_futility);
 int  use_hash              = defaultOf(&use_hash);
 int  use_history           = defaultOf(&use_history);
 int  use_iid               = defaultOf(&use_iid);
+int  use_improving         = defaultOf(&use_improving);
 int  use_killers           = defaultOf(&use_killers);
+int  use_lean_extend       = defaultOf(&use_lean_extend);
+int  use_lmp               = defaultOf(&use_lmp);
+int  use_lmr               = defaultOf(&use_lmr);
+int  use_mate_distance     = defaultOf(&use_mate_distance);
 int  use_null              = defaultOf(&use_null);
+int  use_null_eval         = defaultOf(&use_null_eval);
 int  use_razoring          = defaultOf(&use_razoring);
+int  use_rfp               = defaultOf(&use_rfp);
 int  use_see               = defaultOf(&use_see);
+int  use_see_prune         = defaultOf(&use_see_prune);
+int  use_signed_history    = defaultOf(&use_signed_history);
 int  use_verification      = defaultOf(&use_verification);
 int  use_window            = defaultOf(&use_window);
 int  v_dangerous_pp        = defaultOf(&v_dangerous_pp);

@@ -353,6 +353,7 @@ void resetSearchContext(SearchContext& ctx) {
     ctx.eval.stats.evaluations = 1;
     ctx.tablebaseStats         = {};
     std::memset(ctx.history, 0, sizeof ctx.history);
+    clearModernTables(ctx);
     for (SearchStack& entry : ctx.stack) {
         entry             = {};
         entry.currentMove = entry.bestMove = NoMove;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ class PersonalityTest : public EvalTest {};
 }  // namespace
 
 TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
-    int rows = 0;
+    int rows = 0, highestIndex = 0;
     for (const PersonalityRow* row = PersonalityTable; row->name; row++, rows++) {
+        highestIndex = std::max(highestIndex, row->index);
         if (rows > 0) {
             EXPECT_LT(std::string(PersonalityTable[rows - 1].name), std::string(row->name));
         }
@@ -63,9 +65,9 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
         EXPECT_NE(row->index, 43);
         EXPECT_NE(row->index, 44);
     }
-    EXPECT_EQ(rows, 117);
+    EXPECT_EQ(rows, 145);
     EXPECT_EQ(PersonalityTable[0].index, 1);
-    EXPECT_EQ(PersonalityTable[116].index, 119);
+    EXPECT_EQ(highestIndex, 147);
     // The names no term reads are still accepted.
     for (const char* name :
          {"back_rank_unsafe", "bishop_enprise", "extend_scale", "knight_enprise", "no_king_threat",
