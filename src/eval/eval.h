@@ -10,8 +10,8 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int PersonalityRows     = 145;
-constexpr int MaxParameterIndex   = 147;
+constexpr int PersonalityRows     = 146;
+constexpr int MaxParameterIndex   = 148;
 constexpr int PersonalityLineSize = 4096;
 
 constexpr int MaxStageMaterial  = 78;  // every larger total is stage 0 as well
@@ -184,6 +184,7 @@ extern int                  spoilt_castle_2;
 extern int                  two_bishops;
 extern int                  undeveloped;
 extern int                  unstoppable_pp;
+extern int                  use_aspiration;
 extern int                  use_check_see;
 extern int                  use_cont_history;
 extern int                  use_countermove;

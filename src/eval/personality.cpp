@@ -130,6 +130,7 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"two_bishops", 104, &two_bishops, 15, 0, 45},
     {"undeveloped", 105, &undeveloped, 10, 5, 20},
     {"unstoppable_pp", 106, &unstoppable_pp, 400, 100, 600},
+    {"use_aspiration", 148, &use_aspiration, 0, 0, 1},
     {"use_check_see", 135, &use_check_see, 0, 0, 1},
     {"use_cont_history", 136, &use_cont_history, 0, 0, 1},
     {"use_countermove", 137, &use_countermove, 0, 0, 1},
@@ -292,6 +293,7 @@ int  spoilt_castle_2       = defaultOf(&spoilt_castle_2);
 int  two_bishops           = defaultOf(&two_bishops);
 int  undeveloped           = defaultOf(&undeveloped);
 int  unstoppable_pp        = defaultOf(&unstoppable_pp);
+int  use_aspiration        = defaultOf(&use_aspiration);
 int  use_check_see         = defaultOf(&use_check_see);
 int  use_cont_history      = defaultOf(&use_cont_history);
 int  use_countermove       = defaultOf(&use_countermove);

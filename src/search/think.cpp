@@ -178,9 +178,40 @@ bool deepenFurther(int score, int d) {
     return goOn;
 }
 
+// The modern aspiration: a result outside the window is searched again with the window widened
+// on its side by half as much again each time, fully once the margin passes a queen or a mate
+// score is met.
+int searchWithWideningWindow(Root& root, int score) {
+    int delta = window;
+    rootAlpha = score - delta;
+    rootBeta  = score + delta;
+    for (;;) {
+        const int v = rootSearch(root, rootAlpha, rootBeta);
+        if (mainSearch.aborted)
+            return v;
+        if (rootAlpha < v && v < rootBeta) {
+            pvPrinted = 0;
+            return v;
+        }
+        if (v >= rootBeta && postEnabled)
+            printThinking(v, root.board);
+        delta += delta / 2;
+        if (delta > queen_score || std::abs(v) > MateThreshold) {
+            rootAlpha = -Infinity;
+            rootBeta  = Infinity;
+        } else if (v >= rootBeta) {
+            rootBeta = v + delta < Infinity ? v + delta : Infinity;
+        } else {
+            rootAlpha = v - delta > -Infinity ? v - delta : -Infinity;
+        }
+    }
+}
+
 // An iteration with the aspiration window around the last score; a result outside it is
 // searched again with the window opened on its side, then fully.
 int searchWithWindow(Root& root, int score) {
+    if (use_aspiration == 1 && std::abs(score) < MateThreshold)
+        return searchWithWideningWindow(root, score);
     rootAlpha = score - window;
     rootBeta  = score + window;
     int v     = rootSearch(root, rootAlpha, rootBeta);

@@ -9,11 +9,11 @@
 
 namespace {
 
-const char* const modernSwitches[] = {"use_check_see",     "use_cont_history", "use_countermove",
-                                      "use_futility",      "use_improving",    "use_lean_extend",
-                                      "use_lmp",           "use_lmr",          "use_mate_distance",
-                                      "use_null_eval",     "use_rfp",          "use_see_prune",
-                                      "use_signed_history"};
+const char* const modernSwitches[] = {"use_aspiration",    "use_check_see",     "use_cont_history",
+                                      "use_countermove",   "use_futility",      "use_improving",
+                                      "use_lean_extend",   "use_lmp",           "use_lmr",
+                                      "use_mate_distance", "use_null_eval",     "use_rfp",
+                                      "use_see_prune",     "use_signed_history"};
 
 const std::string dataDir = std::string(TARSIER_SOURCE_DIR) + "/data";
 
