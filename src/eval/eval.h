@@ -10,8 +10,8 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int PersonalityRows     = 146;
-constexpr int MaxParameterIndex   = 148;
+constexpr int PersonalityRows     = 147;
+constexpr int MaxParameterIndex   = 149;
 constexpr int PersonalityLineSize = 4096;
 
 constexpr int MaxStageMaterial  = 78;  // every larger total is stage 0 as well
@@ -207,6 +207,7 @@ extern int                  use_rfp;
 extern int                  use_see;
 extern int                  use_see_prune;
 extern int                  use_signed_history;
+extern int                  use_stable_time;
 extern int                  use_verification;
 extern int                  use_window;
 extern int                  v_dangerous_pp;

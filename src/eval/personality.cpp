@@ -153,6 +153,7 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"use_see", 115, &use_see, 1, 0, 1},
     {"use_see_prune", 146, &use_see_prune, 0, 0, 1},
     {"use_signed_history", 147, &use_signed_history, 0, 0, 1},
+    {"use_stable_time", 149, &use_stable_time, 0, 0, 1},
     {"use_verification", 116, &use_verification, 1, 0, 1},
     {"use_window", 117, &use_window, 1, 0, 1},
     {"v_dangerous_pp", 118, &v_dangerous_pp, 150, 75, 300},
@@ -316,6 +317,7 @@ int  use_rfp               = defaultOf(&use_rfp);
 int  use_see               = defaultOf(&use_see);
 int  use_see_prune         = defaultOf(&use_see_prune);
 int  use_signed_history    = defaultOf(&use_signed_history);
+int  use_stable_time       = defaultOf(&use_stable_time);
 int  use_verification      = defaultOf(&use_verification);
 int  use_window            = defaultOf(&use_window);
 int  v_dangerous_pp        = defaultOf(&v_dangerous_pp);

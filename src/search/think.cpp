@@ -2,6 +2,7 @@
 // the legal moves), iterative deepening with its stop test and aspiration window, and the finish
 // (resignation, playing the move, the commands that end an analysis); pondering. What it has to
 // say is said by the output file, in the form of the interface in use.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -144,6 +145,19 @@ bool prepareRoot(Root& root) {
     return true;
 }
 
+// The completed iterations in a row that kept the best move, for the modern time rule.
+int stableIterations = 0;
+
+// The share of the target an iteration may begin after, as a divisor of it: 1.5; under the
+// modern time rule more when the best move has held for iterations, less when it just changed.
+double iterationShare() {
+    if (use_stable_time != 1)
+        return 1.5;
+    if (stableIterations == 0)
+        return 1.2;
+    return 1.5 + 0.2 * std::min(stableIterations, 5);
+}
+
 // Whether another iteration follows the one just completed at depth d with this score.
 bool deepenFurther(int score, int d) {
     bool goOn;
@@ -165,7 +179,7 @@ bool deepenFurther(int score, int d) {
     } else {
         const double elapsed = elapsedCentis() / 100.0;
         adjustTimeTarget(score);
-        goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
+        goOn = batchMode ? !(elapsed > timeTarget) : !(elapsed * iterationShare() > timeTarget);
     }
     if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !analyzeMode) ||
         mainSearch.onlyTablebaseNodes)
@@ -257,8 +271,9 @@ int easyMoveFound(const SearchContext& ctx, const Board& board) {
 // Iterative deepening from two plies on; best gets the move of the last iteration that has
 // one, completedDepth the last depth not aborted. Answers the score.
 int iterate(Root& root, Move& best, int& completedDepth) {
-    iterationDepth = 2;
-    int score      = rootSearch(root, -Infinity, Infinity);
+    iterationDepth   = 2;
+    stableIterations = 0;
+    int score        = rootSearch(root, -Infinity, Infinity);
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
@@ -274,6 +289,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             announceNoBestMove();
             move = best;
         }
+        const Move previous = best;
         if (mainSearch.aborted && move == NoMove) {
             score = lastScore;
         } else {
@@ -281,7 +297,8 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             best      = move;
         }
         if (!mainSearch.aborted) {
-            completedDepth = iterationDepth;
+            stableIterations = move == previous ? stableIterations + 1 : 0;
+            completedDepth   = iterationDepth;
             if (uciMode)
                 printThinking(score, root.board);  // a front-end shows every completed depth
         }

@@ -1,5 +1,6 @@
 // The modern search steps: each off by default and in the shipped default personality, and each
 // acting on the search when switched on.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ const char* const modernSwitches[] = {"use_aspiration",    "use_check_see",     
                                       "use_mate_distance", "use_null_eval",     "use_rfp",
                                       "use_see_prune",     "use_signed_history"};
 
+// The clock's rule acts on no fixed-depth search.
+const char* const modernClockSwitches[] = {"use_stable_time"};
+
 const std::string dataDir = std::string(TARSIER_SOURCE_DIR) + "/data";
 
 int valueIn(const std::string& file, const std::string& name) {
@@ -27,7 +31,9 @@ int valueIn(const std::string& file, const std::string& name) {
 }
 
 TEST(ModernSearch, EveryStepIsOffByDefaultAndOnInTheStrongPersonality) {
-    for (const char* name : modernSwitches) {
+    std::vector<const char*> names(std::begin(modernSwitches), std::end(modernSwitches));
+    names.insert(names.end(), std::begin(modernClockSwitches), std::end(modernClockSwitches));
+    for (const char* name : names) {
         const PersonalityRow* row = findParameter(name);
         ASSERT_NE(row, nullptr) << name;
         EXPECT_EQ(row->defaultValue, 0) << name;
