@@ -578,8 +578,10 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
                                                       lastMove, forkTargets);
         if (use_check_see == 1 && check != NoCheck && currentSkill > 2 &&
-            exchangeAfter(board, move, undo) < 0)
+            exchangeAfter(board, move, undo) < 0) {
             extension -= check_extend;  // a check that loses material is not forcing
+            stats.checkExtensions--;
+        }
         if (ply == 0 && ctx.easyMove && previousNewDepth >= 3 * OnePly && capture &&
             gain + easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
             move != ss->killer2)
