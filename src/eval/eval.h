@@ -10,8 +10,8 @@
 // ---------------------------------------------------------------------------------------------
 // Constants
 
-constexpr int PersonalityRows     = 147;
-constexpr int MaxParameterIndex   = 149;
+constexpr int PersonalityRows     = 148;
+constexpr int MaxParameterIndex   = 150;
 constexpr int PersonalityLineSize = 4096;
 
 constexpr int MaxStageMaterial  = 78;  // every larger total is stage 0 as well
@@ -194,6 +194,7 @@ extern int                  use_futility;
 extern int                  use_hash;
 extern int                  use_history;
 extern int                  use_iid;
+extern int                  use_iir;
 extern int                  use_improving;
 extern int                  use_killers;
 extern int                  use_lean_extend;

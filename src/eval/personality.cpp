@@ -140,6 +140,7 @@ constexpr PersonalityRow PersonalityTable[PersonalityRows + 1] = {
     {"use_hash", 109, &use_hash, 1, 0, 1},
     {"use_history", 110, &use_history, 1, 0, 1},
     {"use_iid", 111, &use_iid, 1, 0, 1},
+    {"use_iir", 150, &use_iir, 0, 0, 1},
     {"use_improving", 139, &use_improving, 0, 0, 1},
     {"use_killers", 112, &use_killers, 1, 0, 1},
     {"use_lean_extend", 140, &use_lean_extend, 0, 0, 1},
@@ -304,6 +305,7 @@ int  use_futility          = defaultOf(&use_futility);
 int  use_hash              = defaultOf(&use_hash);
 int  use_history           = defaultOf(&use_history);
 int  use_iid               = defaultOf(&use_iid);
+int  use_iir               = defaultOf(&use_iir);
 int  use_improving         = defaultOf(&use_improving);
 int  use_killers           = defaultOf(&use_killers);
 int  use_lean_extend       = defaultOf(&use_lean_extend);

@@ -472,9 +472,12 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         }
     }
 
-    // Step 6. Internal iterative deepening
-    if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
-        currentSkill > 8 && !panicMode)
+    // Step 6. Internal iterative deepening; in the modern style a node without a table move
+    // is searched a ply shallower instead
+    if (use_iir == 1 && hashMove == NoMove && ply > 0 && depth >= 4 * OnePly)
+        depth -= OnePly;
+    else if (use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
+             currentSkill > 8 && !panicMode)
         hashMove = searchForFirstMove(ctx, alpha, beta, depth, ply, checker, lastMove);
 
     // Step 7. Moves: evasions in check, else all; ordered, the illegal evasions dropped

@@ -65,9 +65,9 @@ TEST_F(PersonalityTest, TableHoldsEveryRowInOrderWithSaneDefaults) {
         EXPECT_NE(row->index, 43);
         EXPECT_NE(row->index, 44);
     }
-    EXPECT_EQ(rows, 147);
+    EXPECT_EQ(rows, 148);
     EXPECT_EQ(PersonalityTable[0].index, 1);
-    EXPECT_EQ(highestIndex, 149);
+    EXPECT_EQ(highestIndex, 150);
     // The names no term reads are still accepted.
     for (const char* name :
          {"back_rank_unsafe", "bishop_enprise", "extend_scale", "knight_enprise", "no_king_threat",

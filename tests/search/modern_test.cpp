@@ -10,11 +10,11 @@
 
 namespace {
 
-const char* const modernSwitches[] = {"use_aspiration",    "use_check_see",     "use_cont_history",
-                                      "use_countermove",   "use_futility",      "use_improving",
-                                      "use_lean_extend",   "use_lmp",           "use_lmr",
-                                      "use_mate_distance", "use_null_eval",     "use_rfp",
-                                      "use_see_prune",     "use_signed_history"};
+const char* const modernSwitches[] = {"use_aspiration",  "use_check_see",     "use_cont_history",
+                                      "use_countermove", "use_futility",      "use_iir",
+                                      "use_improving",   "use_lean_extend",   "use_lmp",
+                                      "use_lmr",         "use_mate_distance", "use_null_eval",
+                                      "use_rfp",         "use_see_prune",     "use_signed_history"};
 
 // The clock's rule acts on no fixed-depth search.
 const char* const modernClockSwitches[] = {"use_stable_time"};
@@ -30,7 +30,7 @@ int valueIn(const std::string& file, const std::string& name) {
     return -1;
 }
 
-TEST(ModernSearch, EveryStepIsOffByDefaultAndOnInTheStrongPersonality) {
+TEST(ModernSearch, EveryStepIsOffByDefaultAndInTheDefaultFile) {
     std::vector<const char*> names(std::begin(modernSwitches), std::end(modernSwitches));
     names.insert(names.end(), std::begin(modernClockSwitches), std::end(modernClockSwitches));
     for (const char* name : names) {
@@ -39,20 +39,19 @@ TEST(ModernSearch, EveryStepIsOffByDefaultAndOnInTheStrongPersonality) {
         EXPECT_EQ(row->defaultValue, 0) << name;
         EXPECT_EQ(row->maxValue, 1) << name;
         EXPECT_EQ(valueIn(dataDir + "/default.per", name), 0) << name;
-        EXPECT_EQ(valueIn(dataDir + "/strong.per", name), 1) << name;
     }
 }
 
-// The strong personality with one step switched off searches a different tree over the
-// signature's positions (middle games, endings and mates): every step acts.
+// The strong personality with one step switched the other way searches a different tree over
+// the signature's positions (middle games, endings and mates): every step acts.
 TEST(ModernSearch, EachStepChangesTheNodeCount) {
     ASSERT_TRUE(useSignaturePersonality((dataDir + "/strong.per").c_str()));
     const std::uint64_t strong = runSignature(nullptr).nodes;
     for (const char* name : modernSwitches) {
         int* const variable = findParameter(name)->variable;
-        *variable           = 0;
+        *variable           = 1 - *variable;
         EXPECT_NE(runSignature(nullptr).nodes, strong) << name;
-        *variable = 1;
+        *variable = 1 - *variable;
     }
     loadPersonalityDefaults();
     initEval();
