@@ -149,9 +149,11 @@ bool prepareRoot(Root& root) {
 int stableIterations = 0;
 
 // The share of the target an iteration may begin after, as a divisor of it: 1.5; under the
-// modern time rule more when the best move has held for iterations, less when it just changed.
+// modern time rule, where the clock decides the time, more when the best move has held for
+// iterations and less when it just changed.
 double iterationShare() {
-    if (use_stable_time != 1)
+    const bool clockDecides = fixedMoveTime <= 0.0f && (uciMode || xboardMoveTime <= 0.0f);
+    if (use_stable_time != 1 || !clockDecides)
         return 1.5;
     if (stableIterations == 0)
         return 1.2;
