@@ -234,8 +234,11 @@ int modernNullMove(SearchContext& ctx, int beta, int depth, int ply, int checker
                    int reversiblePlies, int nullDepth, Move lastMove, int staticEval) {
     Board&    board = ctx.board;
     const int us    = board.side;
+    // The weaker skill levels keep their own reduction, as in the default null move.
     const int reduction =
-        3 * OnePly + depth / 3 + std::min((staticEval - beta) * OnePly / null_eval_div, 3 * OnePly);
+        currentSkill <= 8 ? currentSkill
+                          : 3 * OnePly + depth / 3 +
+                                std::min((staticEval - beta) * OnePly / null_eval_div, 3 * OnePly);
     const int reduced = depth - reduction;
     UndoInfo  nullUndo;
     makeNullMove(board, nullUndo);

@@ -114,7 +114,10 @@ int orderModern(SearchContext& ctx, const Move* moves, const Move* end, Board& b
                     ? ctx.counterMoves[moveFrom(prior.currentMove)][moveTo(prior.currentMove)]
                     : NoMove;
     const ModernHistory history(ctx, ply, board.side == White ? 0 : 1);
-    OrderedList         ordered{list, hashMove};
+    // The skill levels drop the killers and the history as in the default ordering.
+    const bool  withKillers = use_killers == 1 && s > 4;
+    const bool  withHistory = use_history == 1 && s > 5;
+    OrderedList ordered{list, hashMove};
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -131,15 +134,17 @@ int orderModern(SearchContext& ctx, const Move* moves, const Move* end, Board& b
         if (victim != Empty || movePromotion(move)) {
             const int x = staticExchange(board, from, to, promotionType(move));
             k           = (x >= 0 ? GoodCaptureKey : BadCaptureKey) + 100 * x;
-        } else if (move == ss.mateKiller) {
+        } else if (withKillers && move == ss.mateKiller) {
             k = MateKillerKey;
-        } else if (move == ss.killer1 || move == ss.killer2) {
+        } else if (withKillers && (move == ss.killer1 || move == ss.killer2)) {
             k = KillerKey + (move == ss.killer1);
-        } else if (move == counter) {
+        } else if (withHistory && move == counter) {
             k = CounterKey;
-        } else {
+        } else if (withHistory) {
             const int mover = std::abs(board.squares[from]);
             k               = history.score(move, (mover - 1) * 64 + to) / 2;
+        } else {
+            k = 0;
         }
         if (s < 10)
             k += noise(80 - 8 * s);
