@@ -89,6 +89,8 @@ class SearchTest : public ::testing::Test {
     void TearDown() override {
         freeTransTable();
         loadPersonalityDefaults();
+        initEval();  // the tables of a personality a test loaded go too
+        initCaptureValues();
         setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     }
 };

@@ -281,8 +281,8 @@ TEST(SearchSignature, IsTheStoredValue) {
     // The modern search of the strong personality has its own.
     ASSERT_TRUE(useShippedPersonality("strong.per"));
     const SignatureResult strong = runSignature(nullptr);
-    EXPECT_EQ(strong.nodes, 80414u);
-    EXPECT_EQ(strong.checksum, 0xc4c273dbb21355ffull);
+    EXPECT_EQ(strong.nodes, 72088u);
+    EXPECT_EQ(strong.checksum, 0x8f32ee674c60c810ull);
     loadPersonalityDefaults();
     initEval();
     initCaptureValues();
