@@ -1,10 +1,15 @@
 // The engine's bench: prints the node-count signature of the search, one line per position,
-// then the totals. Both builds must print the same text.
+// then the totals. Both builds must print the same text. A personality file may be named: the
+// searches then use it.
 #include <cstdio>
 
 #include "signature.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && !useSignaturePersonality(argv[1])) {
+        std::fprintf(stderr, "Could not read personality file %s\n", argv[1]);
+        return 1;
+    }
     const SignatureResult r = runSignature(stdout);
     std::printf("Nodes: %llu\nSignature: %016llx\n", static_cast<unsigned long long>(r.nodes),
                 static_cast<unsigned long long>(r.checksum));

@@ -99,6 +99,21 @@ FixedDepthResult searchFixedDepth(const FixedDepthCase& position) {
     return result;
 }
 
+bool useSignaturePersonality(const char* path) {
+    initialiseOnce();
+    std::fflush(stdout);
+    const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    const bool read = switchPersonality(path);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devNull);
+    initEval();
+    initCaptureValues();
+    return read;
+}
+
 SignatureResult runSignature(std::FILE* report) {
     initialiseOnce();
     applySettings(SignatureDepth);

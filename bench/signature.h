@@ -16,6 +16,9 @@ constexpr int SignatureDepth = 6;
 // Initialises the engine as start-up does, then searches every position; with a stream, one
 // line per position goes there.
 SignatureResult runSignature(std::FILE* report);
+// The personality file the searches use from now on, after the defaults; false when it could
+// not be read.
+bool useSignaturePersonality(const char* path);
 
 // The middle-game set: game positions each searched to its own fixed depth, under the
 // signature's settings.

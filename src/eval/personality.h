@@ -47,6 +47,9 @@ struct Personality {
     int eval_futility       = 150;
     int extend_scale        = 3;  // read by no term
     int extra_minor         = 150;
+    int futility_base       = 100;
+    int futility_depth      = 6;
+    int futility_margin     = 80;
     int game_length         = 50;
     int half_open_file      = 4;
     int half_open_file_k    = 4;
@@ -61,6 +64,11 @@ struct Personality {
     int knight_score        = 320;
     int knight_trapped      = 20;
     int late_queen_bonus    = 3;
+    int lmp_base            = 3;
+    int lmp_depth           = 6;
+    int lmr_base            = 75;
+    int lmr_divisor         = 225;
+    int lmr_min_depth       = 3;
     int lone_queen          = 40;
     int loss_scale          = 40;
     int max_extend          = 4;
@@ -69,6 +77,8 @@ struct Personality {
     int no_centre_pawns     = 6;
     int no_king_threat      = 25;  // read by no term
     int no_pawns            = 5;
+    int null_eval_div       = 200;
+    int null_verify_depth   = 12;
     int onereply_extend     = 8;
     int open_file           = 6;
     int open_file_k         = 2;
@@ -95,6 +105,8 @@ struct Personality {
     int recap_extend        = 4;
     int revcheck_extend     = 2;
     int reward_castle       = 8;
+    int rfp_depth           = 7;
+    int rfp_margin          = 80;
     int rook_7th_rank       = 16;
     int rook_attack         = 4;
     int rook_behind_pp      = 14;
@@ -105,6 +117,9 @@ struct Personality {
     int rook_pinned         = 12;
     int rook_score          = 500;
     int rook_trapped        = 30;
+    int see_capture_margin  = 20;
+    int see_prune_depth     = 6;
+    int see_quiet_margin    = 60;
     int shield_one          = 5;
     int shield_two          = 2;
     int shield_zero         = 8;
@@ -116,15 +131,31 @@ struct Personality {
     int two_bishops         = 15;
     int undeveloped         = 10;
     int unstoppable_pp      = 400;
+    int use_aspiration      = 0;
+    int use_check_see       = 0;
+    int use_cont_history    = 0;
+    int use_countermove     = 0;
     int use_delta           = 0;
     int use_eval_sc         = 1;
+    int use_futility        = 0;
     int use_hash            = 1;
     int use_history         = 1;
     int use_iid             = 1;
+    int use_iir             = 0;
+    int use_improving       = 0;
     int use_killers         = 1;
+    int use_lean_extend     = 0;
+    int use_lmp             = 0;
+    int use_lmr             = 0;
+    int use_mate_distance   = 0;
     int use_null            = 1;
+    int use_null_eval       = 0;
     int use_razoring        = 1;
+    int use_rfp             = 0;
     int use_see             = 1;
+    int use_see_prune       = 0;
+    int use_signed_history  = 0;
+    int use_stable_time     = 0;
     int use_verification    = 1;  // read by no term
     int use_window          = 1;
     int v_dangerous_pp      = 150;  // read by no term
@@ -177,6 +208,9 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"eval_futility", &Personality::eval_futility, 100, 10000},
     {"extend_scale", &Personality::extend_scale, 1, 10},
     {"extra_minor", &Personality::extra_minor, 0, 300},
+    {"futility_base", &Personality::futility_base, 0, 500},
+    {"futility_depth", &Personality::futility_depth, 1, 12},
+    {"futility_margin", &Personality::futility_margin, 10, 300},
     {"game_length", &Personality::game_length, 40, 70},
     {"half_open_file", &Personality::half_open_file, 2, 8},
     {"half_open_file_k", &Personality::half_open_file_k, 0, 6},
@@ -191,6 +225,11 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"knight_score", &Personality::knight_score, 270, 370},
     {"knight_trapped", &Personality::knight_trapped, 10, 40},
     {"late_queen_bonus", &Personality::late_queen_bonus, 0, 6},
+    {"lmp_base", &Personality::lmp_base, 1, 20},
+    {"lmp_depth", &Personality::lmp_depth, 1, 12},
+    {"lmr_base", &Personality::lmr_base, 0, 300},
+    {"lmr_divisor", &Personality::lmr_divisor, 100, 600},
+    {"lmr_min_depth", &Personality::lmr_min_depth, 1, 8},
     {"lone_queen", &Personality::lone_queen, 20, 80},
     {"loss_scale", &Personality::loss_scale, 25, 150},
     {"max_extend", &Personality::max_extend, 0, 20},
@@ -199,6 +238,8 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"no_centre_pawns", &Personality::no_centre_pawns, 3, 9},
     {"no_king_threat", &Personality::no_king_threat, 0, 50},
     {"no_pawns", &Personality::no_pawns, 0, 12},
+    {"null_eval_div", &Personality::null_eval_div, 50, 1000},
+    {"null_verify_depth", &Personality::null_verify_depth, 4, 40},
     {"onereply_extend", &Personality::onereply_extend, 4, 8},
     {"open_file", &Personality::open_file, 0, 12},
     {"open_file_k", &Personality::open_file_k, 0, 4},
@@ -225,6 +266,8 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"recap_extend", &Personality::recap_extend, 2, 8},
     {"revcheck_extend", &Personality::revcheck_extend, 0, 8},
     {"reward_castle", &Personality::reward_castle, 0, 16},
+    {"rfp_depth", &Personality::rfp_depth, 1, 12},
+    {"rfp_margin", &Personality::rfp_margin, 20, 300},
     {"rook_7th_rank", &Personality::rook_7th_rank, 6, 36},
     {"rook_attack", &Personality::rook_attack, 0, 14},
     {"rook_behind_pp", &Personality::rook_behind_pp, 7, 28},
@@ -235,6 +278,9 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"rook_pinned", &Personality::rook_pinned, 6, 24},
     {"rook_score", &Personality::rook_score, 400, 600},
     {"rook_trapped", &Personality::rook_trapped, 10, 60},
+    {"see_capture_margin", &Personality::see_capture_margin, 0, 200},
+    {"see_prune_depth", &Personality::see_prune_depth, 1, 12},
+    {"see_quiet_margin", &Personality::see_quiet_margin, 0, 300},
     {"shield_one", &Personality::shield_one, 2, 10},
     {"shield_two", &Personality::shield_two, 1, 4},
     {"shield_zero", &Personality::shield_zero, 4, 16},
@@ -246,15 +292,31 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"two_bishops", &Personality::two_bishops, 0, 45},
     {"undeveloped", &Personality::undeveloped, 5, 20},
     {"unstoppable_pp", &Personality::unstoppable_pp, 100, 600},
+    {"use_aspiration", &Personality::use_aspiration, 0, 1},
+    {"use_check_see", &Personality::use_check_see, 0, 1},
+    {"use_cont_history", &Personality::use_cont_history, 0, 1},
+    {"use_countermove", &Personality::use_countermove, 0, 1},
     {"use_delta", &Personality::use_delta, 0, 1},
     {"use_eval_sc", &Personality::use_eval_sc, 0, 1},
+    {"use_futility", &Personality::use_futility, 0, 1},
     {"use_hash", &Personality::use_hash, 0, 1},
     {"use_history", &Personality::use_history, 0, 1},
     {"use_iid", &Personality::use_iid, 0, 1},
+    {"use_iir", &Personality::use_iir, 0, 1},
+    {"use_improving", &Personality::use_improving, 0, 1},
     {"use_killers", &Personality::use_killers, 0, 1},
+    {"use_lean_extend", &Personality::use_lean_extend, 0, 1},
+    {"use_lmp", &Personality::use_lmp, 0, 1},
+    {"use_lmr", &Personality::use_lmr, 0, 1},
+    {"use_mate_distance", &Personality::use_mate_distance, 0, 1},
     {"use_null", &Personality::use_null, 0, 1},
+    {"use_null_eval", &Personality::use_null_eval, 0, 1},
     {"use_razoring", &Personality::use_razoring, 0, 1},
+    {"use_rfp", &Personality::use_rfp, 0, 1},
     {"use_see", &Personality::use_see, 0, 1},
+    {"use_see_prune", &Personality::use_see_prune, 0, 1},
+    {"use_signed_history", &Personality::use_signed_history, 0, 1},
+    {"use_stable_time", &Personality::use_stable_time, 0, 1},
     {"use_verification", &Personality::use_verification, 0, 1},
     {"use_window", &Personality::use_window, 0, 1},
     {"v_dangerous_pp", &Personality::v_dangerous_pp, 75, 300},

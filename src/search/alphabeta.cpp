@@ -1,5 +1,6 @@
 // The alpha-beta search with its refinements, and the quiescence search below it.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,11 +120,15 @@ inline int moveExtension(SearchContext& ctx, const SearchStack* ss, Move move, i
     if (check != NoCheck && currentSkill > 2) {
         extension += personality.check_extend;
         ctx.stats.checkExtensions++;
+        if (personality.use_lean_extend == 1)
+            return extension;  // a reduced tree extends checks only
         if (check != mover) {
             extension += personality.revcheck_extend;
             ctx.stats.discoveredCheckExtensions++;
         }
     }
+    if (personality.use_lean_extend == 1)
+        return extension;
     if (ply > 0 && (ss - 1)->captured && lastMove != NoMove && to == moveTo(lastMove) &&
         victim != Empty && pieceUnits[victim] == pieceUnits[mover] && currentSkill > 4) {
         extension += personality.recap_extend;
@@ -188,19 +193,97 @@ inline int razoredDepth(SearchContext& ctx, SearchStack* ss, Board& board, Move 
 // The child of a move just made: the quiescence search below one ply (with the full window);
 // else the first move with the full window and the others with a null window, searched again
 // with the full one when they land inside it (principal-variation search).
+// A late move's reduction comes first: a null-window search at the reduced depth, and only when
+// that beats alpha the full depth.
 inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, int ply, int check,
-                       int childReversiblePlies, Move move, bool firstMove) {
+                       int childReversiblePlies, Move move, bool firstMove, int reduction) {
     if (newDepth < OnePly)
         return -quiesce(ctx, -beta, -alpha, ply + 1, childReversiblePlies, check);
     if (firstMove)
         return -alphaBeta(ctx, -beta, -alpha, newDepth, ply + 1, check, childReversiblePlies, 0,
                           move);
+    if (reduction > 0) {
+        ctx.stats.lateMoveReductions++;
+        const int reduced = std::max(newDepth - reduction, OnePly);
+        const int value   = -alphaBeta(ctx, -alpha - 1, -alpha, reduced, ply + 1, check,
+                                       childReversiblePlies, 0, move);
+        if (value <= alpha || ctx.aborted)
+            return value;
+        ctx.stats.lateMoveResearches++;
+    }
     int value = -alphaBeta(ctx, -alpha - 1, -alpha, newDepth, ply + 1, check, childReversiblePlies,
                            0, move);
     if (value > alpha && value < beta && !ctx.aborted)
         value =
             -alphaBeta(ctx, -beta, -value, newDepth, ply + 1, check, childReversiblePlies, 0, move);
     return value;
+}
+
+// The late-move reduction in eighths of a ply of the moveNumber-th move at a depth: grows with
+// the logarithms of both, lmr_base and lmr_divisor in hundredths of a ply.
+inline int lateMoveReduction(int depth, int moveNumber) {
+    static double logOf[64];
+    if (logOf[2] == 0.0)
+        for (int i = 1; i < 64; i++)
+            logOf[i] = std::log(static_cast<double>(i));
+    const double d = logOf[std::min(depth / OnePly, 63)], m = logOf[std::min(moveNumber, 63)];
+    return static_cast<int>(
+        OnePly * (personality.lmr_base + 100.0 * d * m / personality.lmr_divisor) / 100.0);
+}
+
+// The modern null move: a reduction growing with depth and with the static score's margin over
+// beta; a verification only where zugzwang threatens (little material or a high depth), at the
+// node's own ply with no null move below it.
+int modernNullMove(SearchContext& ctx, int beta, int depth, int ply, int checker,
+                   int reversiblePlies, int nullDepth, Move lastMove, int staticEval) {
+    Board&    board = ctx.board;
+    const int us    = board.side;
+    // The weaker skill levels keep their own reduction, as in the default null move.
+    const int reduction =
+        currentSkill <= 8
+            ? currentSkill
+            : 3 * OnePly + depth / 3 +
+                  std::min((staticEval - beta) * OnePly / personality.null_eval_div, 3 * OnePly);
+    const int reduced = depth - reduction;
+    UndoInfo  nullUndo;
+    makeNullMove(board, nullUndo);
+    int value;
+    if (reduced < OnePly)
+        value = -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
+    else
+        value =
+            -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
+    unmakeNullMove(board, nullUndo);
+    if (value < beta || ctx.aborted)
+        return value;
+    if (value > MateThreshold)
+        value = beta;  // a mate the null move shows is no proof
+    const int material = us == White ? board.whiteMaterial : board.blackMaterial;
+    if ((material < personality.avoid_null_mat ||
+         depth >= personality.null_verify_depth * OnePly) &&
+        reduced >= OnePly) {
+        const int verified = alphaBeta(ctx, beta - 1, beta, reduced, ply, checker, reversiblePlies,
+                                       nullDepth + 1, lastMove);
+        if (verified < beta)
+            return verified;
+    }
+    return value;
+}
+
+// Whether the side to move has a piece besides its king and pawns: without one a null move
+// risks zugzwang too often.
+inline bool hasPieces(const Board& board) {
+    const Bitboard own = board.side == White ? board.whitePieces & ~board.whitePawns
+                                             : board.blackPieces & ~board.blackPawns;
+    return popCount(own) > 1;
+}
+
+// The static exchange of a move just made, taken back for the count.
+inline int exchangeAfter(Board& board, Move move, UndoInfo& undo) {
+    unmakeMove(board, move, undo);
+    const int x = staticExchange(board, moveFrom(move), moveTo(move), promotionType(move));
+    makeMove(board, move, undo);
+    return 100 * x;
 }
 
 // The clock and the input, after every move near the root and every 4096 nodes deeper; in panic
@@ -295,9 +378,10 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     ss->captured    = false;
     ss->staticEval  = NoEval;
     checkCheckState(board, checker);
-    bool      mateThreat  = false;
-    bool      nullAllowed = true;
-    const int us          = board.side;
+    bool       mateThreat  = false;
+    bool       nullAllowed = true;
+    const int  us          = board.side;
+    const bool pvNode      = beta - alpha > 1;
 
     if (ply > 0) {
         // Step 2. Draws: the fifty-move rule, bare material, a repetition
@@ -310,6 +394,17 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         if (tablebasesEnabled && probeTablebase(ctx.tablebaseStats, board, score, ply))
             return score;
         ctx.onlyTablebaseNodes = 0;
+
+        // Step 3a. Mate-distance pruning: no line from here mates sooner than a mate already
+        // found, nor is mated later than being mated at the next ply
+        if (personality.use_mate_distance == 1) {
+            alpha = std::max(alpha, -MateValue + ply + 1);
+            beta  = std::min(beta, MateValue - ply);
+            if (alpha >= beta) {
+                stats.mateDistanceCuts++;
+                return alpha;
+            }
+        }
     }
 
     // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
@@ -330,9 +425,49 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         }
     }
 
+    // Step 4a. The node's static evaluation, for the modern steps only, and whether it improves
+    // on the one two plies before
+    int  staticEval = NoEval;
+    bool improving  = false;
+    if (checker == NoCheck && ply > 0 &&
+        (personality.use_rfp | personality.use_null_eval | personality.use_futility |
+         personality.use_lmp | personality.use_see_prune) == 1) {
+        staticEval       = evaluateForSide(ctx.eval, board, Infinity);
+        ss->staticEval   = staticEval;
+        const int before = (ss - 2)->staticEval;
+        improving = personality.use_improving == 1 && (before == NoEval || staticEval > before);
+    }
+
+    // Step 4b. Reverse futility: a static score far above beta at a shallow depth is a cut-off
+    if (personality.use_rfp == 1 && !pvNode && staticEval != NoEval &&
+        depth <= personality.rfp_depth * OnePly && beta > -MateThreshold && beta < MateThreshold &&
+        staticEval - personality.rfp_margin * (depth - (improving ? OnePly : 0)) / OnePly >= beta) {
+        stats.reverseFutilityCuts++;
+        return staticEval;
+    }
+
+    // Step 4c. The modern null move, where the static score is at least beta
+    if (personality.use_null_eval == 1) {
+        if (personality.use_null == 1 && !pvNode && nullAllowed && nullDepth == 0 &&
+            checker == NoCheck && !panicMode && depth > OnePly && staticEval >= beta &&
+            beta > -MateThreshold && beta < MateThreshold && hasPieces(board)) {
+            const int value = modernNullMove(ctx, beta, depth, ply, checker, reversiblePlies,
+                                             nullDepth, lastMove, staticEval);
+            if (ctx.aborted)
+                return value;
+            if (value >= beta) {
+                stats.nullMoveCuts++;
+                ss->bestMove = NoMove;
+                return value;
+            }
+            if (value < -MateThreshold && currentSkill == 10)
+                mateThreat = true;
+        }
+    }
+
     // Step 5. Null move, with its verification and the mate threat it may reveal
-    if (personality.use_null == 1 && ply >= 2 && nullAllowed && nullDepth == 0 &&
-        checker == NoCheck && !panicMode && depth > OnePly) {
+    if (personality.use_null_eval != 1 && personality.use_null == 1 && ply >= 2 && nullAllowed &&
+        nullDepth == 0 && checker == NoCheck && !panicMode && depth > OnePly) {
         if (const int reduction = nullMoveReduction(board, depth)) {
             const int reduced = depth - reduction;
             const int value =
@@ -348,9 +483,12 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         }
     }
 
-    // Step 6. Internal iterative deepening
-    if (personality.use_iid == 1 && hashMove == NoMove && nullDepth == 0 && depth >= 3 * OnePly &&
-        currentSkill > 8 && !panicMode)
+    // Step 6. Internal iterative deepening; in the modern style a node without a table move
+    // is searched a ply shallower instead
+    if (personality.use_iir == 1 && hashMove == NoMove && ply > 0 && depth >= 4 * OnePly)
+        depth -= OnePly;
+    else if (personality.use_iid == 1 && hashMove == NoMove && nullDepth == 0 &&
+             depth >= 3 * OnePly && currentSkill > 8 && !panicMode)
         hashMove = searchForFirstMove(ctx, alpha, beta, depth, ply, checker, lastMove);
 
     // Step 7. Moves: evasions in check, else all; ordered, the illegal evasions dropped
@@ -418,12 +556,52 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
 
         // Step 9.5. Whether the move captures, and the child's reversible plies
         const bool capture = victim != Empty || moveIsEnPassant(move);
-        const int  childReversiblePlies =
+        const bool quiet   = !capture && !movePromotion(move);
+
+        // Step 9.5a. Shallow pruning of a move that gives no check, once a move has been
+        // searched and the node is not being mated: futility and move count for quiet moves,
+        // the static exchange for all
+        if (staticEval != NoEval && check == NoCheck && best > -MateThreshold) {
+            bool prune = false;
+            if (quiet && personality.use_lmp == 1 && depth <= personality.lmp_depth * OnePly &&
+                tried > (personality.lmp_base + depth * depth / (OnePly * OnePly)) /
+                            (personality.use_improving == 1 && !improving ? 2 : 1)) {
+                prune = true;
+                stats.moveCountPrunes++;
+            } else if (quiet && personality.use_futility == 1 &&
+                       depth <= personality.futility_depth * OnePly && move != ss->killer1 &&
+                       move != ss->killer2 &&
+                       staticEval + personality.futility_base +
+                               personality.futility_margin * depth / OnePly <=
+                           alpha) {
+                prune = true;
+                stats.futilityPrunes++;
+            } else if (personality.use_see_prune == 1 &&
+                       depth <= personality.see_prune_depth * OnePly) {
+                const int margin =
+                    quiet ? personality.see_quiet_margin * depth / OnePly
+                          : personality.see_capture_margin * depth * depth / (OnePly * OnePly);
+                if (exchangeAfter(board, move, undo) < -margin) {
+                    prune = true;
+                    stats.exchangePrunes++;
+                }
+            }
+            if (prune) {
+                unmakeMove(board, move, undo);
+                continue;
+            }
+        }
+        const int childReversiblePlies =
             capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
 
         // Step 9.6. Extensions, and the easy move's reduction of the other root captures
         int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
                                                       lastMove, forkTargets);
+        if (personality.use_check_see == 1 && check != NoCheck && currentSkill > 2 &&
+            exchangeAfter(board, move, undo) < 0) {
+            extension -= personality.check_extend;  // a check that loses material is not forcing
+            stats.checkExtensions--;
+        }
         if (ply == 0 && ctx.easyMove && previousNewDepth >= 3 * OnePly && capture &&
             gain + personality.easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
             move != ss->killer2)
@@ -439,13 +617,29 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         // Step 9.8. The child, with the principal-variation re-search. The stack entry says
         // first what it is searched for (written just before the call: a store there keeps the
         // board in registers meanwhile).
+        // Step 9.7a. Late-move reduction of a quiet move that gives no check: less in the
+        // principal variation, for killers and for good history, more for bad history
+        int reduction = 0;
+        if (personality.use_lmr == 1 && quiet && check == NoCheck && checker == NoCheck &&
+            depth >= personality.lmr_min_depth * OnePly && tried > (pvNode ? 3 : 2)) {
+            reduction = lateMoveReduction(depth, tried);
+            if (pvNode)
+                reduction -= OnePly;
+            if (move == ss->killer1 || move == ss->killer2)
+                reduction -= OnePly;
+            if (personality.use_signed_history == 1)
+                reduction -=
+                    OnePly * ctx.quietHistory[us == White ? 0 : 1][from][to] / (HistoryMax / 2);
+        }
+
         ss->currentMove = move;
         ss->moveCount   = tried;
         ss->captured    = capture;
-        if (!capture && !movePromotion(move) && ss->quietCount < MaxQuietsTried)
+        ss->pieceTo     = (mover - 1) * 64 + to;
+        if (quiet && ss->quietCount < MaxQuietsTried)
             ss->quietsTried[ss->quietCount++] = move;
         const int value  = searchChild(ctx, alpha, beta, newDepth, ply, check, childReversiblePlies,
-                                       move, tried == 1);
+                                       move, tried == 1, reduction);
         previousNewDepth = newDepth;
 
         // Step 9.9. Unmake; an aborted search leaves at once, the value unused
@@ -463,6 +657,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         if (value > alpha) {
             recordGoodMove(ctx, ply, value, move);
             if (value >= beta) {
+                if (personality.use_signed_history == 1 && quiet)
+                    recordQuietCutoff(ctx, ply, depth, move);
                 ss->bestMove = move;
                 stats.cutoffs++;
                 storeHash(stats, board, value, move, depth, BoundLower, mateThreat, ply);

@@ -1,5 +1,6 @@
 // Move ordering: keys from the hash move, static exchange, killers, history and skill noise, for
 // the nodes of the alpha-beta search and the captures of the quiescence search.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +64,95 @@ struct OrderedList {
     }
 };
 
+// The history a quiet move of the side to move reads in the modern ordering: its own entry plus
+// the continuation entries of the moves one and two plies back, where those moves were made.
+struct ModernHistory {
+    const std::int16_t (*quiet)[64];
+    const std::int16_t* follow[2];
+
+    ModernHistory(const SearchContext& ctx, int ply, int side)
+        : quiet(ctx.quietHistory[side]), follow{nullptr, nullptr} {
+        if (personality.use_cont_history != 1)
+            return;
+        for (int back = 0; back < 2; back++) {
+            const SearchStack& prior = *ctx.at(ply - 1 - back);
+            if (prior.currentMove != NoMove)
+                follow[back] = ctx.contHistory[back][side][prior.pieceTo];
+        }
+    }
+    int score(Move move, int pieceTo) const {
+        int h = quiet[moveFrom(move)][moveTo(move)];
+        for (const std::int16_t* table : follow)
+            if (table)
+                h += table[pieceTo];
+        return h;
+    }
+};
+
+// A signed table entry moved towards the bonus's bound, by less the nearer it is: the entries
+// stay within HistoryMax and old results fade as new ones come in.
+inline void applyBonus(std::int16_t& entry, int bonus) {
+    const int magnitude = bonus < 0 ? -bonus : bonus;
+    entry               = static_cast<std::int16_t>(entry + bonus - entry * magnitude / HistoryMax);
+}
+
+// Keys of the modern ordering: the winning and equal captures, the killers, the counter move,
+// the quiet moves by their history, then the losing captures.
+constexpr int GoodCaptureKey = 200000;
+constexpr int MateKillerKey  = 150000;
+constexpr int KillerKey      = 140000;
+constexpr int CounterKey     = 130000;
+constexpr int BadCaptureKey  = -24000;
+
+int orderModern(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
+                MoveListEntry* list, int ply, Move hashMove) {
+    const int          s     = currentSkill;
+    const SearchStack& ss    = *ctx.at(ply);
+    const SearchStack& prior = *ctx.at(ply - 1);
+    const Move         counter =
+        personality.use_countermove == 1 && prior.currentMove != NoMove
+                    ? ctx.counterMoves[moveFrom(prior.currentMove)][moveTo(prior.currentMove)]
+                    : NoMove;
+    const ModernHistory history(ctx, ply, board.side == White ? 0 : 1);
+    // The skill levels drop the killers and the history as in the default ordering.
+    const bool  withKillers = personality.use_killers == 1 && s > 4;
+    const bool  withHistory = personality.use_history == 1 && s > 5;
+    OrderedList ordered{list, hashMove};
+    for (const Move* m = moves; m != end; m++) {
+        const Move move = *m;
+        const int  from = moveFrom(move), to = moveTo(move);
+        int        victim = std::abs(board.squares[to]);
+        if (moveIsSpecial(move)) {
+            if (castlingOrigin(from)) {
+                if (!castlingIsLegal(board, move))
+                    continue;
+            } else {
+                victim = Pawn;
+            }
+        }
+        std::int64_t k;
+        if (victim != Empty || movePromotion(move)) {
+            const int x = staticExchange(board, from, to, promotionType(move));
+            k           = (x >= 0 ? GoodCaptureKey : BadCaptureKey) + 100 * x;
+        } else if (withKillers && move == ss.mateKiller) {
+            k = MateKillerKey;
+        } else if (withKillers && (move == ss.killer1 || move == ss.killer2)) {
+            k = KillerKey + (move == ss.killer1);
+        } else if (withHistory && move == counter) {
+            k = CounterKey;
+        } else if (withHistory) {
+            const int mover = std::abs(board.squares[from]);
+            k               = history.score(move, (mover - 1) * 64 + to) / 2;
+        } else {
+            k = 0;
+        }
+        if (s < 10)
+            k += noise(80 - 8 * s);
+        ordered.add(move, k);
+    }
+    return ordered.finish();
+}
+
 }  // namespace
 
 void initCaptureValues() {
@@ -92,6 +182,8 @@ int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& bo
         end   = keepKingSafeMoves(board, moves, end, safe);
         moves = safe;
     }
+    if (personality.use_signed_history == 1)
+        return orderModern(ctx, moves, end, board, list, ply, hashMove);
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
@@ -208,6 +300,42 @@ void recordGoodMove(SearchContext& ctx, int ply, int score, Move move) {
         ss.killer2 = ss.killer1;
         ss.killer1 = move;
     }
+}
+
+void recordQuietCutoff(SearchContext& ctx, int ply, int depth, Move move) {
+    SearchStack&       ss        = *ctx.at(ply);
+    const int          side      = ctx.board.side == White ? 0 : 1;
+    const int          plies     = depth / OnePly;
+    const int          bonus     = std::min(32 * plies * plies + 64 * plies, 2400);
+    std::int16_t*      follow[2] = {nullptr, nullptr};
+    const SearchStack& prior     = *ctx.at(ply - 1);
+    if (personality.use_cont_history == 1)
+        for (int back = 0; back < 2; back++) {
+            const SearchStack& earlier = *ctx.at(ply - 1 - back);
+            if (earlier.currentMove != NoMove)
+                follow[back] = ctx.contHistory[back][side][earlier.pieceTo];
+        }
+    // The cut-off move is the last quiet move tried; those before it failed low.
+    for (int i = 0; i < ss.quietCount; i++) {
+        const Move tried = ss.quietsTried[i];
+        const int  b     = tried == move ? bonus : -bonus;
+        applyBonus(ctx.quietHistory[side][moveFrom(tried)][moveTo(tried)], b);
+        const int mover   = std::abs(ctx.board.squares[moveFrom(tried)]);
+        const int pieceTo = (mover - 1) * 64 + moveTo(tried);
+        for (std::int16_t* table : follow)
+            if (table)
+                applyBonus(table[pieceTo], b);
+    }
+    if (personality.use_countermove == 1 && prior.currentMove != NoMove)
+        ctx.counterMoves[moveFrom(prior.currentMove)][moveTo(prior.currentMove)] = move;
+}
+
+void clearModernTables(SearchContext& ctx) {
+    std::memset(ctx.quietHistory, 0, sizeof ctx.quietHistory);
+    std::memset(ctx.contHistory, 0, sizeof ctx.contHistory);
+    for (auto& row : ctx.counterMoves)
+        for (Move& m : row)
+            m = NoMove;
 }
 
 Move selectMove(MoveListEntry* list, int count, int next) {

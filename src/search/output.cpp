@@ -222,6 +222,19 @@ void printSearchStatistics(int score) {
     field("           : Razor  ", s.razorReductions, 6);
     field("  : Eval    ", mainContext().eval.stats.lazyExits, 6);
     std::printf("\n");
+    // The modern steps' counts, where they ran.
+    if (s.lateMoveReductions | s.nullMoveCuts | s.reverseFutilityCuts | s.futilityPrunes |
+        s.moveCountPrunes | s.exchangePrunes | s.mateDistanceCuts) {
+        field("           : RevFut ", s.reverseFutilityCuts, 6);
+        field("  : Null    ", s.nullMoveCuts, 6);
+        field("  : MateDist ", s.mateDistanceCuts, 5);
+        field("\nPrunings   : Futile ", s.futilityPrunes, 6);
+        field("  : Count   ", s.moveCountPrunes, 6);
+        field("  : Exchange ", s.exchangePrunes, 5);
+        field("\nReductions : Late  ", s.lateMoveReductions, 7);
+        field("  : Again   ", s.lateMoveResearches, 6);
+        std::printf("\n");
+    }
     field("Extensions : Check ", s.checkExtensions, 7);
     field("  : OneRep  ", s.oneReplyExtensions, 6);
     field("  : CMThreat ", s.mateThreatExtensions, 5);

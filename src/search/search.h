@@ -95,6 +95,15 @@ struct SearchStats {
     std::int64_t mateThreatExtensions;
     std::int64_t pawnPushExtensions;
     std::int64_t recaptureExtensions;
+    // The modern steps' reductions and prunings.
+    std::int64_t lateMoveReductions;
+    std::int64_t lateMoveResearches;
+    std::int64_t nullMoveCuts;
+    std::int64_t reverseFutilityCuts;
+    std::int64_t futilityPrunes;
+    std::int64_t moveCountPrunes;
+    std::int64_t exchangePrunes;
+    std::int64_t mateDistanceCuts;
 };
 
 // One ply of the line being searched: what the node at that ply writes while it runs, for
@@ -113,6 +122,7 @@ struct SearchStack {
     int  staticEval;   // the quiescence search's stand pat; NoEval when not computed
     int  razorValue;   // the rough value razoring compares, computed on first need; else NoEval
     int  quietCount;   // entries of quietsTried, at most MaxQuietsTried
+    int  pieceTo;      // currentMove's piece type and destination, (type - 1) * 64 + to
     Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
 };
 
@@ -174,9 +184,14 @@ struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
 
-    Board          board;  // the position searched, made and unmade in place
-    SearchStack    stack[StackGuard + MaxSearchPly + 2];
-    std::uint64_t  history[64][64];  // by origin and destination square
+    Board         board;  // the position searched, made and unmade in place
+    SearchStack   stack[StackGuard + MaxSearchPly + 2];
+    std::uint64_t history[64][64];  // by origin and destination square
+    // The modern ordering's tables: signed and bounded, by side to move; the continuation
+    // history by the piece and destination of the move one and two plies back.
+    std::int16_t   quietHistory[2][64][64];
+    Move           counterMoves[64][64];  // by the previous move's origin and destination
+    std::int16_t   contHistory[2][2][6 * 64][6 * 64];
     std::uint64_t  repetitionKeys[RepetitionKeyCount];
     int            rootRepIndex;  // the root's index in repetitionKeys
     SearchStats    stats;
@@ -394,6 +409,12 @@ int  orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& b
 int  orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board& board,
                    MoveListEntry* list, int ply, Move hashMove, int shortfall);
 void recordGoodMove(SearchContext& ctx, int ply, int score, Move move);
+// The modern ordering at a quiet move's cut-off: a bonus for it, a malus for the quiet moves
+// tried before it, the counter move of the previous move.
+void recordQuietCutoff(SearchContext& ctx, int ply, int depth, Move move);
+// The bound of the signed history tables.
+constexpr int HistoryMax = 16384;
+void          clearModernTables(SearchContext& ctx);
 // A selection rank, as the orderers write them: the key (at least -Infinity: keys below it rank
 // as it) times MaxMoves, plus the entries after the index, so that the greatest rank is the
 // greatest key at its earliest index and a scan keeps one number.

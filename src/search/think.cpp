@@ -2,6 +2,7 @@
 // the legal moves), iterative deepening with its stop test and aspiration window, and the finish
 // (resignation, playing the move, the commands that end an analysis); pondering. What it has to
 // say is said by the output file, in the form of the interface in use.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -147,6 +148,22 @@ bool prepareRoot(Root& root) {
     return true;
 }
 
+// The completed iterations in a row that kept the best move, for the modern time rule.
+int stableIterations = 0;
+
+// The share of the target an iteration may begin after, as a divisor of it: 1.5; under the
+// modern time rule, where the clock decides the time, more when the best move has held for
+// iterations and less when it just changed.
+double iterationShare() {
+    const SearchLimits& limits       = mainSearch.limits;
+    const bool          clockDecides = limits.clocks && limits.moveTime <= 0.0f;
+    if (personality.use_stable_time != 1 || !clockDecides)
+        return 1.5;
+    if (stableIterations == 0)
+        return 1.2;
+    return 1.5 + 0.2 * std::min(stableIterations, 5);
+}
+
 // Whether another iteration follows the one just completed at depth d with this score.
 bool deepenFurther(int score, int d) {
     const SearchLimits& limits = mainSearch.limits;
@@ -170,7 +187,7 @@ bool deepenFurther(int score, int d) {
     } else {
         const double elapsed = elapsedCentis() / 100.0;
         adjustTimeTarget(mainSearch, score);
-        goOn = limits.batch ? !(elapsed > timeTarget) : !(elapsed * 1.5 > timeTarget);
+        goOn = limits.batch ? !(elapsed > timeTarget) : !(elapsed * iterationShare() > timeTarget);
     }
     if (std::abs(score) > MateThreshold || (rootLegalMoves < 2 && !limits.infinite) ||
         mainSearch.onlyTablebaseNodes)
@@ -183,9 +200,40 @@ bool deepenFurther(int score, int d) {
     return goOn;
 }
 
+// The modern aspiration: a result outside the window is searched again with the window widened
+// on its side by half as much again each time, fully once the margin passes a queen or a mate
+// score is met.
+int searchWithWideningWindow(Root& root, int score) {
+    int delta = personality.window;
+    rootAlpha = score - delta;
+    rootBeta  = score + delta;
+    for (;;) {
+        const int v = rootSearch(root, rootAlpha, rootBeta);
+        if (mainSearch.aborted)
+            return v;
+        if (rootAlpha < v && v < rootBeta) {
+            pvPrinted = 0;
+            return v;
+        }
+        if (v >= rootBeta && postEnabled)
+            showThinking(v, root.board);
+        delta += delta / 2;
+        if (delta > personality.queen_score || std::abs(v) > MateThreshold) {
+            rootAlpha = -Infinity;
+            rootBeta  = Infinity;
+        } else if (v >= rootBeta) {
+            rootBeta = v + delta < Infinity ? v + delta : Infinity;
+        } else {
+            rootAlpha = v - delta > -Infinity ? v - delta : -Infinity;
+        }
+    }
+}
+
 // An iteration with the aspiration window around the last score; a result outside it is
 // searched again with the window opened on its side, then fully.
 int searchWithWindow(Root& root, int score) {
+    if (personality.use_aspiration == 1 && std::abs(score) < MateThreshold)
+        return searchWithWideningWindow(root, score);
     rootAlpha = score - personality.window;
     rootBeta  = score + personality.window;
     int v     = rootSearch(root, rootAlpha, rootBeta);
@@ -231,8 +279,9 @@ int easyMoveFound(const SearchContext& ctx, const Board& board) {
 // Iterative deepening from two plies on; best gets the move of the last iteration that has
 // one, completedDepth the last depth not aborted. Answers the score.
 int iterate(Root& root, Move& best, int& completedDepth) {
-    iterationDepth = 2;
-    int score      = rootSearch(root, -Infinity, Infinity);
+    iterationDepth   = 2;
+    stableIterations = 0;
+    int score        = rootSearch(root, -Infinity, Infinity);
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
@@ -248,6 +297,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             announceNoBestMove();
             move = best;
         }
+        const Move previous = best;
         if (mainSearch.aborted && move == NoMove) {
             score = lastScore;
         } else {
@@ -255,7 +305,8 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             best      = move;
         }
         if (!mainSearch.aborted) {
-            completedDepth = iterationDepth;
+            stableIterations = move == previous ? stableIterations + 1 : 0;
+            completedDepth   = iterationDepth;
             if (searchOutput->linePerIteration)
                 showThinking(score, root.board);  // a front-end shows every completed depth
         }
@@ -379,6 +430,7 @@ void resetSearchContext(SearchContext& ctx) {
     ctx.eval.stats.evaluations = 1;
     ctx.tablebaseStats         = {};
     std::memset(ctx.history, 0, sizeof ctx.history);
+    clearModernTables(ctx);
     for (SearchStack& entry : ctx.stack) {
         entry             = {};
         entry.currentMove = entry.bestMove = NoMove;

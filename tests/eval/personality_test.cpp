@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -305,7 +306,7 @@ TEST_F(PersonalityTest, EveryRowOwnsItsMember) {
         EXPECT_EQ(personality.*PersonalityTable[i].member, 1000 + i) << PersonalityTable[i].name;
     EXPECT_EQ(getParameter(*findParameter("king_safety")), personality.king_safety);
     EXPECT_EQ(personality.avoid_null_mat, 1000);
-    EXPECT_EQ(personality.window, 1116);
+    EXPECT_EQ(personality.window, 1000 + PersonalityRows - 1);  // the last row
     loadPersonalityDefaults();
     for (const PersonalityRow& row : PersonalityTable)
         EXPECT_EQ(getParameter(row), defaultOf(row)) << row.name;

@@ -59,6 +59,27 @@ inline SearchResult quietThink(const SearchLimits& limits) {
     return best;
 }
 
+// Loads a shipped personality file by name for the searches to come (SearchTest's tear-down
+// puts the defaults back); false when it could not be read.
+inline bool useShippedPersonality(const char* name) {
+    std::fflush(stdout);
+    const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/data/%s", TARSIER_SOURCE_DIR, name);
+    const bool read = switchPersonality(path);
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    close(devNull);
+    initEval();
+    initCaptureValues();
+    return read;
+}
+
+// The personalities the rule tests run with: the default search and the modern one.
+inline const char* const searchPersonalities[] = {"default.per", "strong.per"};
+
 class SearchTest : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -72,6 +93,8 @@ class SearchTest : public ::testing::Test {
     void         TearDown() override {
         freeTransTable();
         loadPersonalityDefaults();
+        initEval();  // the tables of a personality a test loaded go too
+        initCaptureValues();
         setGamePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     }
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,10 +19,12 @@ struct MateCase {
     std::vector<std::string> firstMoves;
 };
 
-class Mates : public SearchTest, public ::testing::WithParamInterface<MateCase> {};
+class Mates : public SearchTest,
+              public ::testing::WithParamInterface<std::tuple<MateCase, const char*>> {};
 
 TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
-    const MateCase& c = GetParam();
+    const MateCase& c = std::get<0>(GetParam());
+    ASSERT_TRUE(useShippedPersonality(std::get<1>(GetParam())));
     ASSERT_TRUE(setGamePosition(c.fen));
     limits.minimumDepth       = 2 * c.moves + 2;
     const SearchResult result = quietThink(limits);
@@ -42,22 +45,25 @@ TEST_P(Mates, FoundWithTheRightFirstMoveAndDistance) {
 // Each verified independently; each colour, castling, promotion and en passant among them.
 INSTANTIATE_TEST_SUITE_P(
     Table, Mates,
-    ::testing::Values(
-        MateCase{"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 1, {"d1d8"}},
-        MateCase{"3r2k1/8/8/8/8/8/5PPP/6K1 b - -", 1, {"d8d1"}},
-        MateCase{"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", 1, {"h5f7"}},
-        MateCase{"8/8/8/8/8/4N3/pp1PPP2/1k2K2R w K -", 1, {"e1g1"}},
-        MateCase{"1K2k2r/PP1ppp2/4n3/8/8/8/8/8 b k -", 1, {"e8g8"}},
-        MateCase{"k7/2P5/1K6/8/8/8/8/8 w - -", 1, {"c7c8q", "c7c8r"}},
-        MateCase{"8/8/8/8/8/1k6/2p5/K7 b - -", 1, {"c2c1q", "c2c1r"}},
-        MateCase{"8/8/7k/8/r4pPK/8/4n3/5b2 b - g3", 1, {"f4g3"}},
-        MateCase{"5B2/4N3/8/R4Ppk/8/7K/8/8 w - g6", 1, {"f5g6"}},
-        MateCase{"r2qk2r/pb4pp/1n2Pb2/2B2Q2/p1p5/2P5/2B2PPP/RN2R1K1 w - -", 2, {"f5g6"}},
-        MateCase{"rn2r1k1/2b2ppp/2p5/P1P5/2b2q2/1N2pB2/PB4PP/R2QK2R b - -", 2, {"f4g3"}},
-        MateCase{"rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", 2, {"c4f7"}},
-        MateCase{"r1bBk2r/pppp1ppp/2n5/2b1p3/4n3/3P2P1/PPP2P1P/RN1QKBNR b KQkq -", 2, {"c5f2"}},
-        MateCase{"r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -", 3, {"f1c4"}},
-        MateCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -", 3, {"f8c5"}}));
+    ::testing::Combine(
+        ::testing::Values(
+            MateCase{"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 1, {"d1d8"}},
+            MateCase{"3r2k1/8/8/8/8/8/5PPP/6K1 b - -", 1, {"d8d1"}},
+            MateCase{
+                "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -", 1, {"h5f7"}},
+            MateCase{"8/8/8/8/8/4N3/pp1PPP2/1k2K2R w K -", 1, {"e1g1"}},
+            MateCase{"1K2k2r/PP1ppp2/4n3/8/8/8/8/8 b k -", 1, {"e8g8"}},
+            MateCase{"k7/2P5/1K6/8/8/8/8/8 w - -", 1, {"c7c8q", "c7c8r"}},
+            MateCase{"8/8/8/8/8/1k6/2p5/K7 b - -", 1, {"c2c1q", "c2c1r"}},
+            MateCase{"8/8/7k/8/r4pPK/8/4n3/5b2 b - g3", 1, {"f4g3"}},
+            MateCase{"5B2/4N3/8/R4Ppk/8/7K/8/8 w - g6", 1, {"f5g6"}},
+            MateCase{"r2qk2r/pb4pp/1n2Pb2/2B2Q2/p1p5/2P5/2B2PPP/RN2R1K1 w - -", 2, {"f5g6"}},
+            MateCase{"rn2r1k1/2b2ppp/2p5/P1P5/2b2q2/1N2pB2/PB4PP/R2QK2R b - -", 2, {"f4g3"}},
+            MateCase{"rn1qkbnr/ppp2p1p/3p2p1/4N3/2B1P3/2N5/PPPP1PPP/R1BbK2R w KQkq -", 2, {"c4f7"}},
+            MateCase{"r1bBk2r/pppp1ppp/2n5/2b1p3/4n3/3P2P1/PPP2P1P/RN1QKBNR b KQkq -", 2, {"c5f2"}},
+            MateCase{"r1bq1b1r/ppp4p/2n3pn/3kp3/4N3/5Q2/PPPP1PPP/R1B1KB1R w KQ -", 3, {"f1c4"}},
+            MateCase{"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq -", 3, {"f8c5"}}),
+        ::testing::ValuesIn(searchPersonalities)));
 
 // A mate met in the table, stored by the search of an earlier position of the game, is
 // announced at its distance from the new root.
@@ -197,26 +203,34 @@ TEST_F(SearchTest, FullRecordRefusesTheEnginesMove) {
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsAvoidedWhenWinning) {
-    // White, a queen up, has shuffled Kg1-h1-g1-h1: going back to g1 would repeat.
-    ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/8/1Q4K1 w - -"));
-    for (const char* m : {"g1h1", "h8g8", "h1g1", "g8h8", "g1h1", "h8g8"})
-        recordPly(parseMove(m, 0, gameBoard));
-    limits.minimumDepth       = 3;
-    const SearchResult result = quietThink(limits);
-    EXPECT_NE(coordinates(result.move), "h1g1");
-    EXPECT_GT(result.score, 500);
+    for (const char* personality : searchPersonalities) {
+        SCOPED_TRACE(personality);
+        ASSERT_TRUE(useShippedPersonality(personality));
+        // White, a queen up, has shuffled Kg1-h1-g1-h1: going back to g1 would repeat.
+        ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/8/1Q4K1 w - -"));
+        for (const char* m : {"g1h1", "h8g8", "h1g1", "g8h8", "g1h1", "h8g8"})
+            recordPly(parseMove(m, 0, gameBoard));
+        limits.minimumDepth       = 3;
+        const SearchResult result = quietThink(limits);
+        EXPECT_NE(coordinates(result.move), "h1g1");
+        EXPECT_GT(result.score, 500);
+    }
 }
 
 TEST_F(SearchTest, RepetitionOfAGamePositionIsSoughtWhenLosing) {
-    // White is a queen down; Kh1-g1 repeats the position twice seen before the root.
-    ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/1q6/6K1 w - -"));
-    for (const char* m : {"g1h1", "b2c2", "h1g1", "c2b2", "g1h1", "b2c2"})
-        recordPly(parseMove(m, 0, gameBoard));
-    // Black's queen on c2 now; g1 is free of attack, and going back repeats.
-    limits.minimumDepth       = 3;
-    const SearchResult result = quietThink(limits);
-    EXPECT_EQ(coordinates(result.move), "h1g1");
-    EXPECT_EQ(result.score, 0);
+    for (const char* personality : searchPersonalities) {
+        SCOPED_TRACE(personality);
+        ASSERT_TRUE(useShippedPersonality(personality));
+        // White is a queen down; Kh1-g1 repeats the position twice seen before the root.
+        ASSERT_TRUE(setGamePosition("7k/8/8/8/8/8/1q6/6K1 w - -"));
+        for (const char* m : {"g1h1", "b2c2", "h1g1", "c2b2", "g1h1", "b2c2"})
+            recordPly(parseMove(m, 0, gameBoard));
+        // Black's queen on c2 now; g1 is free of attack, and going back repeats.
+        limits.minimumDepth       = 3;
+        const SearchResult result = quietThink(limits);
+        EXPECT_EQ(coordinates(result.move), "h1g1");
+        EXPECT_EQ(result.score, 0);
+    }
 }
 
 // Plays n plies that neither capture, move a pawn, castle nor repeat a position (a depth-first
@@ -243,17 +257,21 @@ bool playReversiblePlies(int n, std::set<std::pair<std::uint64_t, int>>& seen) {
 }
 
 TEST_F(SearchTest, FiftyMoveCountRestartsAtThePawnMove) {
-    // A pawn move, then 98 reversible plies: two more before the draw, so the root's children
-    // are no draws, and White, two minor pieces against queen and rook, is lost.
-    ASSERT_TRUE(setGamePosition("r2qk3/p6p/8/8/8/8/8/1NB4K b - -"));
-    recordPly(parseMove("a7a6", 0, gameBoard));
-    std::set<std::pair<std::uint64_t, int>> seen{{gameBoard.hashKey, gameBoard.side}};
-    ASSERT_TRUE(playReversiblePlies(98, seen));
-    ASSERT_EQ(gameBoard.side, White);
-    limits.minimumDepth = 4;
-    EXPECT_LT(quietThink(limits).score, -200);
-    EXPECT_EQ(mainContext().rootRepIndex,
-              99);  // the pawn move's key stays out of the repetition window
+    for (const char* personality : searchPersonalities) {
+        SCOPED_TRACE(personality);
+        ASSERT_TRUE(useShippedPersonality(personality));
+        // A pawn move, then 98 reversible plies: two more before the draw, so the root's
+        // children are no draws, and White, two minor pieces against queen and rook, is lost.
+        ASSERT_TRUE(setGamePosition("r2qk3/p6p/8/8/8/8/8/1NB4K b - -"));
+        recordPly(parseMove("a7a6", 0, gameBoard));
+        std::set<std::pair<std::uint64_t, int>> seen{{gameBoard.hashKey, gameBoard.side}};
+        ASSERT_TRUE(playReversiblePlies(98, seen));
+        ASSERT_EQ(gameBoard.side, White);
+        limits.minimumDepth = 4;
+        EXPECT_LT(quietThink(limits).score, -200);
+        EXPECT_EQ(mainContext().rootRepIndex,
+                  99);  // the pawn move's key stays out of the repetition window
+    }
 }
 
 TEST_F(SearchTest, StatisticsPrintCountersBeyondThirtyTwoBitsWhole) {
@@ -281,7 +299,14 @@ TEST(SearchSignature, IsTheStoredValue) {
     const SignatureResult r = runSignature(nullptr);
     EXPECT_EQ(r.nodes, 2223575u);
     EXPECT_EQ(r.checksum, 0xf3eec31357ac5ee9ull);
+    // The modern search of the strong personality has its own.
+    ASSERT_TRUE(useShippedPersonality("strong.per"));
+    const SignatureResult strong = runSignature(nullptr);
+    EXPECT_EQ(strong.nodes, 72088u);
+    EXPECT_EQ(strong.checksum, 0x8f32ee674c60c810ull);
     loadPersonalityDefaults();
+    initEval();
+    initCaptureValues();
 }
 
 // The middle-game bench positions one or more plies short of their bench depths: the counts
