@@ -38,6 +38,13 @@ bool boundSettles(int bound, int score, int& alpha, int& beta) {
     }
 }
 
+// The opponent's null-window search after the null move, at the reduced depth.
+int searchAfterNullMove(SearchContext& ctx, int beta, int reduced, int ply, int nullDepth) {
+    if (reduced < OnePly)
+        return -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
+    return -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
+}
+
 // The null move and its verification at the reduced depth; answers the value for the side to
 // move. The verification searches that side again in the position the null move left: the
 // opponent passes back, and the en-passant right stays gone.
@@ -46,12 +53,7 @@ int searchNullMove(SearchContext& ctx, int beta, int reduced, int ply, int rever
     Board&   board = ctx.board;
     UndoInfo nullUndo;
     makeNullMove(board, nullUndo);
-    int value;
-    if (reduced < OnePly)
-        value = -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
-    else
-        value =
-            -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
+    int value = searchAfterNullMove(ctx, beta, reduced, ply, nullDepth);
     if (value >= beta && reduced >= OnePly) {
         UndoInfo passBack;
         makeNullMove(board, passBack);
@@ -247,12 +249,7 @@ int modernNullMove(SearchContext& ctx, int beta, int depth, int ply, int checker
     const int reduced = depth - reduction;
     UndoInfo  nullUndo;
     makeNullMove(board, nullUndo);
-    int value;
-    if (reduced < OnePly)
-        value = -quiesce(ctx, -beta, -beta + 1, ply + 1, 0, NoCheck);
-    else
-        value =
-            -alphaBeta(ctx, -beta, -beta + 1, reduced, ply + 1, NoCheck, 0, nullDepth + 1, NoMove);
+    int value = searchAfterNullMove(ctx, beta, reduced, ply, nullDepth);
     unmakeNullMove(board, nullUndo);
     if (value < beta || ctx.aborted)
         return value;

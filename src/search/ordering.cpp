@@ -21,6 +21,18 @@ bool castlingOrigin(int from) {
     return from < 8 || from > 55;
 }
 
+// The type of the piece a move takes (a pawn en passant, Empty for none), or -1 for a castling
+// that is not legal, which no list holds.
+int victimOf(Board& board, Move move) {
+    if (moveIsSpecial(move)) {
+        if (!castlingOrigin(moveFrom(move)))
+            return Pawn;
+        if (!castlingIsLegal(board, move))
+            return -1;
+    }
+    return std::abs(board.squares[moveTo(move)]);
+}
+
 // The killers of a ply, read once per list, and the bonus of a move among them: the mate
 // killer first, then the two plain killers.
 struct Killers {
@@ -121,15 +133,9 @@ int orderModern(SearchContext& ctx, const Move* moves, const Move* end, Board& b
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
-        int        victim = std::abs(board.squares[to]);
-        if (moveIsSpecial(move)) {
-            if (castlingOrigin(from)) {
-                if (!castlingIsLegal(board, move))
-                    continue;
-            } else {
-                victim = Pawn;
-            }
-        }
+        const int  victim = victimOf(board, move);
+        if (victim < 0)
+            continue;
         std::int64_t k;
         if (victim != Empty || movePromotion(move)) {
             const int x = staticExchange(board, from, to, promotionType(move));
@@ -187,15 +193,9 @@ int orderMoves(SearchContext& ctx, const Move* moves, const Move* end, Board& bo
     for (const Move* m = moves; m != end; m++) {
         const Move move = *m;
         const int  from = moveFrom(move), to = moveTo(move);
-        int        victim = std::abs(board.squares[to]);
-        if (moveIsSpecial(move)) {
-            if (castlingOrigin(from)) {
-                if (!castlingIsLegal(board, move))
-                    continue;
-            } else {
-                victim = Pawn;
-            }
-        }
+        const int  victim = victimOf(board, move);
+        if (victim < 0)
+            continue;
         std::int32_t k = 0;
         if (victim != Empty) {
             if (byExchange) {
