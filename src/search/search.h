@@ -152,6 +152,11 @@ struct SearchLimits {
     bool stopAtEndOfInput = false;  // the console's repeated searches: the end of input stops it
     bool batch            = false;  // a test suite's: its time used exactly, no resignation
     bool autoPlay         = false;  // AUTO: the move is played into the game in any interface
+    // The interface the search serves: a front-end's game has its book move played into the
+    // record (frontEnd); a UCI front-end's go is answered with one bestmove, owed even when the
+    // search stopped at once, and nothing is played (answersGo).
+    bool frontEnd  = false;
+    bool answersGo = false;
     // The root moves to search, none for all (a UCI searchmoves). The root still searches every
     // move: restricting it would change what a go answers.
     int  searchMoveCount       = 0;

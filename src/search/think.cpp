@@ -99,7 +99,7 @@ Move playBookMove(const Board& board) {
         return NoMove;
     move = normaliseMove(move);
     announceBookMove(move, percent);
-    if (protocolMode || mainSearch.limits.autoPlay)
+    if (mainSearch.limits.frontEnd || mainSearch.limits.autoPlay)
         playIntoGame(move);
     return move;
 }
@@ -382,7 +382,7 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
         k = searchInterrupt = InterruptStop;
 
     // Stopped before the first root move was stored: a move asked for now is still owed.
-    if (best == NoMove && rootLegalMoves > 0 && (uciMode || k == InterruptMoveNow))
+    if (best == NoMove && rootLegalMoves > 0 && (limits.answersGo || k == InterruptMoveNow))
         best = root.moves[0];
 
     // An analysis waits for the command that ends it; a UCI front-end reads one bestmove per go,
@@ -391,10 +391,10 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     const bool wait = limits.infinite && !limits.background;
     if (wait)
         k = waitForCommand(k);
-    if (uciMode) {
+    if (limits.answersGo) {
         if (!limits.background)
             announceBestMove(best, root.board);
-    } else if (!limits.background && (protocolMode || limits.autoPlay) && !resigned &&
+    } else if (!limits.background && (limits.frontEnd || limits.autoPlay) && !resigned &&
                !limits.infinite && k != InterruptStop && best != NoMove) {
         if (gameHistory.ply < MaxRecordedPly)
             announcePlayedMove(best);

@@ -53,6 +53,8 @@ SearchLimits limitsOfSettings() {
     limits.minimumDepth = defaultDepth;
     limits.depthLimit   = uciMode ? 0 : xboardDepthLimit;
     limits.infinite     = analyzeMode;
+    limits.frontEnd     = protocolMode;
+    limits.answersGo    = uciMode;
     return limits;
 }
 
