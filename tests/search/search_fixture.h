@@ -46,32 +46,32 @@ inline std::int64_t selectionKey(std::int64_t rank) {
     return (rank - (MaxMoves - 1 - selectionIndex(rank))) / MaxMoves;
 }
 
-// Runs the driver on the game position with standard output discarded.
-inline SearchResult quietThink(const SearchLimits& limits) {
+// Runs work with standard output discarded (the descriptor, so that printf from any layer goes
+// too) and answers what it answers.
+template <typename Work>
+auto withStdoutDiscarded(Work work) {
     std::fflush(stdout);
     const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 1);
-    const SearchResult best = think(limits);
+    const auto answer = work();
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);
     close(devNull);
-    return best;
+    return answer;
+}
+
+// Runs the driver on the game position with standard output discarded.
+inline SearchResult quietThink(const SearchLimits& limits) {
+    return withStdoutDiscarded([&] { return think(limits); });
 }
 
 // Loads a shipped personality file by name for the searches to come (SearchTest's tear-down
 // puts the defaults back); false when it could not be read.
 inline bool useShippedPersonality(const char* name) {
-    std::fflush(stdout);
-    const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 1);
     char path[4096];
     std::snprintf(path, sizeof path, "%s/data/%s", TARSIER_SOURCE_DIR, name);
-    const bool read = switchPersonality(path);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    close(devNull);
+    const bool read = withStdoutDiscarded([&] { return switchPersonality(path); });
     initEval();
     initCaptureValues();
     return read;
