@@ -321,7 +321,9 @@ Move* keepKingSafeMoves(Board& board, const Move* moves, const Move* end, Move* 
 // can leave it attacked.
 inline Bitboard pinLines(const Board& board, int side);
 int             givesCheck(const Board& board, Move move);
-int             isCheckmated(Board& board, int checkerType);
+// The same test before the move is made, for a move that is neither special nor a promotion.
+bool moveGivesCheck(const Board& board, Move move);
+int  isCheckmated(Board& board, int checkerType);
 
 // ---------------------------------------------------------------------------------------------
 // Attackers and static exchange

@@ -149,6 +149,58 @@ bool uncoversKing(const Board& b, int king, int from, int to) {
     return (after & ~before & sliders) && !(line & squareMask[to]);
 }
 
+}  // namespace
+
+bool moveGivesCheck(const Board& board, Move move) {
+    const int mover = board.side;
+    const int king  = kingSquare(board, opposite(mover));
+    const int from = moveFrom(move), to = moveTo(move);
+    // Direct check. A slider reaching the king from `to` sees it along the king's own lines as
+    // they stand: the square it leaves cannot lie between, or the king would be in check now.
+    const Bitboard kingMask = squareMask[king], toMask = squareMask[to];
+    switch (typeOfPiece(board.squares[from])) {
+        case Pawn:
+            if ((mover == White ? whitePawnAttacks[to] : blackPawnAttacks[to]) & kingMask)
+                return true;
+            break;
+        case Knight:
+            if (knightAttacks[to] & kingMask)
+                return true;
+            break;
+        case Bishop:
+            if (bishopAttacksFrom(board, king) & toMask)
+                return true;
+            break;
+        case Rook:
+            if (rookAttacksFrom(board, king) & toMask)
+                return true;
+            break;
+        case Queen:
+            if (queenAttacksFrom(board, king) & toMask)
+                return true;
+            break;
+        default:
+            break;
+    }
+    // Discovered check: the piece leaves a king line behind which one of ours slides along it.
+    if (!(queenRays[king] & squareMask[from]))
+        return false;
+    const Bitboard queens  = pieces(board, mover, Queen);
+    const Bitboard rooks   = pieces(board, mover, Rook) | queens;
+    const Bitboard bishops = pieces(board, mover, Bishop) | queens;
+    if (rowOf(from) == rowOf(king))
+        return !(rowMask[rowOf(king)] & toMask) && (rankAttacksWithout(board, king, from) & rooks);
+    if (fileOf(from) == fileOf(king))
+        return !(fileMask[fileOf(king)] & toMask) &&
+               (fileAttacksWithout(board, king, from) & rooks);
+    if (diagA1H8Mask[king] & squareMask[from])
+        return !(diagA1H8Mask[king] & toMask) &&
+               (diagA1H8AttacksWithout(board, king, from) & bishops);
+    return !(diagA8H1Mask[king] & toMask) && (diagA8H1AttacksWithout(board, king, from) & bishops);
+}
+
+namespace {
+
 // Makes the move and reports whether it leaves the mover's king safe; the board is restored.
 bool isSafeMove(Board& b, Move move) {
     const int mover = b.side;

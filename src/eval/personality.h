@@ -124,6 +124,8 @@ struct Personality {
     int shield_two          = 2;
     int shield_zero         = 8;
     int side_attack         = 8;
+    int singular_depth      = 8;
+    int singular_margin     = 2;
     int space_defended      = 8;
     int space_won           = 4;
     int spoilt_castle_1     = 8;
@@ -155,6 +157,7 @@ struct Personality {
     int use_see             = 1;
     int use_see_prune       = 0;
     int use_signed_history  = 0;
+    int use_singular        = 0;
     int use_stable_time     = 0;
     int use_verification    = 1;  // read by no term
     int use_window          = 1;
@@ -285,6 +288,8 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"shield_two", &Personality::shield_two, 1, 4},
     {"shield_zero", &Personality::shield_zero, 4, 16},
     {"side_attack", &Personality::side_attack, 4, 16},
+    {"singular_depth", &Personality::singular_depth, 4, 20},
+    {"singular_margin", &Personality::singular_margin, 0, 20},
     {"space_defended", &Personality::space_defended, 0, 16},
     {"space_won", &Personality::space_won, 0, 8},
     {"spoilt_castle_1", &Personality::spoilt_castle_1, 4, 16},
@@ -316,6 +321,7 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"use_see", &Personality::use_see, 0, 1},
     {"use_see_prune", &Personality::use_see_prune, 0, 1},
     {"use_signed_history", &Personality::use_signed_history, 0, 1},
+    {"use_singular", &Personality::use_singular, 0, 1},
     {"use_stable_time", &Personality::use_stable_time, 0, 1},
     {"use_verification", &Personality::use_verification, 0, 1},
     {"use_window", &Personality::use_window, 0, 1},

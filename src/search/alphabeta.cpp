@@ -283,6 +283,38 @@ inline int exchangeAfter(Board& board, Move move, UndoInfo& undo) {
     return 100 * x;
 }
 
+// Shallow pruning of a move that gives no check, once a move has been searched and the node is
+// not being mated: futility and move count for quiet moves, the static exchange for all. tried
+// counts the move; exchange() answers its static exchange in centipawns, asked for last.
+template <typename Exchange>
+inline bool prunedAtShallowDepth(SearchStats& stats, const SearchStack* ss, Move move, bool quiet,
+                                 int depth, int tried, bool improving, int alpha, int staticEval,
+                                 Exchange exchange) {
+    if (quiet && personality.use_lmp == 1 && depth <= personality.lmp_depth * OnePly &&
+        tried > (personality.lmp_base + depth * depth / (OnePly * OnePly)) /
+                    (personality.use_improving == 1 && !improving ? 2 : 1)) {
+        stats.moveCountPrunes++;
+        return true;
+    }
+    if (quiet && personality.use_futility == 1 && depth <= personality.futility_depth * OnePly &&
+        move != ss->killer1 && move != ss->killer2 &&
+        staticEval + personality.futility_base + personality.futility_margin * depth / OnePly <=
+            alpha) {
+        stats.futilityPrunes++;
+        return true;
+    }
+    if (personality.use_see_prune == 1 && depth <= personality.see_prune_depth * OnePly) {
+        const int margin = quiet
+                               ? personality.see_quiet_margin * depth / OnePly
+                               : personality.see_capture_margin * depth * depth / (OnePly * OnePly);
+        if (exchange() < -margin) {
+            stats.exchangePrunes++;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The clock and the input, after every move near the root and every 4096 nodes deeper; in panic
 // the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
 // the search must stop, with the context's stop flag set.
@@ -379,6 +411,9 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     bool       nullAllowed = true;
     const int  us          = board.side;
     const bool pvNode      = beta - alpha > 1;
+    // A singular test's search of the node without its table move: it reads no bound from the
+    // table, stores none, and takes no shortcut that would answer for the move left out.
+    const Move excluded = ss->excludedMove;
 
     if (ply > 0) {
         // Step 2. Draws: the fifty-move rule, bare material, a repetition
@@ -406,10 +441,14 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
 
     // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
     // window by the entry's bound
-    Move hashMove = NoMove;
+    Move hashMove  = NoMove;
+    int  hashDepth = 0, hashBound = BoundUpper, hashValue = 0;
     if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
-        hashMove = entry->move;
-        if (ply > 0) {
+        hashMove  = entry->move;
+        hashDepth = entry->depth;
+        hashBound = boundOf(*entry);
+        hashValue = hashScore(*entry, ply);
+        if (ply > 0 && excluded == NoMove) {
             const int score = hashScore(*entry, ply);
             if (entry->depth < depth) {
                 if (boundOf(*entry) == BoundExact && score > MateThreshold)
@@ -436,7 +475,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     }
 
     // Step 4b. Reverse futility: a static score far above beta at a shallow depth is a cut-off
-    if (personality.use_rfp == 1 && !pvNode && staticEval != NoEval &&
+    if (personality.use_rfp == 1 && !pvNode && staticEval != NoEval && excluded == NoMove &&
         depth <= personality.rfp_depth * OnePly && beta > -MateThreshold && beta < MateThreshold &&
         staticEval - personality.rfp_margin * (depth - (improving ? OnePly : 0)) / OnePly >= beta) {
         stats.reverseFutilityCuts++;
@@ -446,8 +485,9 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // Step 4c. The modern null move, where the static score is at least beta
     if (personality.use_null_eval == 1) {
         if (personality.use_null == 1 && !pvNode && nullAllowed && nullDepth == 0 &&
-            checker == NoCheck && !panicMode && depth > OnePly && staticEval >= beta &&
-            beta > -MateThreshold && beta < MateThreshold && hasPieces(board)) {
+            excluded == NoMove && checker == NoCheck && !panicMode && depth > OnePly &&
+            staticEval >= beta && beta > -MateThreshold && beta < MateThreshold &&
+            hasPieces(board)) {
             const int value = modernNullMove(ctx, beta, depth, ply, checker, reversiblePlies,
                                              nullDepth, lastMove, staticEval);
             if (ctx.aborted)
@@ -482,7 +522,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
 
     // Step 6. Internal iterative deepening; in the modern style a node without a table move
     // is searched a ply shallower instead
-    if (personality.use_iir == 1 && hashMove == NoMove && ply > 0 && depth >= 4 * OnePly)
+    if (personality.use_iir == 1 && hashMove == NoMove && ply > 0 && depth >= 4 * OnePly &&
+        excluded == NoMove)
         depth -= OnePly;
     else if (personality.use_iid == 1 && hashMove == NoMove && nullDepth == 0 &&
              depth >= 3 * OnePly && currentSkill > 8 && !panicMode)
@@ -496,6 +537,32 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     const int count = orderMoves(ctx, moves, end, board, list, ply, hashMove, checker);
     if (count == 0)
         return drawScore(board);
+
+    // Step 7a. The singular test: when the table move's bound holds well above every other
+    // move's at a reduced depth, the move is extended; when another move also beats beta there,
+    // the node is cut (several moves refute the line)
+    int singularExtension = 0;
+    if (personality.use_singular == 1 && ply > 0 && excluded == NoMove && hashMove != NoMove &&
+        depth >= personality.singular_depth * OnePly && hashBound != BoundUpper &&
+        hashBound != BoundNullThreat && hashDepth >= depth - 3 * OnePly &&
+        hashValue > -MateThreshold && hashValue < MateThreshold &&
+        std::any_of(list, list + count,
+                    [hashMove](const MoveListEntry& e) { return e.move == hashMove; })) {
+        const int singularBeta = hashValue - personality.singular_margin * depth / OnePly;
+        ss->excludedMove       = hashMove;
+        const int value  = alphaBeta(ctx, singularBeta - 1, singularBeta, (depth - OnePly) / 2, ply,
+                                     checker, reversiblePlies, nullDepth, lastMove);
+        ss->excludedMove = NoMove;
+        if (ctx.aborted)
+            return value;
+        if (value < singularBeta) {
+            singularExtension = OnePly;
+            stats.singularExtensions++;
+        } else if (singularBeta >= beta) {
+            stats.multiCuts++;
+            return singularBeta;
+        }
+    }
 
     // Step 8. Node extensions, and whether razoring may touch the node
     int baseExtension = 0;
@@ -526,15 +593,31 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         // Step 9.1. Selection
         const Move move = selectMove(list, count, i);
         const int  from = moveFrom(move), to = moveTo(move);
+        if (move == excluded)
+            continue;
 
         // Step 9.2. At the root, the exchange gains of the easy-move test
         const int gain = rootIteration ? recordRootGain(ctx, board, move, i) : 0;
 
-        // Step 9.3. Make the move; out of check, skip it if it leaves the king attacked
+        // Step 9.3. Shallow pruning where the move's check and legality are known without making
+        // it: a plain move (neither special nor a promotion) that needs no attacked-king test
         const int  mover  = std::abs(board.squares[from]);
         const int  victim = std::abs(board.squares[to]);
         const bool test   = safety.needed(move);
-        UndoInfo   undo;
+        bool       judged = false;
+        if (staticEval != NoEval && best > -MateThreshold && !test && !moveIsSpecial(move) &&
+            !movePromotion(move) && !moveGivesCheck(board, move)) {
+            if (prunedAtShallowDepth(
+                    stats, ss, move, victim == Empty, depth, tried + 1, improving, alpha,
+                    staticEval, [&] { return 100 * staticExchange(board, from, to, Empty); })) {
+                tried++;
+                continue;
+            }
+            judged = true;
+        }
+
+        // Step 9.4. Make the move; out of check, skip it if it leaves the king attacked
+        UndoInfo undo;
         makeMove(board, move, undo);
         if (test && inCheck(board, us) != NoCheck) {
             unmakeMove(board, move, undo);
@@ -544,56 +627,32 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         prefetchEvalSlot(ctx.eval, board);
         tried++;
 
-        // Step 9.4. A checking move that mates ends the node
+        // Step 9.5. A checking move that mates ends the node
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
             return mateByMove(ctx, board, move, depth, ply, tried);
         }
 
-        // Step 9.5. Whether the move captures, and the child's reversible plies
+        // Step 9.6. Whether the move captures, and the child's reversible plies
         const bool capture = victim != Empty || moveIsEnPassant(move);
         const bool quiet   = !capture && !movePromotion(move);
 
-        // Step 9.5a. Shallow pruning of a move that gives no check, once a move has been
-        // searched and the node is not being mated: futility and move count for quiet moves,
-        // the static exchange for all
-        if (staticEval != NoEval && check == NoCheck && best > -MateThreshold) {
-            bool prune = false;
-            if (quiet && personality.use_lmp == 1 && depth <= personality.lmp_depth * OnePly &&
-                tried > (personality.lmp_base + depth * depth / (OnePly * OnePly)) /
-                            (personality.use_improving == 1 && !improving ? 2 : 1)) {
-                prune = true;
-                stats.moveCountPrunes++;
-            } else if (quiet && personality.use_futility == 1 &&
-                       depth <= personality.futility_depth * OnePly && move != ss->killer1 &&
-                       move != ss->killer2 &&
-                       staticEval + personality.futility_base +
-                               personality.futility_margin * depth / OnePly <=
-                           alpha) {
-                prune = true;
-                stats.futilityPrunes++;
-            } else if (personality.use_see_prune == 1 &&
-                       depth <= personality.see_prune_depth * OnePly) {
-                const int margin =
-                    quiet ? personality.see_quiet_margin * depth / OnePly
-                          : personality.see_capture_margin * depth * depth / (OnePly * OnePly);
-                if (exchangeAfter(board, move, undo) < -margin) {
-                    prune = true;
-                    stats.exchangePrunes++;
-                }
-            }
-            if (prune) {
-                unmakeMove(board, move, undo);
-                continue;
-            }
+        // Step 9.7. The same pruning for the other moves that give no check, made
+        if (!judged && staticEval != NoEval && check == NoCheck && best > -MateThreshold &&
+            prunedAtShallowDepth(stats, ss, move, quiet, depth, tried, improving, alpha, staticEval,
+                                 [&] { return exchangeAfter(board, move, undo); })) {
+            unmakeMove(board, move, undo);
+            continue;
         }
         const int childReversiblePlies =
             capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
 
-        // Step 9.6. Extensions, and the easy move's reduction of the other root captures
+        // Step 9.8. Extensions, and the easy move's reduction of the other root captures
         int extension = baseExtension + moveExtension(ctx, ss, move, us, mover, victim, check, ply,
                                                       lastMove, forkTargets);
+        if (move == hashMove)
+            extension += singularExtension;
         if (personality.use_check_see == 1 && check != NoCheck && currentSkill > 2 &&
             exchangeAfter(board, move, undo) < 0) {
             extension -= personality.check_extend;  // a check that loses material is not forcing
@@ -605,16 +664,13 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
             extension -= OnePly;
         int newDepth = childDepth(depth, extension, ply);
 
-        // Step 9.7. Razoring
+        // Step 9.9. Razoring
         if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
             alpha >= -MateThreshold && alpha <= MateThreshold &&
             tried > personality.avoid_raz_num && newDepth >= OnePly)
             newDepth = razoredDepth(ctx, ss, board, move, undo, alpha, newDepth);
 
-        // Step 9.8. The child, with the principal-variation re-search. The stack entry says
-        // first what it is searched for (written just before the call: a store there keeps the
-        // board in registers meanwhile).
-        // Step 9.7a. Late-move reduction of a quiet move that gives no check: less in the
+        // Step 9.10. Late-move reduction of a quiet move that gives no check: less in the
         // principal variation, for killers and for good history, more for bad history
         int reduction = 0;
         if (personality.use_lmr == 1 && quiet && check == NoCheck && checker == NoCheck &&
@@ -629,6 +685,9 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                     OnePly * ctx.quietHistory[us == White ? 0 : 1][from][to] / (HistoryMax / 2);
         }
 
+        // Step 9.11. The child, with the principal-variation re-search. The stack entry says
+        // first what it is searched for (written just before the call: a store there keeps the
+        // board in registers meanwhile).
         ss->currentMove = move;
         ss->moveCount   = tried;
         ss->captured    = capture;
@@ -639,12 +698,12 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                                        move, tried == 1, reduction);
         previousNewDepth = newDepth;
 
-        // Step 9.9. Unmake; an aborted search leaves at once, the value unused
+        // Step 9.12. Unmake; an aborted search leaves at once, the value unused
         unmakeMove(board, move, undo);
         if (ctx.aborted)
             break;
 
-        // Step 9.10. A new best move, a raised alpha or a cut-off; the root stores and shows
+        // Step 9.13. A new best move, a raised alpha or a cut-off; the root stores and shows
         // every new best move at once
         const bool failedLow = value <= alpha;
         if (value > best) {
@@ -658,7 +717,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                     recordQuietCutoff(ctx, ply, depth, move);
                 ss->bestMove = move;
                 stats.cutoffs++;
-                storeHash(stats, board, value, move, depth, BoundLower, mateThreat, ply);
+                if (excluded == NoMove)
+                    storeHash(stats, board, value, move, depth, BoundLower, mateThreat, ply);
                 if (tried == 1)
                     stats.firstMoveCutoffs++;
                 return value;
@@ -669,11 +729,11 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                 storeRootMove(ctx, board, value, move, depth, BoundExact, mateThreat);
         }
 
-        // Step 9.11. The root's first move failing low
+        // Step 9.14. The root's first move failing low
         if (ply == 0 && failedLow && tried == 1 && rootIteration)
             storeRootMove(ctx, board, value, move, depth, BoundUpper, mateThreat);
 
-        // Step 9.12. The clock and the input
+        // Step 9.15. The clock and the input
         if (clockOrInputStops(ctx, ply, value))
             break;
     }
@@ -681,16 +741,18 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // Step 10. After the loop: no legal move is stalemate here, mates were found a ply
     // earlier; store the result unless aborted
     if (tried == 0) {
-        best     = drawScore(board);
+        // Without the move left out there may be no other: that move alone holds the node.
+        best     = excluded == NoMove ? drawScore(board) : alpha;
         bestMove = NoMove;
     }
-    if (!ctx.aborted) {
+    if (ctx.aborted) {
+        if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign)
+            showThinking(best, board);
+    } else if (excluded == NoMove) {
         if (raised)
             storeHash(stats, board, best, bestMove, depth, BoundExact, mateThreat, ply);
         else if (ply > 0 || iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
-    } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
-        showThinking(best, board);
     }
     ss->bestMove = bestMove;
     return best;

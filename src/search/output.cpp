@@ -224,7 +224,8 @@ void printSearchStatistics(int score) {
     std::printf("\n");
     // The modern steps' counts, where they ran.
     if (s.lateMoveReductions | s.nullMoveCuts | s.reverseFutilityCuts | s.futilityPrunes |
-        s.moveCountPrunes | s.exchangePrunes | s.mateDistanceCuts) {
+        s.moveCountPrunes | s.exchangePrunes | s.mateDistanceCuts | s.singularExtensions |
+        s.multiCuts) {
         field("           : RevFut ", s.reverseFutilityCuts, 6);
         field("  : Null    ", s.nullMoveCuts, 6);
         field("  : MateDist ", s.mateDistanceCuts, 5);
@@ -233,6 +234,8 @@ void printSearchStatistics(int score) {
         field("  : Exchange ", s.exchangePrunes, 5);
         field("\nReductions : Late  ", s.lateMoveReductions, 7);
         field("  : Again   ", s.lateMoveResearches, 6);
+        field("\nSingular   : Ext   ", s.singularExtensions, 7);
+        field("  : Cut     ", s.multiCuts, 6);
         std::printf("\n");
     }
     field("Extensions : Check ", s.checkExtensions, 7);

@@ -104,6 +104,8 @@ struct SearchStats {
     std::int64_t moveCountPrunes;
     std::int64_t exchangePrunes;
     std::int64_t mateDistanceCuts;
+    std::int64_t singularExtensions;
+    std::int64_t multiCuts;  // nodes the singular test's search showed a second move beating beta
 };
 
 // One ply of the line being searched: what the node at that ply writes while it runs, for
@@ -112,17 +114,18 @@ struct SearchStats {
 // entry before the node's own move loop starts. The facts of the move being searched are
 // written just before its child's search.
 struct SearchStack {
-    Move currentMove;  // the move whose child is being searched, NoMove before the first
-    Move bestMove;     // the node's result, NoMove after an early return
-    Move killer1;      // the most recent quiet move that raised alpha here
-    Move killer2;      // the previous killer1
-    Move mateKiller;   // the most recent move that gave a mate score here
-    bool captured;     // currentMove captures (en passant included)
-    int  moveCount;    // legal moves searched so far, currentMove included
-    int  staticEval;   // the quiescence search's stand pat; NoEval when not computed
-    int  razorValue;   // the rough value razoring compares, computed on first need; else NoEval
-    int  quietCount;   // entries of quietsTried, at most MaxQuietsTried
-    int  pieceTo;      // currentMove's piece type and destination, (type - 1) * 64 + to
+    Move currentMove;   // the move whose child is being searched, NoMove before the first
+    Move bestMove;      // the node's result, NoMove after an early return
+    Move killer1;       // the most recent quiet move that raised alpha here
+    Move killer2;       // the previous killer1
+    Move mateKiller;    // the most recent move that gave a mate score here
+    bool captured;      // currentMove captures (en passant included)
+    int  moveCount;     // legal moves searched so far, currentMove included
+    int  staticEval;    // the quiescence search's stand pat; NoEval when not computed
+    int  razorValue;    // the rough value razoring compares, computed on first need; else NoEval
+    int  quietCount;    // entries of quietsTried, at most MaxQuietsTried
+    int  pieceTo;       // currentMove's piece type and destination, (type - 1) * 64 + to
+    Move excludedMove;  // the move a singular test's search of the node leaves out, else NoMove
     Move quietsTried[MaxQuietsTried];  // the quiet moves searched, in order
 };
 

@@ -435,6 +435,7 @@ void resetSearchContext(SearchContext& ctx) {
         entry             = {};
         entry.currentMove = entry.bestMove = NoMove;
         entry.killer1 = entry.killer2 = entry.mateKiller = NoMove;
+        entry.excludedMove                               = NoMove;
         entry.staticEval = entry.razorValue = NoEval;
     }
     ctx.aborted  = 0;

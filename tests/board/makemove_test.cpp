@@ -416,4 +416,42 @@ TEST(Check, QuickLegalityTestsAgreeWithMakingEachMove) {
     EXPECT_GE(mates, 5);
 }
 
+// The check test before a move against the one after it, over every plain move (neither special
+// nor a promotion) of the positions three plies deep below a set of positions rich in lines,
+// pins and discoveries.
+void compareCheckTests(Board& board, int plies, const char* root, int& compared) {
+    for (const Move move : legalMoves(board)) {
+        const bool before =
+            !moveIsSpecial(move) && !movePromotion(move) ? moveGivesCheck(board, move) : false;
+        UndoInfo undo;
+        makeMove(board, move, undo);
+        if (!moveIsSpecial(move) && !movePromotion(move)) {
+            ASSERT_EQ(before, givesCheck(board, move) != NoCheck)
+                << root << " then " << coordinates(move) << " reaching " << fenOf(board);
+            compared++;
+        }
+        if (plies > 1)
+            compareCheckTests(board, plies - 1, root, compared);
+        unmakeMove(board, move, undo);
+    }
+}
+
+TEST(Check, BeforeTheMoveAgreesWithAfterIt) {
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "6k1/8/8/3N1R2/8/1B1Q4/8/4K3 w - - 0 1",
+        "3r3k/8/8/3N4/3K4/8/8/3R4 b - - 0 1",
+        "1k6/8/1P6/3N4/4B3/5Q2/8/K3R3 w - - 0 1",
+    };
+    int compared = 0;
+    for (const char* fen : fens) {
+        Board board = boardFromFen(fen);
+        compareCheckTests(board, 3, fen, compared);
+    }
+    EXPECT_GT(compared, 100000);
+}
+
 }  // namespace

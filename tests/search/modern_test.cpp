@@ -10,11 +10,11 @@
 
 namespace {
 
-const char* const modernSwitches[] = {"use_aspiration",  "use_check_see",     "use_cont_history",
-                                      "use_countermove", "use_futility",      "use_iir",
-                                      "use_improving",   "use_lean_extend",   "use_lmp",
-                                      "use_lmr",         "use_mate_distance", "use_null_eval",
-                                      "use_rfp",         "use_see_prune",     "use_signed_history"};
+const char* const modernSwitches[] = {
+    "use_aspiration", "use_check_see", "use_cont_history",   "use_countermove",
+    "use_futility",   "use_iir",       "use_improving",      "use_lean_extend",
+    "use_lmp",        "use_lmr",       "use_mate_distance",  "use_null_eval",
+    "use_rfp",        "use_see_prune", "use_signed_history", "use_singular"};
 
 // The clock's rule acts on no fixed-depth search.
 const char* const modernClockSwitches[] = {"use_stable_time"};
@@ -43,9 +43,12 @@ TEST(ModernSearch, EveryStepIsOffByDefaultAndInTheDefaultFile) {
 }
 
 // The strong personality with one step switched the other way searches a different tree over
-// the signature's positions (middle games, endings and mates): every step acts.
+// the signature's positions (middle games, endings and mates): every step acts. The singular
+// test starts at its shallowest depth, which the signature's searches reach.
 TEST(ModernSearch, EachStepChangesTheNodeCount) {
     ASSERT_TRUE(useSignaturePersonality((dataDir + "/strong.per").c_str()));
+    const PersonalityRow& singularDepth = *findParameter("singular_depth");
+    setParameter(singularDepth, singularDepth.minValue);
     const std::uint64_t strong = runSignature(nullptr).nodes;
     for (const char* name : modernSwitches) {
         const PersonalityRow& row = *findParameter(name);
