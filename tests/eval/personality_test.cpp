@@ -312,42 +312,46 @@ TEST_F(PersonalityTest, EveryRowOwnsItsMember) {
         EXPECT_EQ(getParameter(row), defaultOf(row)) << row.name;
 }
 
-TEST_F(PersonalityTest, TunedFileLoadsCleanlyInRangeAndChangesTheSearch) {
-    const std::string     tuned     = std::string(TARSIER_SOURCE_DIR) + "/data/tuned.per";
+// The shipped personalities besides the default: each loads without a word of complaint (a
+// comment holding a semicolon reads as an entry), sets every row once within its range, and
+// searches differently from the defaults.
+TEST_F(PersonalityTest, ShippedFilesLoadCleanlyInRangeAndChangeTheSearch) {
     const SignatureResult reference = runSignature(nullptr);  // the defaults
+    for (const char* name : {"tuned.per", "strong.per"}) {
+        const std::string file = std::string(TARSIER_SOURCE_DIR) + "/data/" + name;
+        std::snprintf(personalityFile, sizeof personalityFile, "%s", file.c_str());
+        testing::internal::CaptureStdout();
+        loadPersonalityFile();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Loading Personality File " + file + " ... OK\n");
+        std::snprintf(personalityFile, sizeof personalityFile, "default.per");
 
-    std::snprintf(personalityFile, sizeof personalityFile, "%s", tuned.c_str());
-    testing::internal::CaptureStdout();
-    loadPersonalityFile();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Loading Personality File " + tuned + " ... OK\n");
-    std::snprintf(personalityFile, sizeof personalityFile, "default.per");
+        // Every row once, within its range, and the value loaded is the value written.
+        int rows = 0;
+        for (const std::string& line : readLines(file)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::size_t at = line.find(";person.");
+            ASSERT_NE(at, std::string::npos) << line;
+            const PersonalityRow* row = findParameter(line.substr(at + 8).c_str());
+            ASSERT_NE(row, nullptr) << line;
+            const int value = std::stoi(line.substr(0, at));
+            EXPECT_GE(value, row->minValue) << line;
+            EXPECT_LE(value, row->maxValue) << line;
+            EXPECT_EQ(getParameter(*row), value) << line;
+            rows++;
+        }
+        EXPECT_EQ(rows, PersonalityRows) << name;
 
-    // Every row once, within its range, and the value loaded is the value written.
-    int rows = 0;
-    for (const std::string& line : readLines(tuned)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t at = line.find(";person.");
-        ASSERT_NE(at, std::string::npos) << line;
-        const PersonalityRow* row = findParameter(line.substr(at + 8).c_str());
-        ASSERT_NE(row, nullptr) << line;
-        const int value = std::stoi(line.substr(0, at));
-        EXPECT_GE(value, row->minValue) << line;
-        EXPECT_LE(value, row->maxValue) << line;
-        EXPECT_EQ(getParameter(*row), value) << line;
-        rows++;
+        initEval();
+        initCaptureValues();
+        const SignatureResult loaded = runSignature(nullptr);
+        EXPECT_NE(loaded.checksum, reference.checksum) << name;
+        EXPECT_NE(loaded.nodes, reference.nodes) << name;
+        loadPersonalityDefaults();
+        initEval();
+        initCaptureValues();
     }
-    EXPECT_EQ(rows, PersonalityRows);
-
-    initEval();
-    initCaptureValues();
-    const SignatureResult withTuned = runSignature(nullptr);
-    EXPECT_NE(withTuned.checksum, reference.checksum);
-    EXPECT_NE(withTuned.nodes, reference.nodes);
-    loadPersonalityDefaults();
-    initEval();
-    initCaptureValues();
 }
 
 TEST_F(PersonalityTest, SkillFollowsTheSideAndAddsBoundedNoise) {

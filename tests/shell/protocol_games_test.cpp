@@ -506,6 +506,25 @@ TEST_F(Frontend, UciGamesBothColours) {
         << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
+// The modern search's reductions and prunings answer every position with a legal move too.
+TEST_F(Frontend, UciGamesWithTheStrongPersonality) {
+    sendLine(engine, "uci");
+    std::string line;
+    ASSERT_TRUE(readUntil(engine, "uciok", line, 5000));
+    sendLine(engine, "setoption name Personality value " + std::string(TARSIER_SOURCE_DIR) +
+                         "/data/strong.per");
+    sendLine(engine, "setoption name Hash value 16");
+    bool finished = false;
+    playUciGame(*this, true, 10, &finished);
+    ASSERT_TRUE(finished);
+    playUciGame(*this, false, 7, &finished);
+    ASSERT_TRUE(finished);
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0);
+    EXPECT_NE(engine.log.find("/data/strong.per loaded"), std::string::npos) << engine.log;
+    EXPECT_EQ(engine.log.find("ERROR"), std::string::npos) << engine.log;
+}
+
 // What a UCI search sends up to its bestmove, each line with the milliseconds since the go.
 struct UciAnswer {
     std::vector<std::pair<std::string, long long>> lines;
