@@ -89,6 +89,8 @@ struct Personality {
     int piece_blockade      = 4;
     int pp_attacked         = 6;   // read by no term
     int pp_storm            = 20;  // read by no term
+    int probcut_depth       = 5;
+    int probcut_margin      = 200;
     int queen_7th_rank      = 14;
     int queen_attack        = 3;
     int queen_attack_def    = 10;
@@ -152,6 +154,7 @@ struct Personality {
     int use_mate_distance   = 0;
     int use_null            = 1;
     int use_null_eval       = 0;
+    int use_probcut         = 0;
     int use_razoring        = 1;
     int use_rfp             = 0;
     int use_see             = 1;
@@ -253,6 +256,8 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"piece_blockade", &Personality::piece_blockade, 0, 12},
     {"pp_attacked", &Personality::pp_attacked, 0, 20},
     {"pp_storm", &Personality::pp_storm, 0, 50},
+    {"probcut_depth", &Personality::probcut_depth, 2, 12},
+    {"probcut_margin", &Personality::probcut_margin, 50, 500},
     {"queen_7th_rank", &Personality::queen_7th_rank, 7, 28},
     {"queen_attack", &Personality::queen_attack, 0, 9},
     {"queen_attack_def", &Personality::queen_attack_def, 5, 20},
@@ -316,6 +321,7 @@ inline constexpr PersonalityRow PersonalityTable[] = {
     {"use_mate_distance", &Personality::use_mate_distance, 0, 1},
     {"use_null", &Personality::use_null, 0, 1},
     {"use_null_eval", &Personality::use_null_eval, 0, 1},
+    {"use_probcut", &Personality::use_probcut, 0, 1},
     {"use_razoring", &Personality::use_razoring, 0, 1},
     {"use_rfp", &Personality::use_rfp, 0, 1},
     {"use_see", &Personality::use_see, 0, 1},

@@ -171,6 +171,54 @@ struct SafetyTest {
     }
 };
 
+// ProbCut's captures at a node out of check: each whose static exchange could win the margin of
+// probBeta over the static score is made and searched at probBeta with a null window, by the
+// quiescence search first and then four plies shallower than the node; the first whose value
+// holds is the node's cut-off, its move in found. Mating captures are left to the move loop.
+int probCut(SearchContext& ctx, int probBeta, int depth, int ply, int staticEval, Move& found) {
+    Board&           board = ctx.board;
+    SearchStack*     ss    = ctx.at(ply);
+    const int        us    = board.side;
+    Move             moves[MaxMoves];
+    const Move*      end = generateCaptures(board, us, moves);
+    const SafetyTest safety(board, NoCheck);
+    const int        reduced = depth - 4 * OnePly;
+    for (const Move* m = moves; m != end; m++) {
+        const Move move = *m;
+        const int  from = moveFrom(move), to = moveTo(move);
+        if (100 * staticExchange(board, from, to, promotionType(move)) < probBeta - staticEval)
+            continue;
+        const int  mover   = std::abs(board.squares[from]);
+        const bool capture = board.squares[to] != Empty || moveIsEnPassant(move);
+        const bool test    = safety.needed(move);
+        UndoInfo   undo;
+        makeMove(board, move, undo);
+        if (test && inCheck(board, us) != NoCheck) {
+            unmakeMove(board, move, undo);
+            continue;
+        }
+        const int check = givesCheck(board, move);
+        if (check != NoCheck && isCheckmated(board, check)) {
+            unmakeMove(board, move, undo);
+            continue;
+        }
+        ss->currentMove = move;
+        ss->captured    = capture;
+        ss->pieceTo     = (mover - 1) * 64 + to;
+        int value       = -quiesce(ctx, -probBeta, -probBeta + 1, ply + 1, 0, check);
+        if (value >= probBeta && reduced >= OnePly && !ctx.aborted)
+            value = -alphaBeta(ctx, -probBeta, -probBeta + 1, reduced, ply + 1, check, 0, 0, move);
+        unmakeMove(board, move, undo);
+        if (ctx.aborted)
+            return value;
+        if (value >= probBeta) {
+            found = move;
+            return value;
+        }
+    }
+    return -Infinity;
+}
+
 // Razoring: a quiet move far below alpha loses up to a ply of its new depth. The move is made:
 // the rough value belongs to the node's own position, so the move is taken back for it on the
 // first move that needs it.
@@ -467,7 +515,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     bool improving  = false;
     if (checker == NoCheck && ply > 0 &&
         (personality.use_rfp | personality.use_null_eval | personality.use_futility |
-         personality.use_lmp | personality.use_see_prune) == 1) {
+         personality.use_lmp | personality.use_see_prune | personality.use_probcut) == 1) {
         staticEval       = evaluateForSide(ctx.eval, board, Infinity);
         ss->staticEval   = staticEval;
         const int before = (ss - 2)->staticEval;
@@ -515,6 +563,26 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                 // The verification's best move, left in the child's entry, is the node's.
                 ss->bestMove = reduced < OnePly ? NoMove : (ss + 1)->bestMove;
                 storeHash(stats, board, value, ss->bestMove, reduced + OnePly, BoundLower, 0, ply);
+                return value;
+            }
+        }
+    }
+
+    // Step 5a. ProbCut: a capture whose shallower search beats beta by a margin cuts the node,
+    // unless the table already says the node stays below that bound at nearly this depth
+    if (personality.use_probcut == 1 && !pvNode && excluded == NoMove && staticEval != NoEval &&
+        depth >= personality.probcut_depth * OnePly && beta > -MateThreshold &&
+        beta < MateThreshold) {
+        const int probBeta = beta + personality.probcut_margin - (improving ? 50 : 0);
+        Move      found    = NoMove;
+        if (!(hashDepth >= depth - 3 * OnePly && hashValue < probBeta)) {
+            const int value = probCut(ctx, probBeta, depth, ply, staticEval, found);
+            if (ctx.aborted)
+                return value;
+            if (value >= probBeta) {
+                stats.probCuts++;
+                ss->bestMove = found;
+                storeHash(stats, board, value, found, depth - 3 * OnePly, BoundLower, 0, ply);
                 return value;
             }
         }

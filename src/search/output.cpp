@@ -225,10 +225,11 @@ void printSearchStatistics(int score) {
     // The modern steps' counts, where they ran.
     if (s.lateMoveReductions | s.nullMoveCuts | s.reverseFutilityCuts | s.futilityPrunes |
         s.moveCountPrunes | s.exchangePrunes | s.mateDistanceCuts | s.singularExtensions |
-        s.multiCuts) {
+        s.multiCuts | s.probCuts) {
         field("           : RevFut ", s.reverseFutilityCuts, 6);
         field("  : Null    ", s.nullMoveCuts, 6);
         field("  : MateDist ", s.mateDistanceCuts, 5);
+        field("  : ProbCut ", s.probCuts, 5);
         field("\nPrunings   : Futile ", s.futilityPrunes, 6);
         field("  : Count   ", s.moveCountPrunes, 6);
         field("  : Exchange ", s.exchangePrunes, 5);

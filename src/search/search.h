@@ -106,6 +106,7 @@ struct SearchStats {
     std::int64_t mateDistanceCuts;
     std::int64_t singularExtensions;
     std::int64_t multiCuts;  // nodes the singular test's search showed a second move beating beta
+    std::int64_t probCuts;
 };
 
 // One ply of the line being searched: what the node at that ply writes while it runs, for

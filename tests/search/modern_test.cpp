@@ -10,11 +10,12 @@
 
 namespace {
 
-const char* const modernSwitches[] = {
-    "use_aspiration", "use_check_see", "use_cont_history",   "use_countermove",
-    "use_futility",   "use_iir",       "use_improving",      "use_lean_extend",
-    "use_lmp",        "use_lmr",       "use_mate_distance",  "use_null_eval",
-    "use_rfp",        "use_see_prune", "use_signed_history", "use_singular"};
+const char* const modernSwitches[] = {"use_aspiration",  "use_check_see",     "use_cont_history",
+                                      "use_countermove", "use_futility",      "use_iir",
+                                      "use_improving",   "use_lean_extend",   "use_lmp",
+                                      "use_lmr",         "use_mate_distance", "use_null_eval",
+                                      "use_rfp",         "use_see_prune",     "use_signed_history",
+                                      "use_singular",    "use_probcut"};
 
 // The clock's rule acts on no fixed-depth search.
 const char* const modernClockSwitches[] = {"use_stable_time"};
