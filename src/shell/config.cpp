@@ -1,11 +1,13 @@
 // Settings from the configuration file, the environment and the command line, and their
 // clamping. Later sources override earlier ones.
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "files/signature.h"
 #include "shell/shell.h"
 
 namespace {
@@ -85,6 +87,13 @@ struct ConfigReader {
 
 void copySetting(char* setting, const char* value) {
     std::snprintf(setting, PathSize, "%s", value);
+}
+
+bool sameWordIgnoringCase(const char* text, const char* upperWord) {
+    for (; *text && *upperWord; text++, upperWord++)
+        if (std::toupper(static_cast<unsigned char>(*text)) != *upperWord)
+            return false;
+    return *text == '\0' && *upperWord == '\0';
 }
 
 void upperCaseKey(char* text) {
@@ -244,6 +253,30 @@ bool answerStandardOption(int argc, char** argv) {
         }
     }
     return false;
+}
+
+BenchRequest readBenchRequest(int argc, char** argv) {
+    BenchRequest request;
+    if (argc < 2 || !sameWordIgnoringCase(argv[1], "BENCH"))
+        return request;
+    request.wanted    = true;
+    request.depth     = SignatureDepth;
+    request.arguments = 1;
+    if (argc < 3 || std::strchr(argv[2], '='))
+        return request;
+    request.arguments = 2;
+    const char* text  = argv[2];
+    char*       end   = nullptr;
+    errno             = 0;
+    const long depth  = std::strtol(text, &end, 10);
+    if (end == text || *end || errno == ERANGE || depth < 1 || depth > MaxSearchDepth) {
+        std::fprintf(stderr, "Bench depth must be a whole number of plies from 1 to %d, not %s\n",
+                     MaxSearchDepth, text);
+        request.valid = false;
+        return request;
+    }
+    request.depth = static_cast<int>(depth);
+    return request;
 }
 
 void useInstalledDataFiles() {

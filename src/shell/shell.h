@@ -125,3 +125,16 @@ bool answerStandardOption(int argc, char** argv);
 void useInstalledDataFiles();
 void clampSettings();
 void printCommandLineHelp();
+// "bench [depth]" as the first arguments: the signature's searches with their totals, at the
+// depth given or the signature's own. The argument after bench is the depth unless it holds
+// "="; the arguments after the request are read as at start-up.
+struct BenchRequest {
+    bool wanted    = false;
+    bool valid     = true;  // false: the depth was refused, and the message printed
+    int  depth     = 0;
+    int  arguments = 0;  // taken by the request
+};
+BenchRequest readBenchRequest(int argc, char** argv);
+// The searches under the personality in force, a line for each position and the totals in the
+// form testing frameworks read; the exit status.
+int runBench(int depth);
