@@ -135,6 +135,7 @@ void readConfigFile() {
     resignEnabled = 1;
     whiteSkill    = 10;
     blackSkill    = 10;
+    moveOverhead  = DefaultMoveOverhead;
 
     char name[PathSize] = "tarsier.cfg";
     useInstalledFile(name);
@@ -159,6 +160,10 @@ void readConfig(std::FILE* file) {
                 break;
             case 'H':
                 if (in.match("ASH") && in.readNumberInto(hashSizeLog2))
+                    in.skipSpace();
+                break;
+            case 'M':
+                if (in.match("OVEOVERHEAD") && in.readNumberInto(moveOverhead))
                     in.skipSpace();
                 break;
             case 'O':
@@ -289,6 +294,7 @@ void clampSettings() {
     clampSetting(hashSizeLog2, "HASH", 0, MaxHashSizeLog2);
     clampSetting(whiteSkill, "WSKILL", 1, 10);
     clampSetting(blackSkill, "BSKILL", 1, 10);
+    clampSetting(moveOverhead, "MOVEOVERHEAD", 0, MaxMoveOverhead);
 }
 
 void printCommandLineHelp() {

@@ -49,8 +49,10 @@ SearchLimits limitsOfSettings() {
     limits.increment       = levelIncrement;
     limits.movesPerControl = levelMoves;
     // XBoard's st is the front-end's clock for every move, so the move must arrive inside it.
+    limits.moveOverhead = moveOverhead;
     if (protocolMode && !uciMode && xboardMoveTime > 0.0f)
-        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
+        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f,
+                                                    static_cast<float>(moveOverhead) / 1000.0f);
     limits.fixedTime    = searchTime;
     limits.minimumDepth = defaultDepth;
     limits.depthLimit   = uciMode ? 0 : xboardDepthLimit;
