@@ -83,12 +83,12 @@ int         setUciPosition();
 int         startUciSearch();   // GO with its parameters
 int         startUciGame();     // UCINEWGAME
 int         acceptUciOption();  // SETOPTION
+int         acceptUciDebug();   // DEBUG
 // UCI_Elo's range: the measured skill levels on the engine's own scale, level 10 of the default
 // personality put at 2000 and level 1 measured 320 below it.
 constexpr int UciEloMin = 1680;
 constexpr int UciEloMax = 2000;
 int           skillForElo(int elo);  // the level UCI_Elo plays at, within the range
-int         acceptUciDebug();   // DEBUG
 // In UCI mode only the protocol goes to standard output. Between these calls every other line
 // written there goes out as an "info string" line (an info line as it is, a blank one not at
 // all); outside UCI mode they change nothing. They nest.
