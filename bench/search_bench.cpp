@@ -2,7 +2,7 @@
 // position at a time; nodes (alpha-beta plus quiescence) per second of wall time.
 #include <benchmark/benchmark.h>
 
-#include "signature.h"
+#include "files/signature.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // searches then use it.
 #include <cstdio>
 
-#include "signature.h"
+#include "files/signature.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && !useSignaturePersonality(argv[1])) {

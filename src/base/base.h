@@ -70,6 +70,12 @@ extern int  epdTestSeconds;
 extern float xboardMoveTime;    // seconds a move
 extern int   xboardDepthLimit;  // plies
 
+// Milliseconds every move under a clock keeps back for the round trip to the front-end (the UCI
+// option Move Overhead, the console's OVERHEAD, tarsier.cfg's MOVEOVERHEAD).
+constexpr int DefaultMoveOverhead = 50;
+constexpr int MaxMoveOverhead     = 5000;
+extern int    moveOverhead;
+
 // The hashSizeLog2 of the largest table within the given megabytes (HASH's sizes only); the
 // smallest table for less than a megabyte.
 int hashSizeLog2Within(int megabytes);

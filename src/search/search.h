@@ -29,9 +29,6 @@ constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
 constexpr int PvTextSize = 1024;
 
-// Seconds a move under a front-end's clock keeps back for the round trip to the front-end.
-constexpr float ClockReserve = 0.05f;
-
 constexpr int NoEval         = -2 * Infinity;  // a stack entry's value not computed
 constexpr int MaxQuietsTried = 64;             // the quiet moves of a node kept on its stack entry
 
@@ -143,6 +140,7 @@ struct SearchLimits {
     int   movesPerControl = 0;  // moves per control from the game's start; 0: sudden death
     float moveTime        = 0;  // seconds for this move in place of the clocks
     float fixedTime       = 0;  // seconds a move without clocks; 0: the minimum depth decides
+    int   moveOverhead    = DefaultMoveOverhead;  // milliseconds kept back from a clock's time
     // The depth, in plies, and the nodes.
     int          minimumDepth = 2;  // iterations up to it complete without a clock test
     int          depth        = 0;  // the iterations stop there, and the clock is not read

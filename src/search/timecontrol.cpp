@@ -13,9 +13,9 @@ int   storeQuiescenceResults = 1;
 
 namespace {
 
-// What a move may use at most under a clock, in seconds: half of what the clock holds beyond a
-// reserve for the round trip to the front-end, and half of the increment that comes back after
-// the move, so that a low clock refills.
+// What a move may use at most under a clock, in seconds: half of what the clock holds beyond the
+// move overhead kept for the round trip to the front-end, and half of the increment that comes back
+// after the move, so that a low clock refills.
 float clockLimit = 0.0f;
 
 float baseTarget(const SearchContext& ctx) {
@@ -95,9 +95,10 @@ void allocateMoveTime(const SearchLimits& limits) {
     if (fixed > 0.0f) {
         t = fixed;
     } else {
-        const float spare = std::max(0.0f, static_cast<float>(T) / 100.0f - ClockReserve);
-        clockLimit        = spare / 2.0f + std::max(0.0f, I) / 2.0f;
-        t                 = std::min(t, clockLimit);
+        const float reserve = static_cast<float>(limits.moveOverhead) / 1000.0f;
+        const float spare   = std::max(0.0f, static_cast<float>(T) / 100.0f - reserve);
+        clockLimit          = spare / 2.0f + std::max(0.0f, I) / 2.0f;
+        t                   = std::min(t, clockLimit);
     }
     allottedTime = t;
     const int n  = hashSizeLog2;

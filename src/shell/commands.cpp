@@ -388,6 +388,19 @@ int setSkill() {
     }
     return CommandDone;
 }
+// Whole milliseconds only: a mistyped value must not pass as 0.
+int setMoveOverhead() {
+    const char* text = commandWords[1];
+    char*       end  = nullptr;
+    const long  n    = std::strtol(text, &end, 10);
+    if (end == text || *end || n < 0 || n > MaxMoveOverhead) {
+        printNote("Move Overhead Must Be Between 0-%d ms!\n", MaxMoveOverhead);
+    } else {
+        moveOverhead = static_cast<int>(n);
+        printNote("Move Overhead set to %d ms\n", moveOverhead);
+    }
+    return CommandDone;
+}
 int startAutoPlay() {
     const int n = argument();
     if (n <= 0) {
@@ -684,6 +697,7 @@ const Command commandTable[] = {
     counted({"OTIM"}, 2, 2, "Usage : OTIM <time/centisecs>\n", setOpponentClock),
     counted({"HASH"}, 2, 2, "Usage : HASH <0-20>\n", setHashSize),
     counted({"SKILL"}, 2, 2, "Usage : %s <skill>\n", setSkill),
+    counted({"OVERHEAD"}, 2, 2, "Usage : %s <milliseconds>\n", setMoveOverhead),
     counted({"AUTO"}, 2, 2, "Usage : %s <moves>\n", startAutoPlay),
     anyWords({"NAME"}, greet),
     counted({"ALPHA"}, 2, 2, "Usage : %s <value>\n", setAlpha),

@@ -1,11 +1,13 @@
 // Settings from the configuration file, the environment and the command line, and their
 // clamping. Later sources override earlier ones.
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "files/signature.h"
 #include "shell/shell.h"
 
 namespace {
@@ -87,6 +89,13 @@ void copySetting(char* setting, const char* value) {
     std::snprintf(setting, PathSize, "%s", value);
 }
 
+bool sameWordIgnoringCase(const char* text, const char* upperWord) {
+    for (; *text && *upperWord; text++, upperWord++)
+        if (std::toupper(static_cast<unsigned char>(*text)) != *upperWord)
+            return false;
+    return *text == '\0' && *upperWord == '\0';
+}
+
 void upperCaseKey(char* text) {
     for (; *text && *text != '='; text++)
         *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
@@ -126,6 +135,7 @@ void readConfigFile() {
     resignEnabled = 1;
     whiteSkill    = 10;
     blackSkill    = 10;
+    moveOverhead  = DefaultMoveOverhead;
 
     char name[PathSize] = "tarsier.cfg";
     useInstalledFile(name);
@@ -150,6 +160,10 @@ void readConfig(std::FILE* file) {
                 break;
             case 'H':
                 if (in.match("ASH") && in.readNumberInto(hashSizeLog2))
+                    in.skipSpace();
+                break;
+            case 'M':
+                if (in.match("OVEOVERHEAD") && in.readNumberInto(moveOverhead))
                     in.skipSpace();
                 break;
             case 'O':
@@ -246,6 +260,30 @@ bool answerStandardOption(int argc, char** argv) {
     return false;
 }
 
+BenchRequest readBenchRequest(int argc, char** argv) {
+    BenchRequest request;
+    if (argc < 2 || !sameWordIgnoringCase(argv[1], "BENCH"))
+        return request;
+    request.wanted    = true;
+    request.depth     = SignatureDepth;
+    request.arguments = 1;
+    if (argc < 3 || std::strchr(argv[2], '='))
+        return request;
+    request.arguments = 2;
+    const char* text  = argv[2];
+    char*       end   = nullptr;
+    errno             = 0;
+    const long depth  = std::strtol(text, &end, 10);
+    if (end == text || *end || errno == ERANGE || depth < 1 || depth > MaxSearchDepth) {
+        std::fprintf(stderr, "Bench depth must be a whole number of plies from 1 to %d, not %s\n",
+                     MaxSearchDepth, text);
+        request.valid = false;
+        return request;
+    }
+    request.depth = static_cast<int>(depth);
+    return request;
+}
+
 void useInstalledDataFiles() {
     useInstalledFile(bookFile);
     useInstalledFile(personalityFile);
@@ -256,6 +294,7 @@ void clampSettings() {
     clampSetting(hashSizeLog2, "HASH", 0, MaxHashSizeLog2);
     clampSetting(whiteSkill, "WSKILL", 1, 10);
     clampSetting(blackSkill, "BSKILL", 1, 10);
+    clampSetting(moveOverhead, "MOVEOVERHEAD", 0, MaxMoveOverhead);
 }
 
 void printCommandLineHelp() {

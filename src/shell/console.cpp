@@ -1,5 +1,6 @@
 // Start-up, the main loop and shutdown.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -7,6 +8,7 @@
 
 #include "eval/eval.h"
 #include "files/files.h"
+#include "files/signature.h"
 #include "shell/shell.h"
 
 namespace {
@@ -47,8 +49,10 @@ SearchLimits limitsOfSettings() {
     limits.increment       = levelIncrement;
     limits.movesPerControl = levelMoves;
     // XBoard's st is the front-end's clock for every move, so the move must arrive inside it.
+    limits.moveOverhead = moveOverhead;
     if (protocolMode && !uciMode && xboardMoveTime > 0.0f)
-        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f, ClockReserve);
+        limits.moveTime = xboardMoveTime - std::min(xboardMoveTime * 0.1f,
+                                                    static_cast<float>(moveOverhead) / 1000.0f);
     limits.fixedTime    = searchTime;
     limits.minimumDepth = defaultDepth;
     limits.depthLimit   = uciMode ? 0 : xboardDepthLimit;
@@ -204,6 +208,24 @@ void runMainLoop() {
     }
 }
 
+int runBench(int depth) {
+    const auto            start  = std::chrono::steady_clock::now();
+    const SignatureResult result = searchSignature(depth, [](const SignatureLine& line) {
+        std::printf("Position %2d/%d: %llu nodes, best ", line.index + 1, SignaturePositionCount,
+                    static_cast<unsigned long long>(line.nodes));
+        moveToText(line.best, 0, stdout);
+        std::printf(", score %d\n", line.score);
+    });
+    const double          seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto nodes = static_cast<unsigned long long>(result.nodes);
+    std::printf("Nodes searched: %llu\n", nodes);
+    std::printf("%llu nodes %.0f nps\n", nodes,
+                static_cast<double>(nodes) / std::max(seconds, 0.001));
+    freeTransTable();
+    return 0;
+}
+
 int runEngine(int argc, char** argv) {
     // Standard input is read only through the input layer; the streams are unbuffered so that
     // nothing written waits in a buffer while the engine thinks.
@@ -213,14 +235,27 @@ int runEngine(int argc, char** argv) {
     std::fflush(nullptr);
     if (answerStandardOption(argc, argv))
         return 0;
+    const BenchRequest bench = readBenchRequest(argc, argv);
+    if (!bench.valid)
+        return 2;
     findDataFolders();
     readConfigFile();
     readEnvironment();
-    if (!parseCommandLine(argc, argv))
+    // The bench's own words are no start-up arguments: those after them are.
+    if (!parseCommandLine(argc - bench.arguments, argv + bench.arguments))
         return 0;
     clampSettings();
     useInstalledDataFiles();
     initInterface();
+    if (bench.wanted) {
+        // The personality start-up would load, and the tables built from it; no book, no
+        // tablebases, no game.
+        loadPersonalityFile();
+        initTables();
+        initEval();
+        initCaptureValues();
+        return runBench(bench.depth);
+    }
     std::printf("Welcome to %s Version %s!\n\n", EngineName, EngineVersion);
     loadBook(bookFile);
     loadPersonalityFile();

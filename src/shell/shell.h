@@ -84,6 +84,11 @@ int         startUciSearch();   // GO with its parameters
 int         startUciGame();     // UCINEWGAME
 int         acceptUciOption();  // SETOPTION
 int         acceptUciDebug();   // DEBUG
+// UCI_Elo's range: the measured skill levels on the engine's own scale, level 10 of the default
+// personality put at 2000 and level 1 measured 320 below it.
+constexpr int UciEloMin = 1680;
+constexpr int UciEloMax = 2000;
+int           skillForElo(int elo);  // the level UCI_Elo plays at, within the range
 // In UCI mode only the protocol goes to standard output. Between these calls every other line
 // written there goes out as an "info string" line (an info line as it is, a blank one not at
 // all); outside UCI mode they change nothing. They nest.
@@ -125,3 +130,16 @@ bool answerStandardOption(int argc, char** argv);
 void useInstalledDataFiles();
 void clampSettings();
 void printCommandLineHelp();
+// "bench [depth]" as the first arguments: the signature's searches with their totals, at the
+// depth given or the signature's own. The argument after bench is the depth unless it holds
+// "="; the arguments after the request are read as at start-up.
+struct BenchRequest {
+    bool wanted    = false;
+    bool valid     = true;  // false: the depth was refused, and the message printed
+    int  depth     = 0;
+    int  arguments = 0;  // taken by the request
+};
+BenchRequest readBenchRequest(int argc, char** argv);
+// The searches under the personality in force, a line for each position and the totals in the
+// form testing frameworks read; the exit status.
+int runBench(int depth);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,6 +73,44 @@ constexpr int MegabyteLog2 = 10;  // the HASH size is 2^n kilobytes
 // Whether the front-end lets the engine ponder; it sends go ponder itself, so this changes no
 // search of the engine.
 bool uciPonderOption = false;
+
+// UCI_LimitStrength on: UCI_Elo chooses both sides' skill, and the skills the Skill option (or
+// the configuration) gave wait for it to go off.
+bool uciLimitStrength  = false;
+int  uciElo            = UciEloMax;
+int  unlimitedSkill[2] = {10, 10};
+
+// The measured levels fall in three steps (tools/results/skill-10s.txt): 1-4 about 310 below
+// level 10, 5-8 about 118 below, 9-10 about 11 below. An Elo falls to the step whose figure is
+// nearest, the midpoints between the figures being the bounds, and within its step onto the
+// step's levels spread evenly over its span: the level never falls as the Elo rises, and the
+// range's ends are levels 1 and 10.
+struct SkillStep {
+    int fromElo;
+    int firstLevel, lastLevel;
+};
+constexpr SkillStep skillSteps[] = {{UciEloMin, 1, 4}, {1786, 5, 8}, {1936, 9, 10}};
+
+void useEloSkill() {
+    whiteSkill = blackSkill = skillForElo(uciElo);
+    std::printf("info string UCI_Elo %d plays at Skill %d\n", uciElo, whiteSkill);
+}
+
+// A spin's value: a whole number within its range, else the front-end is told and the option
+// keeps its value.
+bool spinValue(const char* option, const char* value, int smallest, int largest, int current,
+               int& number) {
+    if (isNumber(value)) {
+        const long long n = std::strtoll(value, nullptr, 10);
+        if (n >= smallest && n <= largest) {
+            number = static_cast<int>(n);
+            return true;
+        }
+    }
+    std::printf("info string %s must be a whole number from %d to %d, not %s: it stays %d\n",
+                option, smallest, largest, value, current);
+    return false;
+}
 
 // The last position line set no position (its FEN was refused, or it had none): until a
 // position line sets one, a go has nothing to search, and a move for the position before
@@ -231,6 +270,18 @@ int setUciPosition() {
     return CommandDone;
 }
 
+int skillForElo(int elo) {
+    elo                 = std::min(std::max(elo, UciEloMin), UciEloMax);
+    const int stepCount = static_cast<int>(sizeof skillSteps / sizeof skillSteps[0]);
+    int       step      = stepCount - 1;
+    while (step > 0 && elo < skillSteps[step].fromElo)
+        step--;
+    const SkillStep& s    = skillSteps[step];
+    const int        to   = step + 1 < stepCount ? skillSteps[step + 1].fromElo : UciEloMax + 1;
+    const int        span = s.lastLevel - s.firstLevel + 1;
+    return s.firstLevel + (elo - s.fromElo) * span / (to - s.fromElo);
+}
+
 // Asks for the one search a go sets the limits of. Every go is answered by a search, so a
 // front-end always gets its one bestmove: unknown words are passed over, and a parameter
 // without a number, or with one below the smallest search, counts as not given. The clocks
@@ -333,6 +384,12 @@ void enterUciMode() {
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Skill type spin default %d min 1 max 10\n", whiteSkill);
     std::printf("option name Personality type string default %s\n", personalityFile);
+    std::printf("option name Move Overhead type spin default %d min 0 max %d\n", moveOverhead,
+                MaxMoveOverhead);
+    std::printf("option name UCI_LimitStrength type check default %s\n",
+                uciLimitStrength ? "true" : "false");
+    std::printf("option name UCI_Elo type spin default %d min %d max %d\n", uciElo, UciEloMin,
+                UciEloMax);
     allocTransTable();  // the front-end waits for uciok; its first go need not
     std::printf("uciok\n");
 }
@@ -392,7 +449,28 @@ int acceptUciOption() {
     } else if (sameWord(name, "PONDER") && (yes || no)) {
         uciPonderOption = yes;
     } else if (sameWord(name, "SKILL") && number >= 1 && number <= 10) {
-        whiteSkill = blackSkill = number;
+        if (uciLimitStrength) {
+            unlimitedSkill[White] = unlimitedSkill[Black] = number;
+            std::printf("info string Skill %d applies once UCI_LimitStrength is false\n", number);
+        } else {
+            whiteSkill = blackSkill = number;
+        }
+    } else if (sameWord(name, "MOVE OVERHEAD")) {
+        spinValue("Move Overhead", value, 0, MaxMoveOverhead, moveOverhead, moveOverhead);
+    } else if (sameWord(name, "UCI_LIMITSTRENGTH") && (yes || no)) {
+        if (yes && !uciLimitStrength) {
+            unlimitedSkill[White] = whiteSkill;
+            unlimitedSkill[Black] = blackSkill;
+        } else if (no && uciLimitStrength) {
+            whiteSkill = unlimitedSkill[White];
+            blackSkill = unlimitedSkill[Black];
+        }
+        uciLimitStrength = yes;
+        if (uciLimitStrength)
+            useEloSkill();
+    } else if (sameWord(name, "UCI_ELO")) {
+        if (spinValue("UCI_Elo", value, UciEloMin, UciEloMax, uciElo, uciElo) && uciLimitStrength)
+            useEloSkill();
     } else if (sameWord(name, "PERSONALITY") && value[0]) {
         // As at start-up: the defaults, then the file, and every table built from them; the
         // stored scores were made by the old parameters. A file refused changes nothing.

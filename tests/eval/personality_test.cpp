@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "eval/eval_fixture.h"
+#include "files/signature.h"
 #include "shell/shell.h"
-#include "signature.h"
 #include "support/test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "files/signature.h"
 #include "search/search_fixture.h"
-#include "signature.h"
 #include "support/test_support.h"
 
 namespace {

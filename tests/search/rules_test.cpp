@@ -580,6 +580,31 @@ TEST_F(TimeRules, LowClockSpendsItsShareAndTheIncrement) {
     }
 }
 
+// A move under a clock uses at most half of what the clock holds beyond the move overhead (and
+// half the increment), so the overhead takes half of itself off a move that limit cuts, and
+// nothing off one far below it.
+TEST_F(TimeRules, MoveOverheadIsKeptBackFromTheClock) {
+    const struct {
+        int   clock;  // centiseconds
+        float increment;
+        int   overhead;  // milliseconds
+        float expected;
+    } cases[] = {
+        {100, 2.0f, 50, (1.0f - 0.05f) / 2 + 1.0f},  // the built-in overhead
+        {100, 2.0f, 0, 0.5f + 1.0f},
+        {100, 2.0f, 500, 0.25f + 1.0f},
+        {100, 2.0f, 5000, 1.0f},  // more than the clock: half the increment
+        {30000, 5.0f, 5000, 300.0f / 49 + 5.0f},
+    };
+    for (const auto& c : cases) {
+        limits.clock = limits.opponentClock = c.clock;
+        limits.increment                    = c.increment;
+        limits.moveOverhead                 = c.overhead;
+        allocate();
+        EXPECT_NEAR(allottedTime, c.expected, 1e-5) << c.clock << " " << c.overhead;
+    }
+}
+
 std::string command(const char* line) {
     ::testing::internal::CaptureStdout();
     executeCommand(line);

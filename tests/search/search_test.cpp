@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/board_test_support.h"
+#include "files/signature.h"
 #include "search/search_fixture.h"
-#include "signature.h"
 
 namespace {
 

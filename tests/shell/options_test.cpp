@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/shell.h"
 #include "support/frontend.h"
 #include "support/test_support.h"
 
@@ -97,6 +98,91 @@ TEST_F(UciOptions, SkillTakesOneToTenForBothSides) {
                                           c.value + "\n");
         EXPECT_EQ(shown, "info string Skill Levels : White " + levels + "  Black " + levels + "\n");
     }
+}
+
+// The handshake shows every option at the value in force.
+TEST_F(UciOptions, MoveOverheadTakesZeroToFiveThousandMilliseconds) {
+    start();
+    const struct {
+        const char* value;
+        bool        accepted;
+    } cases[] = {{"0", true},   {"5000", true}, {"5001", false},
+                 {"-1", false}, {"abc", false}, {"12x", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        answer("setoption name Move Overhead value 300");
+        const std::string reply =
+            answer(std::string("setoption name Move Overhead value ") + c.value);
+        EXPECT_EQ(reply, c.accepted
+                             ? ""
+                             : std::string("info string Move Overhead must be a whole number "
+                                           "from 0 to 5000, not ") +
+                                   c.value + ": it stays 300\n");
+        const std::string shown = answer("uci");
+        EXPECT_NE(shown.find(std::string("option name Move Overhead type spin default ") +
+                             (c.accepted ? c.value : "300") + " min 0 max 5000\n"),
+                  std::string::npos)
+            << shown;
+    }
+}
+
+TEST(UciElo, MapsTheRangeMonotonicallyOntoTheMeasuredSteps) {
+    EXPECT_EQ(skillForElo(UciEloMin), 1);
+    EXPECT_EQ(skillForElo(UciEloMax), 10);
+    int last = 1;
+    for (int elo = UciEloMin; elo <= UciEloMax; elo++) {
+        const int level = skillForElo(elo);
+        EXPECT_GE(level, last) << elo;
+        // The steps' bounds: 1-4 below 1786, 5-8 below 1936, 9-10 from there.
+        EXPECT_EQ(level <= 4, elo < 1786) << elo;
+        EXPECT_EQ(level <= 8, elo < 1936) << elo;
+        last = level;
+    }
+}
+
+TEST_F(UciOptions, UciEloChoosesTheSkillWhileStrengthIsLimited) {
+    start();
+    const auto skills = [this] { return answer("skill"); };
+    const auto level  = [](int n) {
+        return "info string Skill Levels : White " + std::to_string(n) + "  Black " +
+               std::to_string(n) + "\n";
+    };
+    answer("setoption name Skill value 7");
+    EXPECT_EQ(answer("setoption name UCI_Elo value 1700"), "");  // kept for the limit
+    EXPECT_EQ(skills(), level(7));
+    EXPECT_EQ(answer("setoption name UCI_LimitStrength value true"),
+              "info string UCI_Elo 1700 plays at Skill 1\n");
+    EXPECT_EQ(skills(), level(1));
+    const struct {
+        int elo, skill;
+    } cases[] = {{1680, 1}, {1733, 3}, {1785, 4},  {1786, 5}, {1935, 8},
+                 {1936, 9}, {1968, 9}, {1969, 10}, {2000, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elo);
+        EXPECT_EQ(answer("setoption name UCI_Elo value " + std::to_string(c.elo)),
+                  "info string UCI_Elo " + std::to_string(c.elo) + " plays at Skill " +
+                      std::to_string(c.skill) + "\n");
+        EXPECT_EQ(skills(), level(c.skill));
+    }
+    for (const char* bad : {"1679", "2001", "abc", "1800.5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(
+            answer(std::string("setoption name UCI_Elo value ") + bad),
+            std::string("info string UCI_Elo must be a whole number from 1680 to 2000, not ") +
+                bad + ": it stays 2000\n");
+        EXPECT_EQ(skills(), level(10));
+    }
+    // Skill waits while the limit is on, and rules again once it is off.
+    EXPECT_EQ(answer("setoption name Skill value 4"),
+              "info string Skill 4 applies once UCI_LimitStrength is false\n");
+    EXPECT_EQ(skills(), level(10));
+    EXPECT_EQ(answer("setoption name UCI_LimitStrength value false"), "");
+    EXPECT_EQ(skills(), level(4));
+    const std::string shown = answer("uci");
+    EXPECT_NE(shown.find("option name UCI_LimitStrength type check default false\n"
+                         "option name UCI_Elo type spin default 2000 min 1680 max 2000\n"),
+              std::string::npos)
+        << shown;
 }
 
 // The option reads the file over the defaults and rebuilds every table derived from the

@@ -610,7 +610,10 @@ TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
         "option name OwnBook type check default true",
         "option name Clear Hash type button",
         "option name Skill type spin default 10 min 1 max 10",
-        "option name Personality type string default default.per"};
+        "option name Personality type string default default.per",
+        "option name Move Overhead type spin default 50 min 0 max 5000",
+        "option name UCI_LimitStrength type check default false",
+        "option name UCI_Elo type spin default 2000 min 1680 max 2000"};
     EXPECT_EQ(options, expected);
     // The shipped book knows the start position: a book move comes at once, announced.
     UciAnswer a = go("position startpos", "depth 3");

@@ -281,6 +281,9 @@ TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
         "default false\noption name OwnBook type check default true\noption name Clear Hash type "
         "button\noption name Skill type spin default 10 min 1 max 10\n"
         "option name Personality type string default default.per\n"
+        "option name Move Overhead type spin default 50 min 0 max 5000\n"
+        "option name UCI_LimitStrength type check default false\n"
+        "option name UCI_Elo type spin default 2000 min 1680 max 2000\n"
         "uciok\n";
     EXPECT_EQ(run("uci"), "\n" + handshake);
     EXPECT_EQ(run("uci"), handshake);

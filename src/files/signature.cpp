@@ -1,4 +1,4 @@
-#include "signature.h"
+#include "files/signature.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,11 +6,14 @@
 #include <chrono>
 #include <initializer_list>
 
-#include "shell/shell.h"
+#include "base/base.h"
+#include "eval/eval.h"
+#include "eval/personality.h"
+#include "search/search.h"
 
 namespace {
 
-const char* const positions[] = {
+const char* const positions[SignaturePositionCount] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
     "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -",
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -",
@@ -58,16 +61,19 @@ void applySettings(int depth) {
     personality.draw_score  = 0;
 }
 
-// Searches the position from a fresh table; the search talks to standard output, which goes
-// nowhere meanwhile.
+// Searches the position from a fresh table, as a console search to the minimum depth with no
+// clock; the search talks to standard output, which goes nowhere meanwhile.
 FixedDepthResult searchQuietly(const char* fen) {
-    setGamePosition(fen);
+    parseFen(gameBoard, fen);
+    clearGameHistory();
     freeTransTable();
+    SearchLimits limits;
+    limits.minimumDepth = defaultDepth;
     std::fflush(stdout);
     const int saved = dup(1), devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 1);
     const auto         start  = std::chrono::steady_clock::now();
-    const SearchResult result = think(limitsOfSettings());
+    const SearchResult result = think(limits);
     const auto         stop   = std::chrono::steady_clock::now();
     std::fflush(stdout);
     dup2(saved, 1);
@@ -114,12 +120,11 @@ bool useSignaturePersonality(const char* path) {
     return read;
 }
 
-SignatureResult runSignature(std::FILE* report) {
-    initialiseOnce();
-    applySettings(SignatureDepth);
+SignatureResult searchSignature(int depth, const SignatureReport& report) {
+    applySettings(depth);
     SignatureResult result = {0, 1469598103934665603ull, 0.0};
-    for (const char* fen : positions) {
-        const FixedDepthResult r     = searchQuietly(fen);
+    for (int i = 0; i < SignaturePositionCount; i++) {
+        const FixedDepthResult r     = searchQuietly(positions[i]);
         const Move             best  = static_cast<Move>(r.best);
         const std::uint64_t    nodes = r.nodes;
         result.seconds += r.seconds;
@@ -128,12 +133,21 @@ SignatureResult runSignature(std::FILE* report) {
              {nodes, static_cast<std::uint64_t>(static_cast<std::uint16_t>(best)),
               static_cast<std::uint64_t>(static_cast<std::uint32_t>(lastScore))})
             result.checksum = (result.checksum ^ value) * 1099511628211ull;
-        if (report) {
-            std::fprintf(report, "%-70s %10llu  ", fen, static_cast<unsigned long long>(nodes));
-            moveToText(best, 0, report);
-            std::fprintf(report, " %d\n", lastScore);
-        }
+        if (report)
+            report({i, positions[i], nodes, best, lastScore});
     }
     freeTransTable();
     return result;
+}
+
+SignatureResult runSignature(std::FILE* report) {
+    initialiseOnce();
+    if (!report)
+        return searchSignature(SignatureDepth, nullptr);
+    return searchSignature(SignatureDepth, [report](const SignatureLine& line) {
+        std::fprintf(report, "%-70s %10llu  ", line.fen,
+                     static_cast<unsigned long long>(line.nodes));
+        moveToText(line.best, 0, report);
+        std::fprintf(report, " %d\n", line.score);
+    });
 }
