@@ -70,6 +70,9 @@ extern int  epdTestSeconds;
 extern float xboardMoveTime;    // seconds a move
 extern int   xboardDepthLimit;  // plies
 
+// The best lines every search finds and shows (UCI's MultiPV, the console's MULTIPV).
+extern int multiPvLines;
+
 // The hashSizeLog2 of the largest table within the given megabytes (HASH's sizes only); the
 // smallest table for less than a megabyte.
 int hashSizeLog2Within(int megabytes);

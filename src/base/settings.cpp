@@ -25,6 +25,7 @@ int      tablebasesEnabled = 1;
 WallTime timerStart        = {0, 0};
 float    xboardMoveTime    = 0.0f;
 int      xboardDepthLimit  = 0;
+int      multiPvLines      = 1;
 
 int  computerPlays[2]      = {0, 0};
 int  forceMode             = 0;

@@ -591,6 +591,7 @@ TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
         "option name OwnBook type check default true",
         "option name Clear Hash type button",
         "option name Skill type spin default 10 min 1 max 10",
+        "option name MultiPV type spin default 1 min 1 max 500",
         "option name Personality type string default default.per"};
     EXPECT_EQ(options, expected);
     // The shipped book knows the start position: a book move comes at once, announced.
