@@ -165,6 +165,10 @@ TEST_F(RootLines, SearchmovesRestrictEveryIteration) {
                           [](const std::string& n) { return n.find("searchmoves") != n.npos; });
         EXPECT_EQ(said, c.notes.size()) << engine.log;
     }
+    // The book's move is not one of the list's: the list is searched.
+    answer("setoption name OwnBook value true");
+    const Answer book = search("position startpos", "go depth 3 searchmoves a2a3 h2h3");
+    EXPECT_TRUE(book.bestmove == "a2a3" || book.bestmove == "h2h3") << engine.log;
 }
 
 // The lines each completed depth ends with: MultiPV 1 to n, each once, in order.
@@ -193,15 +197,24 @@ TEST_F(RootLines, MultiPvShowsTheBestLinesOfEveryDepth) {
         const char* go;
         int         lines;
         int         depth;
+        const char* personality = "default.per";
     } cases[] = {
         {middleGame, "go depth 5", 3, 5},
+        // At depth 5 the second line's search finds a move that the first line's missed: the
+        // move played is that line's.
+        {"position fen r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15", "go depth 5",
+         3, 5, "strong.per"},
+        // At depth 2 the third line's search finds a move better than the second line's.
+        {"position fen r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15", "go depth 3",
+         3, 3},
         {middleGame, "go depth 4 searchmoves a2a3 h2h3", 2, 4},
         // Two legal moves, fewer than the lines asked for.
         {"position fen k7/8/8/8/8/1p6/pP5P/K7 w - - 0 1", "go depth 3", 2, 3},
     };
     answer("setoption name MultiPV value 3");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.go);
+        SCOPED_TRACE(std::string(c.position) + " " + c.go);
+        answer("setoption name Personality value " + dataDir + "/" + c.personality);
         const Answer a       = search(c.position, c.go);
         const auto   byDepth = linesByDepth(a, c.lines);
         ASSERT_EQ(static_cast<int>(byDepth.size()), c.depth - 1) << engine.log;
