@@ -363,9 +363,9 @@ void showLines(const Root& root, int count) {
 // MultiPV: the lines after the first at the depth the first has just completed (best and score),
 // each a search of the root without the first moves of the lines before it. They are searched
 // with the full window, as a window around the first line's score would fail low on nearly
-// every one; the easy move is the first line's and stays out of their searches. The lines found
-// are sorted by score and shown; the best of them is the iteration's move and score, which the
-// root's entry holds again for the next iteration's ordering.
+// every one; the easy move stays the first line's, for the clock as for the root's captures.
+// The lines found are sorted by score and shown; the best of them is the iteration's move and
+// score, which the root's entry holds again for the next iteration's ordering.
 void searchLaterLines(Root& root, Move& best, int& score) {
     pvLines[0].move  = best;
     pvLines[0].score = score;
@@ -373,18 +373,15 @@ void searchLaterLines(Root& root, Move& best, int& score) {
     std::snprintf(pvLines[0].san, sizeof pvLines[0].san, "%s", pvText);
     buildUciVariation(root.board, pvLines[0].uci);
 
-    const int easyMove  = mainSearch.easyMove;
-    mainSearch.easyMove = 0;
-    searchingLaterLine  = true;
-    int found           = 1;
+    searchingLaterLine = true;
+    int found          = 1;
     for (; found < lineCount; found++) {
         narrowRoot(root, found);
         rootSearch(root, -Infinity, Infinity);
         if (mainSearch.aborted || !keepLine(root, pvLines[found]))
             break;
     }
-    searchingLaterLine  = false;
-    mainSearch.easyMove = easyMove;
+    searchingLaterLine = false;
     narrowRoot(root, 0);
 
     std::stable_sort(pvLines, pvLines + found,
