@@ -75,6 +75,8 @@ extern int   xboardDepthLimit;  // plies
 constexpr int DefaultMoveOverhead = 50;
 constexpr int MaxMoveOverhead     = 5000;
 extern int    moveOverhead;
+// The best lines every search finds and shows (UCI's MultiPV, the console's MULTIPV).
+extern int multiPvLines;
 
 // The hashSizeLog2 of the largest table within the given megabytes (HASH's sizes only); the
 // smallest table for less than a megabyte.

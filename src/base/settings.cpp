@@ -26,6 +26,7 @@ WallTime timerStart        = {0, 0};
 float    xboardMoveTime    = 0.0f;
 int      xboardDepthLimit  = 0;
 int      moveOverhead      = DefaultMoveOverhead;
+int      multiPvLines      = 1;
 
 int  computerPlays[2]      = {0, 0};
 int  forceMode             = 0;

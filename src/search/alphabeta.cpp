@@ -88,6 +88,16 @@ int recordRootGain(SearchContext& ctx, const Board& board, Move move, int index)
     return gain;
 }
 
+// The root's moves that the driver leaves to the search, in their order; answers the new end.
+Move* keepRootMoves(const SearchContext& ctx, Move* moves, const Move* end) {
+    Move* kept = moves;
+    for (const Move* m = moves; m < end; m++)
+        if (std::find(ctx.rootMoves, ctx.rootMoves + ctx.rootMoveCount, *m) !=
+            ctx.rootMoves + ctx.rootMoveCount)
+            *kept++ = *m;
+    return kept;
+}
+
 // A move that gives mate, already taken back: the mate is stored and is the node's cut-off.
 int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, int tried) {
     storeHash(ctx.stats, board, MateValue - ply, move, depth, BoundExact, 0, ply);
@@ -602,6 +612,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     MoveListEntry list[MaxMoves];
     const Move*   end =
         checker ? generateEvasions(board, us, moves, checker) : generateMoves(board, us, moves);
+    if (ply == 0 && ctx.rootMoveCount > 0)
+        end = keepRootMoves(ctx, moves, end);  // a searchmoves list, a MultiPV line after the first
     const int count = orderMoves(ctx, moves, end, board, list, ply, hashMove, checker);
     if (count == 0)
         return drawScore(board);
@@ -638,7 +650,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         baseExtension = personality.cmthreat_extend;
         stats.mateThreatExtensions++;
     }
-    if (count == 1) {
+    if (count == 1 && (ply > 0 || ctx.rootMoveCount == 0)) {  // a narrowed root is not forced
         baseExtension += personality.onereply_extend;
         stats.oneReplyExtensions++;
     }

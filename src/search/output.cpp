@@ -89,12 +89,19 @@ void padNumber(long long x, int width) {
         std::fputc(' ', stdout);
 }
 
+// A MultiPV line being shown has its own text.
 void buildPrincipalVariation(const Board& board) {
-    walkVariation(board, pvText, MoveForm::San);
+    if (shownLine)
+        std::snprintf(pvText, sizeof pvText, "%s", shownLine->san);
+    else
+        walkVariation(board, pvText, MoveForm::San);
 }
 
 void buildUciVariation(const Board& board, char* text) {
-    walkVariation(board, text, MoveForm::Uci);
+    if (shownLine)
+        std::snprintf(text, PvTextSize, "%s", shownLine->uci);
+    else
+        walkVariation(board, text, MoveForm::Uci);
 }
 
 char boundMark(int score) {

@@ -28,6 +28,7 @@ constexpr int MaxSearchDepth = MaxSearchPly - 1;  // the deepest iteration the p
 constexpr int RepetitionKeyCount = MaxGameMoves + MaxSearchPly + 2;
 
 constexpr int PvTextSize = 1024;
+constexpr int MaxMultiPv = 500;  // the most lines a MultiPV search may be asked for
 
 constexpr int NoEval         = -2 * Infinity;  // a stack entry's value not computed
 constexpr int MaxQuietsTried = 64;             // the quiet moves of a node kept on its stack entry
@@ -159,10 +160,13 @@ struct SearchLimits {
     // search stopped at once, and nothing is played (answersGo).
     bool frontEnd  = false;
     bool answersGo = false;
-    // The root moves to search, none for all (a UCI searchmoves). The root still searches every
-    // move: restricting it would change what a go answers.
+    // The root moves to search, none for all (a UCI searchmoves): every iteration searches only
+    // the legal moves of the list; a list without one leaves every move to the search.
     int  searchMoveCount       = 0;
     Move searchMoves[MaxMoves] = {};
+    // The best lines searched at every depth and shown after it (MultiPV), the first the
+    // search's own; never more than the root moves the search may play.
+    int multiPv = 1;
 };
 
 // What one search found; for a book move, the move and the legal moves of its position only.
@@ -210,10 +214,23 @@ struct SearchContext {
     int            easyMove;            // the best root move wins clearly more than any other
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
-    SearchLimits   limits;              // of the search it runs for
+    // The moves the root may search, rootMoveCount of them; 0 for every move. The driver narrows
+    // the root for a searchmoves list and for the MultiPV lines after the first.
+    int          rootMoveCount;
+    Move         rootMoves[MaxMoves];
+    SearchLimits limits;  // of the search it runs for
 
     SearchStack*       at(int ply) { return stack + StackGuard + ply; }
     const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
+};
+
+// A MultiPV line as its search left it: its text is kept, as the searches of the later lines
+// may overwrite the table's line.
+struct MultiPvLine {
+    Move move;
+    int  score;
+    char san[PvTextSize];
+    char uci[PvTextSize];
 };
 
 // What the search says, in the form of one interface (the console, a batch job, XBoard protocol
@@ -282,6 +299,11 @@ extern TransTable transTable;
 extern int        iterationDepth;
 extern int        captureValue[7];
 extern const int  attackerValue[7];
+
+// The MultiPV line being shown: its number (0 in a search of one line, which shows no number)
+// and its kept text (nullptr: the table's line).
+extern int                shownLineNumber;
+extern const MultiPvLine* shownLine;
 
 extern int   lastScore;
 extern int   rootStaticEval;

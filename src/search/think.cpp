@@ -21,6 +21,9 @@ int rootBeta       = Infinity;
 int pvPrinted      = 0;
 int ponderedCentis = 0;
 
+int                shownLineNumber = 0;
+const MultiPvLine* shownLine       = nullptr;
+
 namespace {
 
 SearchContext mainSearch;  // the driver's: its searches run on it
@@ -29,14 +32,23 @@ SearchContext mainSearch;  // the driver's: its searches run on it
 Move bestMoveSeen   = NoMove;
 int  bestMoveSeenAt = 0;
 
-// The root of a search: a copy of the game position, its check, its reversible plies and its
-// legal moves (rootLegalMoves of them).
+// The root of a search: a copy of the game position, its check, its reversible plies, its
+// legal moves (rootLegalMoves of them) and those of them the search may play (all of them, or
+// the legal ones of a searchmoves list, each once).
 struct Root {
     Board board;
     int   checker;
     int   reversiblePlies;
     Move  moves[MaxMoves];
+    Move  playable[MaxMoves];
+    int   playableCount;
 };
+
+// MultiPV: the lines of the last iteration that reached them, best first.
+MultiPvLine pvLines[MaxMoves];
+int         lineCount          = 1;      // the lines each iteration searches
+int         linesFoundAt       = 0;      // the iteration the lines are of; 0: none yet
+bool        searchingLaterLine = false;  // a line after the first: its root events go unshown
 
 // Plays a move into the game; the record holds at most MaxRecordedPly plies.
 bool playIntoGame(Move move) {
@@ -85,6 +97,40 @@ bool listed(const Move* moves, int count, Move move) {
     return false;
 }
 
+// The moves a root search may play: the search's own, less the first moves of the lines
+// found before it; none left out is no narrowing at all.
+void narrowRoot(const Root& root, int linesBefore) {
+    int count = 0;
+    for (int i = 0; i < root.playableCount; i++) {
+        bool taken = false;
+        for (int j = 0; j < linesBefore && !taken; j++)
+            taken = pvLines[j].move == root.playable[i];
+        if (!taken)
+            mainSearch.rootMoves[count++] = root.playable[i];
+    }
+    mainSearch.rootMoveCount = count == rootLegalMoves ? 0 : count;
+}
+
+// The root's legal moves that the limits let the search play.
+void choosePlayableMoves(Root& root) {
+    const SearchLimits& limits = mainSearch.limits;
+    root.playableCount         = 0;
+    for (int i = 0; i < limits.searchMoveCount; i++) {
+        const Move move = limits.searchMoves[i];
+        if (listed(root.moves, rootLegalMoves, move) &&
+            !listed(root.playable, root.playableCount, move))
+            root.playable[root.playableCount++] = move;
+    }
+    if (root.playableCount == 0) {
+        std::copy(root.moves, root.moves + rootLegalMoves, root.playable);
+        root.playableCount = rootLegalMoves;
+    }
+    lineCount       = std::max(1, std::min(limits.multiPv, root.playableCount));
+    linesFoundAt    = 0;
+    shownLineNumber = lineCount > 1 ? 1 : 0;
+    narrowRoot(root, 0);
+}
+
 int rootSearch(Root& root, int alpha, int beta) {
     return alphaBeta(mainSearch, alpha, beta, OnePly * iterationDepth, 0, root.checker,
                      root.reversiblePlies, 0, NoMove);
@@ -131,6 +177,7 @@ bool prepareRoot(Root& root) {
 
     root.checker   = inCheck(root.board, root.board.side);
     rootLegalMoves = generateLegalMoves(root.board, root.moves);
+    choosePlayableMoves(root);
     announceRootPosition(rootStaticEval, rootLegalMoves);
     if (rootLegalMoves == 0) {
         announceNoLegalMove(root.checker);
@@ -276,6 +323,76 @@ int easyMoveFound(const SearchContext& ctx, const Board& board) {
     return 0;
 }
 
+// Whether the root search as now narrowed may play the move.
+bool rootMayPlay(const Root& root, Move move) {
+    const SearchContext& ctx = mainSearch;
+    return ctx.rootMoveCount > 0 ? listed(ctx.rootMoves, ctx.rootMoveCount, move)
+                                 : listed(root.moves, rootLegalMoves, move);
+}
+
+// A line's first move and score from the root's entry and its text from the table, as its
+// search left them; false when the entry holds no move the line may play.
+bool keepLine(const Root& root, MultiPvLine& line) {
+    const HashEntry* entry = probeHash(mainSearch.stats, root.board);
+    if (!entry || !rootMayPlay(root, entry->move))
+        return false;
+    line.move  = entry->move;
+    line.score = entry->score;
+    buildPrincipalVariation(root.board);
+    std::snprintf(line.san, sizeof line.san, "%s", pvText);
+    buildUciVariation(root.board, line.uci);
+    return true;
+}
+
+// The lines found, best first, each with its number; every score is exact.
+void showLines(const Root& root, int count) {
+    const int alpha = rootAlpha, beta = rootBeta;
+    rootAlpha = -Infinity;
+    rootBeta  = Infinity;
+    for (int i = 0; i < count; i++) {
+        shownLineNumber = i + 1;
+        shownLine       = &pvLines[i];
+        showThinking(pvLines[i].score, root.board);
+    }
+    shownLine       = nullptr;
+    shownLineNumber = 1;
+    rootAlpha       = alpha;
+    rootBeta        = beta;
+}
+
+// MultiPV: the lines after the first at the depth the first has just completed (best and score),
+// each a search of the root without the first moves of the lines before it. They are searched
+// with the full window, as a window around the first line's score would fail low on nearly
+// every one; the easy move stays the first line's, for the clock as for the root's captures.
+// The lines found are sorted by score and shown; the best of them is the iteration's move and
+// score, which the root's entry holds again for the next iteration's ordering.
+void searchLaterLines(Root& root, Move& best, int& score) {
+    pvLines[0].move  = best;
+    pvLines[0].score = score;
+    buildPrincipalVariation(root.board);
+    std::snprintf(pvLines[0].san, sizeof pvLines[0].san, "%s", pvText);
+    buildUciVariation(root.board, pvLines[0].uci);
+
+    searchingLaterLine = true;
+    int found          = 1;
+    for (; found < lineCount; found++) {
+        narrowRoot(root, found);
+        rootSearch(root, -Infinity, Infinity);
+        if (mainSearch.aborted || !keepLine(root, pvLines[found]))
+            break;
+    }
+    searchingLaterLine = false;
+    narrowRoot(root, 0);
+
+    std::stable_sort(pvLines, pvLines + found,
+                     [](const MultiPvLine& a, const MultiPvLine& b) { return a.score > b.score; });
+    best  = pvLines[0].move;
+    score = pvLines[0].score;
+    storeHash(mainSearch.stats, root.board, score, best, OnePly * iterationDepth, BoundExact, 0, 0);
+    linesFoundAt = iterationDepth;
+    showLines(root, found);
+}
+
 // Iterative deepening from two plies on; best gets the move of the last iteration that has
 // one, completedDepth the last depth not aborted. Answers the score.
 int iterate(Root& root, Move& best, int& completedDepth) {
@@ -291,7 +408,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         } else {
             announceMissingRootEntry();
         }
-        if (!listed(root.moves, rootLegalMoves, move))
+        if (!listed(root.playable, root.playableCount, move))
             move = NoMove;
         if (move == NoMove) {
             announceNoBestMove();
@@ -307,8 +424,12 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         if (!mainSearch.aborted) {
             stableIterations = move == previous ? stableIterations + 1 : 0;
             completedDepth   = iterationDepth;
-            if (searchOutput->linePerIteration)
+            if (lineCount > 1) {
+                searchLaterLines(root, best, score);
+                lastScore = score;
+            } else if (searchOutput->linePerIteration) {
                 showThinking(score, root.board);  // a front-end shows every completed depth
+            }
         }
 
         if (!deepenFurther(score, iterationDepth))
@@ -365,8 +486,13 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     result.elapsed = elapsedCentis();
     if (!limits.batch && !limits.infinite && !panicMode && limits.clock > 100)
         ageTransTable();
-    // A UCI front-end gets the final count of a search that ended inside an iteration.
-    if (!pvPrinted || (searchOutput->linePerIteration && rootLegalMoves > 0)) {
+    // A UCI front-end gets the final count of a search that ended inside an iteration. The lines
+    // of a MultiPV iteration were shown as it ended; its first line is the one kept, as the later
+    // lines' searches may have overwritten it in the table.
+    const bool linesShown = lineCount > 1 && linesFoundAt == iterationDepth;
+    if (linesShown)
+        shownLine = &pvLines[0];
+    if (!pvPrinted || (searchOutput->linePerIteration && rootLegalMoves > 0 && !linesShown)) {
         pvPrinted = 1;
         showThinking(score, root.board);
     }
@@ -376,6 +502,8 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
         limits.clock < limits.opponentClock && rootStaticEval < 10 * currentSkill - 200)
         resigned = considerResign(score);
     buildPrincipalVariation(root.board);
+    shownLine       = nullptr;
+    shownLineNumber = 0;
     announceSearchStatistics(score);
     int k = searchInterrupt;
     if (k == InterruptResign)
@@ -383,7 +511,7 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
 
     // Stopped before the first root move was stored: a move asked for now is still owed.
     if (best == NoMove && rootLegalMoves > 0 && (limits.answersGo || k == InterruptMoveNow))
-        best = root.moves[0];
+        best = root.playable[0];
 
     // An analysis waits for the command that ends it; a UCI front-end reads one bestmove per go,
     // during an infinite search only after its stop. A ponder search answers no go and plays
@@ -438,8 +566,9 @@ void resetSearchContext(SearchContext& ctx) {
         entry.excludedMove                               = NoMove;
         entry.staticEval = entry.razorValue = NoEval;
     }
-    ctx.aborted  = 0;
-    ctx.easyMove = 0;
+    ctx.aborted       = 0;
+    ctx.easyMove      = 0;
+    ctx.rootMoveCount = 0;
 }
 
 SearchContext& mainContext() {
@@ -455,6 +584,8 @@ int considerResign(int score) {
 }
 
 void showThinking(int score, const Board& board) {
+    if (searchingLaterLine)
+        return;  // a MultiPV line is shown when all of them are found
     if (mainSearch.limits.batch) {
         Board copy = board;
         computeHashKey(copy);
@@ -473,7 +604,8 @@ SearchResult think(const SearchLimits& limits) {
     Root root;
     root.board = gameBoard;
 
-    if (!limits.infinite && bookEnabled) {
+    // A searchmoves list asks for a search of those moves, not the book's.
+    if (!limits.infinite && bookEnabled && limits.searchMoveCount == 0) {
         if (const Move move = playBookMove(root.board); move != NoMove) {
             SearchResult result;
             result.move       = move;

@@ -92,14 +92,16 @@ void xboard2BookMove(Move move, int percent) {
 
 int progressShownAt = 0;  // uciSearchCentis of the last info line
 
-// The last thinking line's depth, score and node count: the same line is not sent twice (the
-// completed iteration repeats its last new best move when nothing was searched after it).
+// The last thinking line's depth, score, node count and MultiPV number: the same line is not
+// sent twice (the completed iteration repeats its last new best move when nothing was searched
+// after it).
 struct ShownLine {
     int          depth;
     int          score;
     std::int64_t nodes;
+    int          number;
 };
-ShownLine lastShown = {0, 0, -1};
+ShownLine lastShown = {0, 0, -1, 0};
 
 std::int64_t searchedNodes() {
     const SearchStats& s = mainContext().stats;
@@ -123,7 +125,7 @@ void printUciCounters(int centis) {
 
 void uciSearchStarted() {
     progressShownAt = 0;
-    lastShown       = {0, 0, -1};
+    lastShown       = {0, 0, -1, 0};
 }
 
 // About once a second during a search.
@@ -141,15 +143,17 @@ void uciProgress() {
 // bound.
 bool uciThinking(int score, const Board& board) {
     const RootLine  root = rootLineOf(board);
-    const ShownLine line = {root.depth, score, searchedNodes()};
+    const ShownLine line = {root.depth, score, searchedNodes(), shownLineNumber};
     if (line.depth == lastShown.depth && line.score == lastShown.score &&
-        line.nodes == lastShown.nodes)
+        line.nodes == lastShown.nodes && line.number == lastShown.number)
         return true;
     lastShown = line;
     char variation[PvTextSize];
     buildUciVariation(board, variation);
     std::printf("info depth %d seldepth %d", root.depth,
                 std::max(mainContext().stats.selectiveDepth, root.depth));
+    if (shownLineNumber > 0)
+        std::printf(" multipv %d", shownLineNumber);
     if (root.mated)
         std::printf(" score mate 0");
     else if (score > MateThreshold || score < -MateThreshold)

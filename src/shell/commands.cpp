@@ -336,6 +336,16 @@ int setSearchDepth() {
     }
     return CommandDone;
 }
+int setMultiPv() {
+    const int n = argument();
+    if (n < 1 || n > MaxMultiPv)
+        printNote("Lines Must Be Between 1-%d!\n", MaxMultiPv);
+    else {
+        multiPvLines = n;
+        printNote("Search Lines set to %d\n", n);
+    }
+    return CommandDone;
+}
 int setSearchTime() {
     // Protocol 2 front-ends send fractions of a second; elsewhere the time is whole seconds.
     const bool   fractions = speaksXboard2();
@@ -698,6 +708,7 @@ const Command commandTable[] = {
     counted({"HASH"}, 2, 2, "Usage : HASH <0-20>\n", setHashSize),
     counted({"SKILL"}, 2, 2, "Usage : %s <skill>\n", setSkill),
     counted({"OVERHEAD"}, 2, 2, "Usage : %s <milliseconds>\n", setMoveOverhead),
+    counted({"MULTIPV"}, 2, 2, "Usage : %s <lines>\n", setMultiPv),
     counted({"AUTO"}, 2, 2, "Usage : %s <moves>\n", startAutoPlay),
     anyWords({"NAME"}, greet),
     counted({"ALPHA"}, 2, 2, "Usage : %s <value>\n", setAlpha),

@@ -59,6 +59,7 @@ SearchLimits limitsOfSettings() {
     limits.infinite     = analyzeMode;
     limits.frontEnd     = protocolMode;
     limits.answersGo    = uciMode;
+    limits.multiPv      = multiPvLines;
     return limits;
 }
 

@@ -68,6 +68,12 @@ const GoParameter* goParameterNamed(const char* word) {
     return nullptr;
 }
 
+// A word of go itself, which ends a searchmoves list.
+bool isGoWord(const char* word) {
+    return goParameterNamed(word) || sameWord(word, "INFINITE") || sameWord(word, "PONDER") ||
+           sameWord(word, "SEARCHMOVES");
+}
+
 constexpr int MegabyteLog2 = 10;  // the HASH size is 2^n kilobytes
 
 // Whether the front-end lets the engine ponder; it sends go ponder itself, so this changes no
@@ -295,6 +301,10 @@ int startUciSearch() {
     bool infinite = false, anyClock = false, ponderSearch = false;
     Move searchMoves[MaxMoves];
     int  searchMoveCount = 0;
+
+    // The searchmoves words the position refuses, and those of a move listed before.
+    bool                     searchMovesGiven = false;
+    std::vector<const char*> refusedMoves, repeatedMoves;
     for (std::size_t i = 1; i < w.size(); i++) {
         if (sameWord(w[i], "INFINITE")) {
             infinite = true;
@@ -305,9 +315,18 @@ int startUciSearch() {
             continue;
         }
         if (sameWord(w[i], "SEARCHMOVES")) {
-            for (Move m; i + 1 < w.size() && (m = parseMove(w[i + 1], 0, gameBoard)) != NoMove; i++)
-                if (searchMoveCount < MaxMoves)
+            // The moves run to the next word of go; those the position refuses are named later.
+            searchMovesGiven = true;
+            for (; i + 1 < w.size() && !isGoWord(w[i + 1]); i++) {
+                const Move m = parseMove(w[i + 1], 0, gameBoard);
+                if (m == NoMove)
+                    refusedMoves.push_back(w[i + 1]);
+                else if (std::find(searchMoves, searchMoves + searchMoveCount, m) !=
+                         searchMoves + searchMoveCount)
+                    repeatedMoves.push_back(w[i + 1]);
+                else if (searchMoveCount < MaxMoves)
                     searchMoves[searchMoveCount++] = m;
+            }
             continue;
         }
         const GoParameter* p = goParameterNamed(w[i]);
@@ -321,6 +340,12 @@ int startUciSearch() {
     }
     if (positionMissing)
         return answerWithoutPosition(infinite || ponderSearch, ponderSearch);
+    for (const char* move : refusedMoves)
+        std::printf("info string Illegal move %s in searchmoves: not searched\n", move);
+    for (const char* move : repeatedMoves)
+        std::printf("info string Move %s repeated in searchmoves: searched once\n", move);
+    if (searchMovesGiven && searchMoveCount == 0)
+        std::printf("info string No legal move in searchmoves: every move is searched\n");
 
     const int    us      = gameBoard.side;
     const Limit& ownTime = limits[us == White ? WTime : BTime];
@@ -383,6 +408,8 @@ void enterUciMode() {
     std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
     std::printf("option name Clear Hash type button\n");
     std::printf("option name Skill type spin default %d min 1 max 10\n", whiteSkill);
+    std::printf("option name MultiPV type spin default %d min 1 max %d\n", multiPvLines,
+                MaxMultiPv);
     std::printf("option name Personality type string default %s\n", personalityFile);
     std::printf("option name Move Overhead type spin default %d min 0 max %d\n", moveOverhead,
                 MaxMoveOverhead);
@@ -471,6 +498,9 @@ int acceptUciOption() {
     } else if (sameWord(name, "UCI_ELO")) {
         if (spinValue("UCI_Elo", value, UciEloMin, UciEloMax, uciElo, uciElo) && uciLimitStrength)
             useEloSkill();
+    } else if (sameWord(name, "MULTIPV") && isNumber(value) && number >= 1 &&
+               number <= MaxMultiPv) {
+        multiPvLines = number;
     } else if (sameWord(name, "PERSONALITY") && value[0]) {
         // As at start-up: the defaults, then the file, and every table built from them; the
         // stored scores were made by the old parameters. A file refused changes nothing.

@@ -85,6 +85,7 @@ TEST_F(Interpreter, ProtocolEntrySetsItsFlags) {
               "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
               "default false\noption name OwnBook type check default true\noption name Clear Hash "
               "type button\noption name Skill type spin default 10 min 1 max 10\n"
+              "option name MultiPV type spin default 1 min 1 max 500\n"
               "option name Personality type string default default.per\n"
               "option name Move Overhead type spin default 50 min 0 max 5000\n"
               "option name UCI_LimitStrength type check default false\n"

@@ -610,6 +610,7 @@ TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
         "option name OwnBook type check default true",
         "option name Clear Hash type button",
         "option name Skill type spin default 10 min 1 max 10",
+        "option name MultiPV type spin default 1 min 1 max 500",
         "option name Personality type string default default.per",
         "option name Move Overhead type spin default 50 min 0 max 5000",
         "option name UCI_LimitStrength type check default false",

@@ -226,7 +226,6 @@ TEST_F(Protocol, MalformedGoStillSearchesWithoutTheBadParameter) {
         {"go sideways 3", 0, 0.0f, 1234},
         {"go wtime", 0, 0.0f, 1234},
         {"go wtime soon", 0, 0.0f, 1234},
-        {"go searchmoves e2e4 zz", 0, 0.0f, 1234},
         {"go wtime depth 4", 4, 0.0f, 1234},
         {"go depth 0 wtime 5000", 0, 0.0f, 500},
         {"go foo movetime 300 btime", 0, 0.3f, 230},
@@ -242,6 +241,10 @@ TEST_F(Protocol, MalformedGoStillSearchesWithoutTheBadParameter) {
         EXPECT_EQ(engineClock, c.clock);
         EXPECT_FALSE(limits.infinite);
     }
+    // A searchmoves entry the position refuses is named, and the go still searches the rest.
+    EXPECT_EQ(run("go searchmoves e2e4 zz", CommandThink),
+              "info string Illegal move zz in searchmoves: not searched\n");
+    EXPECT_EQ(nextSearchLimits().searchMoveCount, 1);
     // Huge numbers saturate instead of wrapping.
     run("go wtime 99999999999999 btime -99999999999999", CommandThink);
     EXPECT_GT(engineClock, 0);
@@ -280,6 +283,7 @@ TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
         "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
         "default false\noption name OwnBook type check default true\noption name Clear Hash type "
         "button\noption name Skill type spin default 10 min 1 max 10\n"
+        "option name MultiPV type spin default 1 min 1 max 500\n"
         "option name Personality type string default default.per\n"
         "option name Move Overhead type spin default 50 min 0 max 5000\n"
         "option name UCI_LimitStrength type check default false\n"
