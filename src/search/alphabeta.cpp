@@ -341,36 +341,41 @@ inline int exchangeAfter(Board& board, Move move, UndoInfo& undo) {
     return 100 * x;
 }
 
-// Shallow pruning of a move that gives no check, once a move has been searched and the node is
-// not being mated: futility and move count for quiet moves, the static exchange for all. tried
-// counts the move; exchange() answers its static exchange in centipawns, asked for last.
+// The shallow prunings of a move that gives no check, once a move has been searched and the node
+// is not being mated: futility and move count for quiet moves, the static exchange for all.
+enum class Pruning { None, MoveCount, Futility, Exchange };
+
+// Which pruning drops the move, the check aside (the caller tests it: a check is never pruned).
+// tried counts the move; exchange() answers its static exchange in centipawns, asked for last.
 template <typename Exchange>
-inline bool prunedAtShallowDepth(SearchStats& stats, const SearchStack* ss, Move move, bool quiet,
-                                 int depth, int tried, bool improving, int alpha, int staticEval,
-                                 Exchange exchange) {
+inline Pruning shallowPruning(const SearchStack* ss, Move move, bool quiet, int depth, int tried,
+                              bool improving, int alpha, int staticEval, Exchange exchange) {
     if (quiet && personality.use_lmp == 1 && depth <= personality.lmp_depth * OnePly &&
         tried > (personality.lmp_base + depth * depth / (OnePly * OnePly)) /
-                    (personality.use_improving == 1 && !improving ? 2 : 1)) {
-        stats.moveCountPrunes++;
-        return true;
-    }
+                    (personality.use_improving == 1 && !improving ? 2 : 1))
+        return Pruning::MoveCount;
     if (quiet && personality.use_futility == 1 && depth <= personality.futility_depth * OnePly &&
         move != ss->killer1 && move != ss->killer2 &&
         staticEval + personality.futility_base + personality.futility_margin * depth / OnePly <=
-            alpha) {
-        stats.futilityPrunes++;
-        return true;
-    }
+            alpha)
+        return Pruning::Futility;
     if (personality.use_see_prune == 1 && depth <= personality.see_prune_depth * OnePly) {
         const int margin = quiet
                                ? personality.see_quiet_margin * depth / OnePly
                                : personality.see_capture_margin * depth * depth / (OnePly * OnePly);
-        if (exchange() < -margin) {
-            stats.exchangePrunes++;
-            return true;
-        }
+        if (exchange() < -margin)
+            return Pruning::Exchange;
     }
-    return false;
+    return Pruning::None;
+}
+
+inline void countPruning(SearchStats& stats, Pruning pruning) {
+    if (pruning == Pruning::MoveCount)
+        stats.moveCountPrunes++;
+    else if (pruning == Pruning::Futility)
+        stats.futilityPrunes++;
+    else
+        stats.exchangePrunes++;
 }
 
 // The clock and the input, after every move near the root and every 4096 nodes deeper; in panic
@@ -686,10 +691,12 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         const bool test   = safety.needed(move);
         bool       judged = false;
         if (staticEval != NoEval && best > -MateThreshold && !test && !moveIsSpecial(move) &&
-            !movePromotion(move) && !moveGivesCheck(board, move)) {
-            if (prunedAtShallowDepth(
-                    stats, ss, move, victim == Empty, depth, tried + 1, improving, alpha,
-                    staticEval, [&] { return 100 * staticExchange(board, from, to, Empty); })) {
+            !movePromotion(move)) {
+            const Pruning pruning = shallowPruning(
+                ss, move, victim == Empty, depth, tried + 1, improving, alpha, staticEval,
+                [&] { return 100 * staticExchange(board, from, to, Empty); });
+            if (pruning != Pruning::None && !moveGivesCheck(board, move)) {
+                countPruning(stats, pruning);
                 tried++;
                 continue;
             }
@@ -719,11 +726,15 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         const bool quiet   = !capture && !movePromotion(move);
 
         // Step 9.7. The same pruning for the other moves that give no check, made
-        if (!judged && staticEval != NoEval && check == NoCheck && best > -MateThreshold &&
-            prunedAtShallowDepth(stats, ss, move, quiet, depth, tried, improving, alpha, staticEval,
-                                 [&] { return exchangeAfter(board, move, undo); })) {
-            unmakeMove(board, move, undo);
-            continue;
+        if (!judged && staticEval != NoEval && check == NoCheck && best > -MateThreshold) {
+            const Pruning pruning =
+                shallowPruning(ss, move, quiet, depth, tried, improving, alpha, staticEval,
+                               [&] { return exchangeAfter(board, move, undo); });
+            if (pruning != Pruning::None) {
+                countPruning(stats, pruning);
+                unmakeMove(board, move, undo);
+                continue;
+            }
         }
         const int childReversiblePlies =
             capture || mover == Pawn || moveIsSpecial(move) ? 0 : reversiblePlies + 1;
