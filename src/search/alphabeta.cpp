@@ -9,8 +9,6 @@
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
-int iterationDepth = 0;
-
 namespace {
 
 bool bareMaterial(const Board& board) {
@@ -296,7 +294,7 @@ inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
     if (ctx.stats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
     reportSearchProgress();
-    if (iterationDepth > limits.minimumDepth && !limits.infinite) {
+    if (ctx.iterationDepth > limits.minimumDepth && !limits.infinite) {
         ctx.aborted = checkTime(ctx, ply, value);
         if (ctx.aborted)
             return true;
@@ -337,7 +335,8 @@ int nullMoveReduction(const Board& board, int depth) {
     return depth <= personality.ignore_zugzwang ? 8 : 0;
 }
 
-int childDepth(int depth, int extension, int ply) {
+int childDepth(const SearchContext& ctx, int depth, int extension, int ply) {
+    const int iterationDepth = ctx.iterationDepth;
     if (ply > iterationDepth + std::max(iterationDepth, personality.max_extend))
         extension /= 2;
     return depth - 8 + std::min(extension, 12);
@@ -512,7 +511,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     ss->razorValue = NoEval;
 
     // Step 9. The move loop
-    const bool     rootIteration = ply == 0 && depth == OnePly * iterationDepth;
+    const bool     rootIteration = ply == 0 && depth == OnePly * ctx.iterationDepth;
     const Bitboard forkTargets =
         us == White ? squareMask[board.blackKing] | board.blackQueens | board.blackRooks
                     : squareMask[board.whiteKing] | board.whiteQueens | board.whiteRooks;
@@ -603,7 +602,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
             gain + personality.easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
             move != ss->killer2)
             extension -= OnePly;
-        int newDepth = childDepth(depth, extension, ply);
+        int newDepth = childDepth(ctx, depth, extension, ply);
 
         // Step 9.7. Razoring
         if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
@@ -687,7 +686,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     if (!ctx.aborted) {
         if (raised)
             storeHash(stats, board, best, bestMove, depth, BoundExact, mateThreat, ply);
-        else if (ply > 0 || iterationDepth == 2)
+        else if (ply > 0 || ctx.iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
     } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
         showThinking(best, board);
@@ -734,7 +733,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
     }
 
     // Step 5. Depth limit
-    if (ply - iterationDepth > personality.max_qui || ply >= MaxSearchPly)
+    if (ply - ctx.iterationDepth > personality.max_qui || ply >= MaxSearchPly)
         return checker == NoCheck ? stand : evaluateForSide(ctx.eval, board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching
@@ -765,7 +764,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
                  : reversiblePlies + 1;
 
         // Step 7.2. Far beyond the iteration's depth only captures of a piece on the square
-        if (ply - iterationDepth > 3 && !occupied && checker == NoCheck)
+        if (ply - ctx.iterationDepth > 3 && !occupied && checker == NoCheck)
             continue;
 
         // Step 7.3. Make the move; out of check, skip it if it leaves the king attacked

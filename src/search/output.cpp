@@ -146,7 +146,7 @@ bool consoleThinking(int score, const Board& board) {
     } else {
         std::snprintf(field, sizeof field, "%6d%c", score, boundMark(score));
     }
-    printThinkingLine(iterationDepth, field, 0, board);
+    printThinkingLine(mainContext().iterationDepth, field, 0, board);
     return true;
 }
 

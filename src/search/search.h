@@ -208,6 +208,7 @@ struct SearchContext {
     int            easyMove;            // the best root move wins clearly more than any other
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
+    int            iterationDepth;      // plies: the iteration under way
     SearchLimits   limits;              // of the search it runs for
 
     SearchStack*       at(int ply) { return stack + StackGuard + ply; }
@@ -277,7 +278,6 @@ extern const SearchOutput* searchOutput;
 extern const SearchOutput  consoleOutput;
 
 extern TransTable transTable;
-extern int        iterationDepth;
 extern int        captureValue[7];
 extern const int  attackerValue[7];
 
@@ -392,7 +392,7 @@ int  quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePli
 int nullMoveReduction(const Board& board, int depth);
 // A child's depth: one ply less plus the move's extension, halved beyond the halving ply and
 // never more than one and a half plies.
-int childDepth(int depth, int extension, int ply);
+int childDepth(const SearchContext& ctx, int depth, int extension, int ply);
 // The score of a drawn node: draw_score for the side the engine searches for.
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.

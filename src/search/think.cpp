@@ -86,7 +86,7 @@ bool listed(const Move* moves, int count, Move move) {
 }
 
 int rootSearch(Root& root, int alpha, int beta) {
-    return alphaBeta(mainSearch, alpha, beta, OnePly * iterationDepth, 0, root.checker,
+    return alphaBeta(mainSearch, alpha, beta, OnePly * mainSearch.iterationDepth, 0, root.checker,
                      root.reversiblePlies, 0, NoMove);
 }
 
@@ -171,7 +171,8 @@ bool deepenFurther(int score, int d) {
     bool                goOn;
     if (limits.infinite) {
         goOn = mainSearch.aborted != 1;
-    } else if (std::abs(score) == std::abs(personality.draw_score) && iterationDepth > 20 &&
+    } else if (std::abs(score) == std::abs(personality.draw_score) &&
+               mainSearch.iterationDepth > 20 &&
                mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
     } else if (mainSearch.aborted) {
@@ -279,9 +280,9 @@ int easyMoveFound(const SearchContext& ctx, const Board& board) {
 // Iterative deepening from two plies on; best gets the move of the last iteration that has
 // one, completedDepth the last depth not aborted. Answers the score.
 int iterate(Root& root, Move& best, int& completedDepth) {
-    iterationDepth   = 2;
-    stableIterations = 0;
-    int score        = rootSearch(root, -Infinity, Infinity);
+    mainSearch.iterationDepth = 2;
+    stableIterations          = 0;
+    int score                 = rootSearch(root, -Infinity, Infinity);
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
@@ -306,14 +307,14 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         }
         if (!mainSearch.aborted) {
             stableIterations = move == previous ? stableIterations + 1 : 0;
-            completedDepth   = iterationDepth;
+            completedDepth   = mainSearch.iterationDepth;
             if (searchOutput->linePerIteration)
                 showThinking(score, root.board);  // a front-end shows every completed depth
         }
 
-        if (!deepenFurther(score, iterationDepth))
+        if (!deepenFurther(score, mainSearch.iterationDepth))
             break;
-        iterationDepth++;
+        mainSearch.iterationDepth++;
         if (personality.use_window == 0) {
             score = rootSearch(root, -Infinity, Infinity);
         } else {
@@ -410,7 +411,7 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     result.move               = best;
     result.ponderMove         = ponderMoveFor(root.board, best);
     result.score              = score;
-    result.depth              = rootLegalMoves > 0 ? iterationDepth : 0;
+    result.depth              = rootLegalMoves > 0 ? mainSearch.iterationDepth : 0;
     result.completedDepth     = completedDepth;
     result.nodes              = mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes;
     result.bestMoveSeenAt     = bestMoveSeenAt;

@@ -19,7 +19,7 @@ RootLine rootLineOf(const Board& board) {
     Board      copy = board;
     Move       moves[MaxMoves];
     const bool none = generateLegalMoves(copy, moves) == 0;
-    return {none ? 0 : iterationDepth, none && inCheck(board, board.side) != NoCheck};
+    return {none ? 0 : mainContext().iterationDepth, none && inCheck(board, board.side) != NoCheck};
 }
 
 // Moves to the mate the score gives (negative: the engine is mated).
@@ -47,7 +47,7 @@ void xboardResignation() {
 bool xboard1Thinking(int score, const Board& board) {
     char field[32];
     std::snprintf(field, sizeof field, "%6d%c", score, boundMark(score));
-    printThinkingLine(iterationDepth, field, 0, board);
+    printThinkingLine(mainContext().iterationDepth, field, 0, board);
     return true;
 }
 

@@ -474,7 +474,7 @@ void sayAnalysisStatus(const char*) {
     const int            left   = rootLegalMoves - search.rootMoveIndex - 1;
     std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
                 static_cast<double>(search.stats.nodes + search.stats.quiescenceNodes),
-                iterationDepth, left > 0 ? left : 0, rootLegalMoves);
+                search.iterationDepth, left > 0 ? left : 0, rootLegalMoves);
 }
 
 // A front-end's move: refused in the form that makes the front-end take it back.

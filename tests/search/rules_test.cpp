@@ -192,11 +192,11 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
 }
 
 TEST_F(TableRules, FoundMateEndsANodeAtItsDistanceFromThere) {
-    iterationDepth         = 2;
     const auto     context = std::make_unique<SearchContext>();
     SearchContext& ctx     = *context;
     resetSearchContext(ctx);
-    ctx.board = a;
+    ctx.iterationDepth = 2;
+    ctx.board          = a;
     storeHash(stats, a, MateValue - 5, NoMove, 16, BoundExact, 0, 3);  // mate two plies below
     EXPECT_EQ(quiesce(ctx, -Infinity, Infinity, 1, 0, NoCheck), MateValue - 3);
     EXPECT_EQ(alphaBeta(ctx, -Infinity, Infinity, 16, 1, NoCheck, 0, 0, NoMove), MateValue - 3);
@@ -331,7 +331,7 @@ TEST(RecordGoodMove, KillersMateKillerAndHistory) {
     const auto context = std::make_unique<SearchContext>();
     resetSearchContext(*context);
     const SearchStack& ply2 = *context->at(2);
-    iterationDepth          = 6;
+    context->iterationDepth = 6;
     recordGoodMove(*context, 2, 50, 100);
     recordGoodMove(*context, 2, 60, 200);
     EXPECT_EQ(ply2.killer1, 200);
@@ -431,15 +431,17 @@ TEST_F(SearchTest, NullMoveReductions) {
 
 TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
     ASSERT_EQ(personality.max_extend, 4);
-    iterationDepth = 2;  // halving beyond ply 2 + max(2, 4) = 6
-    EXPECT_EQ(childDepth(40, 8, 1), 40);
-    EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
-    EXPECT_EQ(childDepth(40, 8, 6), 40);
-    EXPECT_EQ(childDepth(40, 8, 7), 36);
-    EXPECT_EQ(childDepth(40, -7, 7), 29);  // toward zero
-    iterationDepth = 6;                    // beyond ply 6 + max(6, 4) = 12
-    EXPECT_EQ(childDepth(40, 8, 12), 40);
-    EXPECT_EQ(childDepth(40, 8, 13), 36);
+    const auto     context = std::make_unique<SearchContext>();
+    SearchContext& ctx     = *context;
+    ctx.iterationDepth     = 2;  // halving beyond ply 2 + max(2, 4) = 6
+    EXPECT_EQ(childDepth(ctx, 40, 8, 1), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 30, 1), 44);  // at most one and a half plies
+    EXPECT_EQ(childDepth(ctx, 40, 8, 6), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 8, 7), 36);
+    EXPECT_EQ(childDepth(ctx, 40, -7, 7), 29);  // toward zero
+    ctx.iterationDepth = 6;                     // beyond ply 6 + max(6, 4) = 12
+    EXPECT_EQ(childDepth(ctx, 40, 8, 12), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 8, 13), 36);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -622,10 +624,10 @@ TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
     // White, to move, takes a rook: the capture would restart the count, but a node reached by
     // the hundredth reversible ply is drawn before any move is tried.
     allocTransTable();
-    iterationDepth         = 2;
     personality.draw_score = 20;
     const auto     context = std::make_unique<SearchContext>();
     SearchContext& ctx     = *context;
+    ctx.iterationDepth     = 2;
     for (const int plies : {99, 100}) {
         SCOPED_TRACE(plies);
         resetSearchContext(ctx);
@@ -672,9 +674,9 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
 std::string thinkingLine(int score, int depth) {
     Board board;
     resetBoard(board);
-    iterationDepth      = depth;
-    pvPrinted           = 1;
-    mainContext().stats = {};
+    mainContext().iterationDepth = depth;
+    pvPrinted                    = 1;
+    mainContext().stats          = {};
     startTimer();
     ::testing::internal::CaptureStdout();
     printThinking(score, board);

@@ -89,7 +89,7 @@ TEST_F(Protocol, UciMoveTextIsCoordinatesWithTheKingsCastlingMove) {
 
 TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
     enterUci();
-    iterationDepth = 7;
+    mainContext().iterationDepth = 7;
     startTimer();
     freeTransTable();  // no table, no variation
     const struct {
