@@ -406,7 +406,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // Step 4. Transposition table: the hash move, and below the root a cut-off or a narrower
     // window by the entry's bound
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
+    if (const auto entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove = entry->move;
         if (ply > 0) {
             const int score = hashScore(*entry, ply);
@@ -725,7 +725,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
 
     // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
+    if (const auto entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove        = entry->move;
         const int score = hashScore(*entry, ply);
         if (boundSettles(boundOf(*entry), score, alpha, beta))

@@ -42,10 +42,10 @@ void walkVariation(const Board& board, char* text, MoveForm form) {
     char*         out = text;
     *out              = '\0';
     for (int i = 0; i < MaxPvKeys; i++) {
-        keys[i]               = copy.hashKey;
-        const HashEntry* e    = probeHash(mainContext().stats, copy);
-        const Move       move = e ? e->move : NoMove;
-        bool             seen = false;
+        keys[i]         = copy.hashKey;
+        const auto e    = probeHash(mainContext().stats, copy);
+        const Move move = e ? e->move : NoMove;
+        bool       seen = false;
         for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
             seen = keys[j] == keys[i];
         if (seen) {

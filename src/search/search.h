@@ -2,9 +2,11 @@
 // control, output and statistics, move ordering, pondering and analysis, and the input poll.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "base/base.h"
 #include "board/board.h"
@@ -53,6 +55,7 @@ constexpr int BoundNullThreat = 3;
 // ---------------------------------------------------------------------------------------------
 // Types
 
+// A slot's contents, as a probe reads them.
 struct HashEntry {
     Move          move;  // best or refuting move, -1 none
     std::uint64_t key;
@@ -61,11 +64,21 @@ struct HashEntry {
     std::uint8_t  flags;  // bits 6-7 bound type, bits 0-5 age
 };
 
+// A slot as the search threads share it: the entry's other fields packed in one word, and the
+// key stored XOR-ed with that word. Two threads writing a slot at once may leave the words of
+// different entries; the key read back then matches no position, and the slot reads as empty.
+// Relaxed accesses are plain loads and stores on x86.
+struct HashSlot {
+    std::atomic<std::uint64_t> check;   // key ^ data
+    std::atomic<std::uint64_t> data;    // move, depth, score and flags, 16 bits each
+    std::uint64_t              unused;  // the table takes the memory it is given: 24 bytes a slot
+};
+
 // One slot per position, in one array per side to move (the key leaves the side out).
 struct TransTable {
     std::int64_t  entryCount;  // a prime; 0 while not allocated
-    HashEntry*    whiteEntries;
-    HashEntry*    blackEntries;
+    HashSlot*     whiteEntries;
+    HashSlot*     blackEntries;
     std::uint64_t slotMultiplier;  // 2^64 / entryCount rounded up: the remainder without a divide
 };
 
@@ -307,10 +320,18 @@ std::int64_t largestPrimeAtMost(std::int64_t x);
 // The probes and stores count into the given search's counters. ply is the node's distance from
 // the root: a mate score is stored as the distance from the node itself, so that it reads back
 // right at any other ply and in a later search.
-HashEntry* probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
+std::optional<HashEntry> probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
 // The entry a probe would find, without counting a probe or touching its age: a look that
 // leaves the table and the counters as they were.
-const HashEntry* peekHash(const Board& board);
+std::optional<HashEntry> peekHash(const Board& board);
+// A slot's entry, whatever position it holds.
+inline HashEntry readSlot(const HashSlot& slot) {
+    const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+    const std::uint64_t key  = slot.check.load(std::memory_order_relaxed) ^ data;
+    return {static_cast<Move>(data & 0xFFFF), key, static_cast<std::int16_t>((data >> 16) & 0xFFFF),
+            static_cast<std::int16_t>((data >> 32) & 0xFFFF),
+            static_cast<std::uint8_t>((data >> 48) & 0xFF)};
+}
 void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
                int nullThreat, int ply);
 void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply);
@@ -331,7 +352,7 @@ inline std::uint32_t slotIndex(std::uint64_t key) {
 }
 // Asks for the slot of a position about to be probed, so the memory read overlaps other work.
 inline void prefetchSlot(const Board& board) {
-    const HashEntry* entries =
+    const HashSlot* entries =
         board.side == White ? transTable.whiteEntries : transTable.blackEntries;
     __builtin_prefetch(entries + slotIndex(board.hashKey));
 }

@@ -286,7 +286,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
-        if (const HashEntry* entry = probeHash(mainSearch.stats, root.board)) {
+        if (const auto entry = probeHash(mainSearch.stats, root.board)) {
             move  = entry->move;
             score = entry->score;
         } else {
@@ -353,7 +353,7 @@ Move ponderMoveFor(const Board& board, Move move) {
     Board    after = board;
     UndoInfo undo;
     makeMove(after, move, undo);
-    const HashEntry* e = peekHash(after);
+    const auto e = peekHash(after);
     return e && e->move != NoMove && isLegalMove(after, e->move) ? e->move : NoMove;
 }
 
@@ -458,7 +458,7 @@ void showThinking(int score, const Board& board) {
     if (mainSearch.limits.batch) {
         Board copy = board;
         computeHashKey(copy);
-        if (const HashEntry* e = probeHash(mainSearch.stats, copy))
+        if (const auto e = probeHash(mainSearch.stats, copy))
             if (e->move != NoMove && e->move != bestMoveSeen) {
                 bestMoveSeenAt = elapsedCentis();
                 bestMoveSeen   = e->move;
@@ -522,7 +522,7 @@ void ponder(SearchLimits limits) {
         return;
     allocTransTable();
     Move predicted = NoMove;
-    if (const HashEntry* e = probeHash(mainSearch.stats, gameBoard)) {
+    if (const auto e = probeHash(mainSearch.stats, gameBoard)) {
         if (isLegalMove(gameBoard, e->move) && gameHistory.ply < MaxRecordedPly)
             predicted = e->move;
     }

@@ -115,7 +115,8 @@ void printUciCounters(int centis) {
     int                used = 0, sampled = 0;
     const std::int64_t count = transTable.entryCount < 500 ? transTable.entryCount : 500;
     for (std::int64_t i = 0; i < count; i++, sampled += 2)
-        used += (transTable.whiteEntries[i].depth > 0) + (transTable.blackEntries[i].depth > 0);
+        used += (readSlot(transTable.whiteEntries[i]).depth > 0) +
+                (readSlot(transTable.blackEntries[i]).depth > 0);
     std::printf(" nodes %.0f nps %.0f time %lld hashfull %d", nodes, nps, ms,
                 sampled ? 1000 * used / sampled : 0);
     progressShownAt = centis;
@@ -187,7 +188,7 @@ void uciBestMove(Move move, const Board& board) {
         Board    after = board;
         UndoInfo undo;
         makeMove(after, move, undo);
-        const HashEntry* e = probeHash(mainContext().stats, after);
+        const auto e = probeHash(mainContext().stats, after);
         if (e && e->move != NoMove && isLegalMove(after, e->move)) {
             uciMoveText(text, e->move);
             std::printf(" ponder %s", text);

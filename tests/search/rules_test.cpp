@@ -68,25 +68,41 @@ class TableRules : public SearchTest {
         b = a;
         b.hashKey += std::uint64_t(19) << 32;  // same slot, other key
     }
-    const HashEntry& slot() const { return transTable.whiteEntries[(a.hashKey >> 32) % 19]; }
+    HashEntry slot() const { return readSlot(transTable.whiteEntries[(a.hashKey >> 32) % 19]); }
 };
 
 TEST_F(TableRules, StoreThenProbe) {
-    EXPECT_EQ(probeHash(stats, a), nullptr);
+    EXPECT_FALSE(probeHash(stats, a));
     storeHash(stats, a, 25, 100, 24, BoundLower, 0, 3);
-    const HashEntry* e = probeHash(stats, a);
-    ASSERT_NE(e, nullptr);
+    const auto e = probeHash(stats, a);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->move, 100);
     EXPECT_EQ(e->score, 25);
     EXPECT_EQ(e->depth, 24);
     EXPECT_EQ(boundOf(*e), BoundLower);
-    EXPECT_EQ(probeHash(stats, b), nullptr);
+    EXPECT_FALSE(probeHash(stats, b));
     EXPECT_EQ(stats.hashStores, 1);
     EXPECT_EQ(stats.hashHits, 1);
     // The other side to move has its own array.
     Board black = a;
     black.side  = Black;
-    EXPECT_EQ(probeHash(stats, black), nullptr);
+    EXPECT_FALSE(probeHash(stats, black));
+}
+
+// Two threads writing one slot at once can leave one entry's key word beside another's data
+// word: such a slot holds no position, for either entry's key.
+TEST_F(TableRules, TornSlotIsEmptyForBothPositions) {
+    storeHash(stats, a, 10, 100, 32, BoundExact, 0, 2);
+    HashSlot&           s     = transTable.whiteEntries[(a.hashKey >> 32) % 19];
+    const std::uint64_t aData = s.data.load();
+    storeHash(stats, b, 20, 200, 16, BoundLower, 0, 0);
+    s.data.store(aData);  // b's key word, a's data
+    EXPECT_FALSE(probeHash(stats, a));
+    EXPECT_FALSE(probeHash(stats, b));
+    EXPECT_FALSE(peekHash(b));
+    storeHash(stats, a, 30, 300, 40, BoundLower, 0, 2);  // as over another position's entry
+    ASSERT_TRUE(probeHash(stats, a));
+    EXPECT_EQ(probeHash(stats, a)->score, 30);
 }
 
 TEST_F(TableRules, SamePositionRefreshedOnlyByAsDeepASearchBelowTheRoot) {
@@ -131,7 +147,7 @@ TEST_F(TableRules, NullThreatFlagAndAging) {
     EXPECT_EQ(boundOf(slot()), BoundNullThreat);
     probeHash(stats, a);
     EXPECT_EQ(ageOf(slot()), 0);
-    EXPECT_EQ(ageOf(transTable.blackEntries[0]), 63);  // empty slots age too
+    EXPECT_EQ(ageOf(readSlot(transTable.blackEntries[0])), 63);  // empty slots age too
 }
 
 TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
@@ -177,8 +193,8 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
         freeTransTable();
         allocTransTable();
         storeHash(stats, a, c.score, 100, 16, BoundExact, 0, c.storePly);
-        const HashEntry* e = probeHash(stats, a);
-        ASSERT_NE(e, nullptr);
+        const auto e = probeHash(stats, a);
+        ASSERT_TRUE(e);
         EXPECT_EQ(hashScore(*e, c.readPly), c.read);
         if (c.score != Infinity && c.score != -Infinity) {
             EXPECT_EQ(hashScore(*e, c.storePly), c.score);  // back where it was stored

@@ -488,10 +488,10 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
         run(c.line);
         EXPECT_EQ(transTable.entryCount,
                   largestPrimeAtMost((std::int64_t(1) << (c.log2 + 9)) / 24));
-        EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
-        const HashEntry* const table  = transTable.whiteEntries;
-        SearchLimits           limits = limitsOfSettings();
-        limits.depth                  = 2;
+        EXPECT_FALSE(probeHash(mainContext().stats, gameBoard));
+        const HashSlot* const table  = transTable.whiteEntries;
+        SearchLimits          limits = limitsOfSettings();
+        limits.depth                 = 2;
         testing::internal::CaptureStdout();
         think(limits);
         testing::internal::GetCapturedStdout();
@@ -501,16 +501,16 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
     SetUp();
     hashSizeLog2 = 14;
     clearTransTable();
-    const HashEntry* const table = transTable.whiteEntries;
-    SearchLimits           batch = limitsOfSettings();
-    batch.minimumDepth           = 3;
-    batch.fixedTime              = 0.0f;
-    batch.batch                  = true;
+    const HashSlot* const table = transTable.whiteEntries;
+    SearchLimits          batch = limitsOfSettings();
+    batch.minimumDepth          = 3;
+    batch.fixedTime             = 0.0f;
+    batch.batch                 = true;
     testing::internal::CaptureStdout();
     think(batch);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(transTable.whiteEntries, table);
-    EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
+    EXPECT_FALSE(probeHash(mainContext().stats, gameBoard));
 }
 
 // A line arriving at any moment during an infinite search is answered without ending it: the
