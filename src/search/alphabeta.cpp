@@ -94,7 +94,7 @@ int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, 
     ctx.stats.cutoffs++;
     if (tried == 1)
         ctx.stats.firstMoveCutoffs++;
-    if (postEnabled && ply == 0)
+    if (ply == 0 && ctx.threadIndex == 0 && postEnabled)
         showThinking(MateValue - ply, board);
     return MateValue - ply;
 }
@@ -104,7 +104,7 @@ int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, 
 void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int depth, int bound,
                    bool mateThreat) {
     storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
-    if (postEnabled)
+    if (ctx.threadIndex == 0 && postEnabled)
         showThinking(value, board);
 }
 
@@ -221,12 +221,16 @@ inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, in
 
 // The late-move reduction in eighths of a ply of the moveNumber-th move at a depth: grows with
 // the logarithms of both, lmr_base and lmr_divisor in hundredths of a ply.
-inline int lateMoveReduction(int depth, int moveNumber) {
-    static double logOf[64];
-    if (logOf[2] == 0.0)
+struct Logarithms {
+    double of[64] = {};
+    Logarithms() {
         for (int i = 1; i < 64; i++)
-            logOf[i] = std::log(static_cast<double>(i));
-    const double d = logOf[std::min(depth / OnePly, 63)], m = logOf[std::min(moveNumber, 63)];
+            of[i] = std::log(static_cast<double>(i));
+    }
+};
+inline int lateMoveReduction(int depth, int moveNumber) {
+    static const Logarithms logs;  // built once, whichever thread comes first
+    const double d = logs.of[std::min(depth / OnePly, 63)], m = logs.of[std::min(moveNumber, 63)];
     return static_cast<int>(
         OnePly * (personality.lmr_base + 100.0 * d * m / personality.lmr_divisor) / 100.0);
 }
@@ -285,9 +289,12 @@ inline int exchangeAfter(Board& board, Move move, UndoInfo& undo) {
 // the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
 // the search must stop, with the context's stop flag set.
 inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
+    if (ctx.threadIndex != 0)
+        return helperStops(ctx);
     // A node limit is tested after every move, so that it stops close to its count.
     const SearchLimits& limits = ctx.limits;
-    if (limits.nodes > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= limits.nodes) {
+    if (limits.nodes > 0 &&
+        ctx.stats.nodes + ctx.stats.quiescenceNodes + helperNodes() >= limits.nodes) {
         ctx.aborted = 1;
         return true;
     }
@@ -688,7 +695,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
             storeHash(stats, board, best, bestMove, depth, BoundExact, mateThreat, ply);
         else if (ply > 0 || ctx.iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
-    } else if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign) {
+    } else if (rootIteration && ctx.threadIndex == 0 && best > -Infinity &&
+               searchInterrupt != InterruptResign) {
         showThinking(best, board);
     }
     ss->bestMove = bestMove;

@@ -27,8 +27,9 @@ const SearchStats& counters() {
     return mainContext().stats;
 }
 
+// Every thread's.
 double nodesSearched() {
-    return static_cast<double>(counters().nodes + counters().quiescenceNodes);
+    return static_cast<double>(searchNodes());
 }
 
 enum class MoveForm { San, Uci };
@@ -204,9 +205,11 @@ void printSearchStatistics(int score) {
     else
         std::printf("\nSearch Time : %.2f Seconds\n", elapsed / 100.0);
     const double nodes = nodesSearched();
-    const float  qui =
-        nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes)
-                   : 0.0f;
+    // The main thread's share in quiescence stands for every thread's.
+    const double mainNodes = static_cast<double>(s.nodes + s.quiescenceNodes);
+    const float  qui       = mainNodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) /
+                                          static_cast<float>(mainNodes)
+                                           : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
     std::printf("Total Nodes Evaluated  : %.0f\n",
                 static_cast<double>(mainContext().eval.stats.evaluations));

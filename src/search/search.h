@@ -197,7 +197,7 @@ struct SearchResult {
 // Everything one search writes while it runs: its board, the per-ply stack, the history, the
 // keys of the line and the game before it, the counters, the evaluation's state, the stop flag
 // and the root's easy-move facts; and the limits it runs under. Only the transposition table
-// and the stop request (searchInterrupt) are shared beyond it.
+// and the stop request (searchInterrupt, and the helper threads' stop) are shared beyond it.
 struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
@@ -222,7 +222,9 @@ struct SearchContext {
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
     int            iterationDepth;      // plies: the iteration under way
-    SearchLimits   limits;              // of the search it runs for
+    int            threadIndex;         // 0: the main thread, which alone reads the clock and input
+                                        // and speaks; a helper only searches until told to stop
+    SearchLimits limits;                // of the search it runs for
 
     SearchStack*       at(int ply) { return stack + StackGuard + ply; }
     const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
@@ -303,9 +305,11 @@ extern int   pvPrinted;
 extern char  pvText[PvTextSize];
 extern float allottedTime;  // seconds: the move's time, before the clock test changes its target
 extern float timeTarget;
-extern int   panicMode;
-extern int   storeQuiescenceCuts;
-extern int   storeQuiescenceResults;
+// Read by every search thread; the main thread's clock test and a ponderhit may change them
+// during a search.
+extern std::atomic<int> panicMode;
+extern std::atomic<int> storeQuiescenceCuts;
+extern std::atomic<int> storeQuiescenceResults;
 
 // ---------------------------------------------------------------------------------------------
 // Transposition table
@@ -399,6 +403,24 @@ inline int fixedSearchDepth(const SearchLimits& limits) {
         return limits.mate < MaxSearchPly / 2 ? 2 * limits.mate - 1 : MaxSearchPly;
     return 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Search threads: helpers beside the main thread, sharing only the table and the stop
+
+// Threads searching each position, the main one included; 1 by default.
+extern int searchThreads;
+int        maxSearchThreads();  // the processors the system reports, at least 1
+// The helpers start on the main context's root (its board, limits and repetition history) and
+// search it, each at its own depths, until stopHelperThreads, which waits for them.
+void startHelperThreads(const SearchContext& main, int checker, int reversiblePlies);
+void stopHelperThreads();
+// A helper's look at the stop where the main thread reads the clock; it publishes its count.
+bool helperStops(SearchContext& ctx);
+// The nodes of the helpers' search under way or last run, as they last published them, and
+// those of every thread; quiescence included.
+std::int64_t helperNodes();
+std::int64_t searchNodes();
+void         clearHelperNodes();  // at the start of every search, before the helpers start
 
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence

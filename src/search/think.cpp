@@ -115,6 +115,7 @@ bool prepareRoot(Root& root) {
         fillRepetitionHistory(mainSearch.repetitionKeys, root.reversiblePlies);
 
     resetSearchContext(mainSearch);
+    clearHelperNodes();
     bestMoveSeen   = NoMove;
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
@@ -413,7 +414,7 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     result.score              = score;
     result.depth              = rootLegalMoves > 0 ? mainSearch.iterationDepth : 0;
     result.completedDepth     = completedDepth;
-    result.nodes              = mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes;
+    result.nodes              = searchNodes();
     result.bestMoveSeenAt     = bestMoveSeenAt;
     result.mateFound          = score > MateThreshold;
     result.legalMoves         = rootLegalMoves;
@@ -491,8 +492,11 @@ SearchResult think(const SearchLimits& limits) {
 
     Move best  = NoMove;
     int  score = 0, completedDepth = 0;
-    if (rootLegalMoves > 0)
+    if (rootLegalMoves > 0) {
+        startHelperThreads(mainSearch, root.checker, root.reversiblePlies);
         score = iterate(root, best, completedDepth);
+        stopHelperThreads();
+    }
 
     return finish(root, best, score, completedDepth);
 }

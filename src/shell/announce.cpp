@@ -102,8 +102,7 @@ struct ShownLine {
 ShownLine lastShown = {0, 0, -1};
 
 std::int64_t searchedNodes() {
-    const SearchStats& s = mainContext().stats;
-    return s.nodes + s.quiescenceNodes;
+    return searchNodes();
 }
 
 // Nodes, speed, time and table use: the tail every UCI info line shares.

@@ -472,8 +472,7 @@ void sayPong(const char* line) {
 void sayAnalysisStatus(const char*) {
     const SearchContext& search = mainContext();
     const int            left   = rootLegalMoves - search.rootMoveIndex - 1;
-    std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
-                static_cast<double>(search.stats.nodes + search.stats.quiescenceNodes),
+    std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(), static_cast<double>(searchNodes()),
                 search.iterationDepth, left > 0 ? left : 0, rootLegalMoves);
 }
 
