@@ -375,6 +375,16 @@ int setHashSize() {
     }
     return CommandDone;
 }
+int setThreadCount() {
+    const int n = threadCountOf(commandWords[1]);
+    if (n == 0)
+        std::printf("Threads must be between 1-%d!\n", maxSearchThreads());
+    else {
+        searchThreads = n;
+        std::printf("Search threads set to %d\n", n);
+    }
+    return CommandDone;
+}
 int setSkill() {
     const int n = argument();
     if (n < 1 || n > 10)
@@ -493,6 +503,10 @@ int userMove() {
 }
 int setMemorySize() {
     setMemory(commandWords[1]);
+    return CommandDone;
+}
+int setCoreCount() {
+    setCores(commandWords[1]);
     return CommandDone;
 }
 
@@ -682,6 +696,7 @@ const Command commandTable[] = {
     counted({"TIME"}, 2, 2, "Usage : TIME <time/centisecs>\n", setEngineClock),
     counted({"OTIM"}, 2, 2, "Usage : OTIM <time/centisecs>\n", setOpponentClock),
     counted({"HASH"}, 2, 2, "Usage : HASH <0-20>\n", setHashSize),
+    counted({"THREADS"}, 2, 2, "Usage : THREADS <threads>\n", setThreadCount),
     counted({"SKILL"}, 2, 2, "Usage : %s <skill>\n", setSkill),
     counted({"AUTO"}, 2, 2, "Usage : %s <moves>\n", startAutoPlay),
     anyWords({"NAME"}, greet),
@@ -701,6 +716,7 @@ const Command commandTable[] = {
     protocolWord({"USERMOVE"}, 2, 2, speaksXboard2, userMove)
         .whileSearching(Searching::UserMove, Match::Word, inAnalysis),
     protocolWord({"MEMORY"}, 2, 2, speaksXboard2, setMemorySize),
+    protocolWord({"CORES"}, 2, 2, speaksXboard2, setCoreCount),
     protocolWord({"ACCEPTED", "REJECTED"}, 1, MaxWords, speaksXboard2, done),
 
     // Lines that mean something only while the engine searches
@@ -1001,6 +1017,7 @@ void printHelp() {
     std::printf("Time, Otim             Set the time left on your clock/Opponent's clock\n");
     std::printf("Skill                  Set the computer skill (1-10)\n");
     std::printf("Hash                   Set up the hash table size\n");
+    std::printf("Threads                Set the number of search threads\n");
     std::printf("Ponder                 Toggle Pondering ON/OFF\n");
     std::printf("Setboard, set          Set the board to a FEN position\n");
     std::printf("Study                  Study a PGN file for new openings\n");

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "search/search.h"
 #include "support/frontend.h"
 #include "support/test_support.h"
 
@@ -397,9 +398,10 @@ TEST_F(Frontend, XboardProtocol2) {
     std::printf("[xboard protocol 2] features %lld ms after protover\n", answerMs);
     EXPECT_LT(answerMs, 1000) << "xboard waits two seconds for them, then starts without";
     ASSERT_EQ(line.rfind("feature ", 0), 0u) << engine.log;
-    for (const char* feature : {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1",
-                                " usermove=1", " san=0", " colors=0", " time=1", " sigint=0",
-                                " reuse=1", " analyze=1", " memory=1", " variants=\"normal\""})
+    for (const char* feature :
+         {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1", " usermove=1", " san=0",
+          " colors=0", " time=1", " sigint=0", " reuse=1", " analyze=1", " memory=1", " smp=1",
+          " variants=\"normal\""})
         EXPECT_NE(line.find(feature), std::string::npos) << feature << " missing from " << line;
     EXPECT_EQ(line.substr(line.size() - 7), " done=1") << "done=1 must come last";
 
@@ -587,6 +589,7 @@ class UciFrontend : public Frontend {
 TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
     const std::vector<std::string> expected = {
         "option name Hash type spin default 16 min 1 max 1024",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(maxSearchThreads()),
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name Clear Hash type button",
