@@ -508,6 +508,24 @@ TEST_F(Frontend, UciGamesBothColours) {
         << engine.log.substr(engine.log.size() > 2000 ? engine.log.size() - 2000 : 0);
 }
 
+// The same games with helper threads: every move and every answer as with one thread.
+TEST_F(Frontend, ThreadedUciGamesBothColours) {
+    sendLine(engine, "uci");
+    std::string line;
+    while (readLine(engine, line, 5000) && line != "uciok") {
+    }
+    ASSERT_EQ(line, "uciok");
+    sendLine(engine,
+             "setoption name Threads value " + std::to_string(std::min(3, maxSearchThreads())));
+    bool finished = false;
+    playUciGame(*this, true, 6, &finished);
+    ASSERT_TRUE(finished);
+    playUciGame(*this, false, 5, &finished);
+    ASSERT_TRUE(finished);
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
+}
+
 // What a UCI search sends up to its bestmove, each line with the milliseconds since the go.
 struct UciAnswer {
     std::vector<std::pair<std::string, long long>> lines;
@@ -705,6 +723,47 @@ TEST_F(UciFrontend, PonderhitAndStopEachGetOneBestmove) {
     // A ponderhit that comes after the search is passed over.
     sendLine(engine, "ponderhit");
     ready();
+}
+
+// With helper threads every limit is still the main thread's: depth, time, nodes (every
+// thread's), stop and ponderhit; each go gets one bestmove.
+TEST_F(UciFrontend, ThreadedSearchesEndAsTheirLimitsSay) {
+    sendLine(engine,
+             "setoption name Threads value " + std::to_string(std::min(4, maxSearchThreads())));
+    sendLine(engine, "setoption name OwnBook value false");
+    ready();
+    const std::string position = "position startpos moves d2d4 g8f6 c2c4 e7e6 b1c3";
+    UciAnswer         a        = go(position, "depth 7");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    long long depth = -1;
+    for (const auto& l : a.lines)
+        if (fieldOf(l.first, "depth") >= 0)
+            depth = fieldOf(l.first, "depth");
+    EXPECT_EQ(depth, 7);
+    ready();
+    a = go(position, "movetime 300");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    EXPECT_LE(a.atMs, 1300);
+    ready();
+    a = go(position, "nodes 100000");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    EXPECT_GE(lastNodes(a), 100000);
+    EXPECT_LE(lastNodes(a), 120000) << "every thread's nodes count";
+    ready();
+    for (const char* end : {"stop", "ponderhit"}) {
+        sendLine(engine, position);
+        sendLine(engine, std::string("go ") +
+                             (end[0] == 's' ? "infinite" : "ponder wtime 4000 btime 4000"));
+        a = readUciAnswer(engine, nowMillis(), 400);
+        EXPECT_TRUE(a.bestmove.empty()) << a.bestmove;
+        sendLine(engine, end);
+        a = readUciAnswer(engine, nowMillis(), 5000);
+        ASSERT_FALSE(a.bestmove.empty()) << end << "\n" << engine.log;
+        EXPECT_LE(a.atMs, end[0] == 's' ? 1000 : 3000) << end;
+        ready();
+    }
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
 }
 
 TEST_F(UciFrontend, GoNodesStopsAtTheCountAndRepeats) {
