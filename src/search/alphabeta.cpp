@@ -100,11 +100,15 @@ int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, 
 }
 
 // The root stores each new best move at once, so that an aborted iteration still keeps it,
-// and shows it.
+// and shows it. A helper's root stores only its finished iterations and cut-offs: the main
+// thread reads the root's entry as its iteration's result, which a helper's bound from a move
+// half-way through its list would replace.
 void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int depth, int bound,
                    bool mateThreat) {
+    if (ctx.threadIndex != 0)
+        return;
     storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
-    if (ctx.threadIndex == 0 && postEnabled)
+    if (postEnabled)
         showThinking(value, board);
 }
 
