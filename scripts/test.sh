@@ -97,7 +97,8 @@ elif ! cmake --build "$tsan_dir" -j"$jobs" --target tarsier tarsier_tests >"$tsa
 elif TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         "$tsan_dir/tests/tarsier_tests" --gtest_filter='*Threaded*' >"$tsan_dir.test.log" 2>&1 &&
         ! grep -q "ThreadSanitizer" "$tsan_dir.test.log"; then
-    summary+=("tsan: $(grep -E '^\[  PASSED  \]' "$tsan_dir.test.log" | tail -n 1), no race reported")
+    passed=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$tsan_dir.test.log" | tail -n 1)
+    summary+=("tsan: ${passed:-no} threaded tests passed, no race reported")
 else
     grep -A 30 -m 3 -E "ThreadSanitizer|FAILED" "$tsan_dir.test.log" | head -n 80
     failed "tsan: threaded tests FAILED"
