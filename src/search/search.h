@@ -222,9 +222,8 @@ struct SearchContext {
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
     int            iterationDepth;      // plies: the iteration under way
-    int            threadIndex;         // 0: the main thread, which alone reads the clock and input
-                                        // and speaks; a helper only searches until told to stop
-    SearchLimits limits;                // of the search it runs for
+    int            threadIndex;         // 0: the main thread, the one that reads input and speaks
+    SearchLimits   limits;              // of the search it runs for
 
     SearchStack*       at(int ply) { return stack + StackGuard + ply; }
     const SearchStack* at(int ply) const { return stack + StackGuard + ply; }
