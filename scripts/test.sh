@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: 64-bit Release, 32-bit x86, and the sanitizer build (clang,
 # AddressSanitizer + UndefinedBehaviorSanitizer, with the fuzz targets run for a bounded time),
-# each from its preset of CMakePresets.json (release, x86-32, sanitize) in build-test/.
+# each from its preset of CMakePresets.json (release, x86-32, sanitize) in build-test/; then the
+# threaded tests under ThreadSanitizer (preset tsan).
 # The 64- and 32-bit builds must agree on the behaviour signature printed by the bench tool.
 #
 #   JOBS=N bash scripts/test.sh    # N compile and test jobs at once, 2 by default
@@ -84,6 +85,24 @@ mkdir -p "$root/build-test"
 run_build release64 release
 run_build x86-32 x86-32
 run_build sanitize sanitize
+
+# The threaded tests (those named Threaded) under ThreadSanitizer: only the engine and the test
+# binary are built, and no other test runs there.
+echo "=== tsan: configure (preset tsan), build and the threaded tests"
+tsan_dir="$root/build-test/tsan"
+if ! cmake --preset tsan -B "$tsan_dir" >"$tsan_dir.configure.log" 2>&1; then
+    cat "$tsan_dir.configure.log"; failed "tsan: configure FAILED"
+elif ! cmake --build "$tsan_dir" -j"$jobs" --target tarsier tarsier_tests >"$tsan_dir.build.log" 2>&1; then
+    tail -n 60 "$tsan_dir.build.log"; failed "tsan: build FAILED"
+elif TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        "$tsan_dir/tests/tarsier_tests" --gtest_filter='*Threaded*' >"$tsan_dir.test.log" 2>&1 &&
+        ! grep -q "ThreadSanitizer" "$tsan_dir.test.log"; then
+    passed=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$tsan_dir.test.log" | tail -n 1)
+    summary+=("tsan: ${passed:-no} threaded tests passed, no race reported")
+else
+    grep -A 30 -m 3 -E "ThreadSanitizer|FAILED" "$tsan_dir.test.log" | head -n 80
+    failed "tsan: threaded tests FAILED"
+fi
 
 # The same search, node for node, in both builds. A build that failed may have left the
 # signature program of an earlier run behind: only the programs just built are compared.

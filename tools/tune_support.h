@@ -275,11 +275,11 @@ inline void personalityChanged() {
 // The quiescence score from White's point of view, at full strength, the table left alone.
 inline int quiescenceScore(Board& board) {
     currentSkill           = 10;
-    iterationDepth         = 0;
     storeQuiescenceCuts    = 0;
     storeQuiescenceResults = 0;
     const int      checker = inCheck(board, board.side);
     SearchContext& search  = mainContext();
+    search.iterationDepth  = 0;
     search.board           = board;
     const int v            = quiesce(search, -32767, 32767, 0, 0, checker);
     return board.side == White ? v : -v;

@@ -53,14 +53,14 @@ struct EvalState {
 // Globals: the working values of the evaluation under way, fresh at every evaluate call. They
 // hold nothing between evaluations, so they are fixed objects rather than members of the state
 // each evaluation is given: the terms address them directly, where a pointer to them cost about
-// 1% of a node's time.
+// 1% of a node's time. Each search thread has its own.
 
-extern int      baseScore;
-extern int      pawnCount;
-extern Bitboard passedPawns;
-extern Bitboard unstoppablePawns;
-extern bool     whiteCanWin;
-extern bool     blackCanWin;
+extern thread_local int      baseScore;
+extern thread_local int      pawnCount;
+extern thread_local Bitboard passedPawns;
+extern thread_local Bitboard unstoppablePawns;
+extern thread_local bool     whiteCanWin;
+extern thread_local bool     blackCanWin;
 
 // The state of the evaluations outside any search (reports, tools, tests).
 extern EvalState standaloneEval;

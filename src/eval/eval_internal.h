@@ -103,7 +103,7 @@ struct AttackMaps {
     Bitboard pieceAttacks[64];  // attacks of the knight, bishop, rook, queen or king on a square
 };
 
-extern AttackMaps attackMaps;
+extern thread_local AttackMaps attackMaps;  // the evaluation's under way, each thread's own
 
 // Number of units of the side attacking sq; the full pass builds the counts.
 inline int attackCount(int side, int sq) {

@@ -7,14 +7,14 @@
 
 #include "eval/eval_internal.h"
 
-int      baseScore        = 0;
-int      pawnCount        = 0;
-Bitboard passedPawns      = 0;
-Bitboard unstoppablePawns = 0;
-bool     whiteCanWin      = true;
-bool     blackCanWin      = true;
+thread_local int      baseScore        = 0;
+thread_local int      pawnCount        = 0;
+thread_local Bitboard passedPawns      = 0;
+thread_local Bitboard unstoppablePawns = 0;
+thread_local bool     whiteCanWin      = true;
+thread_local bool     blackCanWin      = true;
 
-AttackMaps attackMaps;
+thread_local AttackMaps attackMaps;
 
 EvalState standaloneEval;
 
@@ -85,8 +85,8 @@ namespace {
 // Whether attackMaps describe the board of the evaluation under way: the base pass builds
 // the attack sets when a king-safety term needs them, the full pass otherwise; the counts
 // only the full pass reads.
-bool attackMapsBuilt = false;
-bool attackCountsBuilt = false;
+thread_local bool attackMapsBuilt = false;
+thread_local bool attackCountsBuilt = false;
 
 bool bishopsOnBothColours(Bitboard bishops) {
     return (bishops & lightSquares) && (bishops & darkSquares);

@@ -36,8 +36,8 @@ struct Breakthrough {
     int square;
     int blocker;
 };
-Breakthrough breakthroughs[16];
-int          breakthroughCount = 0;
+thread_local Breakthrough breakthroughs[16];
+thread_local int          breakthroughCount = 0;
 
 Bitboard squareAt(int row, int file) {
     return (row >= 0 && row < 8 && file >= 0 && file < 8) ? squareMask[row * 8 + file] : 0;

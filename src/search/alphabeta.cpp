@@ -9,8 +9,6 @@
 #include "search/search.h"
 #include "tablebase/tablebase.h"
 
-int iterationDepth = 0;
-
 namespace {
 
 bool bareMaterial(const Board& board) {
@@ -98,23 +96,35 @@ Move* keepRootMoves(const SearchContext& ctx, Move* moves, const Move* end) {
     return kept;
 }
 
+// Whether a node writes its result into the table: a singular test's search of it never does,
+// nor a helper thread's root while several lines are searched, as the main thread reads each
+// line's result from the root's entry.
+inline bool storesResult(const SearchContext& ctx, int ply, Move excluded) {
+    return excluded == NoMove && (ply > 0 || ctx.threadIndex == 0 || multiPvLines == 1);
+}
+
 // A move that gives mate, already taken back: the mate is stored and is the node's cut-off.
 int mateByMove(SearchContext& ctx, Board& board, Move move, int depth, int ply, int tried) {
-    storeHash(ctx.stats, board, MateValue - ply, move, depth, BoundExact, 0, ply);
+    if (storesResult(ctx, ply, NoMove))
+        storeHash(ctx.stats, board, MateValue - ply, move, depth, BoundExact, 0, ply);
     recordGoodMove(ctx, ply, Infinity, move);
     ctx.at(ply)->bestMove = move;
     ctx.stats.cutoffs++;
     if (tried == 1)
         ctx.stats.firstMoveCutoffs++;
-    if (postEnabled && ply == 0)
+    if (ply == 0 && ctx.threadIndex == 0 && postEnabled)
         showThinking(MateValue - ply, board);
     return MateValue - ply;
 }
 
 // The root stores each new best move at once, so that an aborted iteration still keeps it,
-// and shows it.
+// and shows it. A helper's root stores only its finished iterations and cut-offs: the main
+// thread reads the root's entry as its iteration's result, which a helper's bound from a move
+// half-way through its list would replace.
 void storeRootMove(SearchContext& ctx, Board& board, int value, Move move, int depth, int bound,
                    bool mateThreat) {
+    if (ctx.threadIndex != 0)
+        return;
     storeHash(ctx.stats, board, value, move, depth, bound, mateThreat, 0);
     if (postEnabled)
         showThinking(value, board);
@@ -281,12 +291,16 @@ inline int searchChild(SearchContext& ctx, int alpha, int beta, int newDepth, in
 
 // The late-move reduction in eighths of a ply of the moveNumber-th move at a depth: grows with
 // the logarithms of both, lmr_base and lmr_divisor in hundredths of a ply.
-inline int lateMoveReduction(int depth, int moveNumber) {
-    static double logOf[64];
-    if (logOf[2] == 0.0)
+struct Logarithms {
+    double of[64] = {};
+    Logarithms() {
         for (int i = 1; i < 64; i++)
-            logOf[i] = std::log(static_cast<double>(i));
-    const double d = logOf[std::min(depth / OnePly, 63)], m = logOf[std::min(moveNumber, 63)];
+            of[i] = std::log(static_cast<double>(i));
+    }
+};
+inline int lateMoveReduction(int depth, int moveNumber) {
+    static const Logarithms logs;  // built once, whichever thread comes first
+    const double d = logs.of[std::min(depth / OnePly, 63)], m = logs.of[std::min(moveNumber, 63)];
     return static_cast<int>(
         OnePly * (personality.lmr_base + 100.0 * d * m / personality.lmr_divisor) / 100.0);
 }
@@ -382,16 +396,19 @@ inline void countPruning(SearchStats& stats, Pruning pruning) {
 // the shallow checks are skipped, but one iteration must not outrun the clock. Answers whether
 // the search must stop, with the context's stop flag set.
 inline bool clockOrInputStops(SearchContext& ctx, int ply, int value) {
+    if (ctx.threadIndex != 0)
+        return helperStops(ctx);
     // A node limit is tested after every move, so that it stops close to its count.
     const SearchLimits& limits = ctx.limits;
-    if (limits.nodes > 0 && ctx.stats.nodes + ctx.stats.quiescenceNodes >= limits.nodes) {
+    if (limits.nodes > 0 &&
+        ctx.stats.nodes + ctx.stats.quiescenceNodes + helperNodes() >= limits.nodes) {
         ctx.aborted = 1;
         return true;
     }
     if (ctx.stats.nodes % 4096 != 0 && (ply >= 4 || panicMode))
         return false;
     reportSearchProgress();
-    if (iterationDepth > limits.minimumDepth && !limits.infinite) {
+    if (ctx.iterationDepth > limits.minimumDepth && !limits.infinite) {
         ctx.aborted = checkTime(ctx, ply, value);
         if (ctx.aborted)
             return true;
@@ -432,7 +449,8 @@ int nullMoveReduction(const Board& board, int depth) {
     return depth <= personality.ignore_zugzwang ? 8 : 0;
 }
 
-int childDepth(int depth, int extension, int ply) {
+int childDepth(const SearchContext& ctx, int depth, int extension, int ply) {
+    const int iterationDepth = ctx.iterationDepth;
     if (ply > iterationDepth + std::max(iterationDepth, personality.max_extend))
         extension /= 2;
     return depth - 8 + std::min(extension, 12);
@@ -506,7 +524,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     // window by the entry's bound
     Move hashMove  = NoMove;
     int  hashDepth = 0, hashBound = BoundUpper, hashValue = 0;
-    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
+    if (const auto entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove  = entry->move;
         hashDepth = entry->depth;
         hashBound = boundOf(*entry);
@@ -664,7 +682,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
     ss->razorValue = NoEval;
 
     // Step 9. The move loop
-    const bool     rootIteration = ply == 0 && depth == OnePly * iterationDepth;
+    const bool     rootIteration = ply == 0 && depth == OnePly * ctx.iterationDepth;
     const Bitboard forkTargets =
         us == White ? squareMask[board.blackKing] | board.blackQueens | board.blackRooks
                     : squareMask[board.whiteKing] | board.whiteQueens | board.whiteRooks;
@@ -753,7 +771,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
             gain + personality.easy_move_margin < ctx.easyBestGain && move != ss->killer1 &&
             move != ss->killer2)
             extension -= OnePly;
-        int newDepth = childDepth(depth, extension, ply);
+        int newDepth = childDepth(ctx, depth, extension, ply);
 
         // Step 9.9. Razoring
         if (razorNode && check == NoCheck && !capture && !movePromotion(move) &&
@@ -808,7 +826,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
                     recordQuietCutoff(ctx, ply, depth, move);
                 ss->bestMove = move;
                 stats.cutoffs++;
-                if (excluded == NoMove)
+                if (storesResult(ctx, ply, excluded))
                     storeHash(stats, board, value, move, depth, BoundLower, mateThreat, ply);
                 if (tried == 1)
                     stats.firstMoveCutoffs++;
@@ -837,12 +855,13 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         bestMove = NoMove;
     }
     if (ctx.aborted) {
-        if (rootIteration && best > -Infinity && searchInterrupt != InterruptResign)
+        if (rootIteration && ctx.threadIndex == 0 && best > -Infinity &&
+            searchInterrupt != InterruptResign)
             showThinking(best, board);
-    } else if (excluded == NoMove) {
+    } else if (storesResult(ctx, ply, excluded)) {
         if (raised)
             storeHash(stats, board, best, bestMove, depth, BoundExact, mateThreat, ply);
-        else if (ply > 0 || iterationDepth == 2)
+        else if (ply > 0 || ctx.iterationDepth == 2)
             storeHash(stats, board, best, bestMove, depth, BoundUpper, mateThreat, ply);
     }
     ss->bestMove = bestMove;
@@ -879,7 +898,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
 
     // Step 4. Transposition table, whatever the entry's depth
     Move hashMove = NoMove;
-    if (HashEntry* entry = probeHash(stats, board); entry && personality.use_hash == 1) {
+    if (const auto entry = probeHash(stats, board); entry && personality.use_hash == 1) {
         hashMove        = entry->move;
         const int score = hashScore(*entry, ply);
         if (boundSettles(boundOf(*entry), score, alpha, beta))
@@ -887,7 +906,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
     }
 
     // Step 5. Depth limit
-    if (ply - iterationDepth > personality.max_qui || ply >= MaxSearchPly)
+    if (ply - ctx.iterationDepth > personality.max_qui || ply >= MaxSearchPly)
         return checker == NoCheck ? stand : evaluateForSide(ctx.eval, board, beta);
 
     // Step 6. Moves: the legal evasions in check, else the captures worth searching
@@ -918,7 +937,7 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
                  : reversiblePlies + 1;
 
         // Step 7.2. Far beyond the iteration's depth only captures of a piece on the square
-        if (ply - iterationDepth > 3 && !occupied && checker == NoCheck)
+        if (ply - ctx.iterationDepth > 3 && !occupied && checker == NoCheck)
             continue;
 
         // Step 7.3. Make the move; out of check, skip it if it leaves the king attacked

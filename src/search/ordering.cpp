@@ -284,7 +284,7 @@ int orderCaptures(SearchContext& ctx, const Move* moves, const Move* end, Board&
 }
 
 void recordGoodMove(SearchContext& ctx, int ply, int score, Move move) {
-    const int d = iterationDepth;
+    const int d = ctx.iterationDepth;
     if (ply < d)
         ctx.history[moveFrom(move)][moveTo(move)] += d - ply;
     SearchStack& ss = *ctx.at(ply);

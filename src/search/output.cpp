@@ -27,8 +27,9 @@ const SearchStats& counters() {
     return mainContext().stats;
 }
 
+// Every thread's.
 double nodesSearched() {
-    return static_cast<double>(counters().nodes + counters().quiescenceNodes);
+    return static_cast<double>(searchNodes());
 }
 
 enum class MoveForm { San, Uci };
@@ -42,10 +43,10 @@ void walkVariation(const Board& board, char* text, MoveForm form) {
     char*         out = text;
     *out              = '\0';
     for (int i = 0; i < MaxPvKeys; i++) {
-        keys[i]               = copy.hashKey;
-        const HashEntry* e    = probeHash(mainContext().stats, copy);
-        const Move       move = e ? e->move : NoMove;
-        bool             seen = false;
+        keys[i]         = copy.hashKey;
+        const auto e    = probeHash(mainContext().stats, copy);
+        const Move move = e ? e->move : NoMove;
+        bool       seen = false;
         for (int j = i - 4; i > 3 && j >= 0 && !seen; j -= 2)
             seen = keys[j] == keys[i];
         if (seen) {
@@ -153,7 +154,7 @@ bool consoleThinking(int score, const Board& board) {
     } else {
         std::snprintf(field, sizeof field, "%6d%c", score, boundMark(score));
     }
-    printThinkingLine(iterationDepth, field, 0, board);
+    printThinkingLine(mainContext().iterationDepth, field, 0, board);
     return true;
 }
 
@@ -211,9 +212,11 @@ void printSearchStatistics(int score) {
     else
         std::printf("\nSearch Time : %.2f Seconds\n", elapsed / 100.0);
     const double nodes = nodesSearched();
-    const float  qui =
-        nodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) / static_cast<float>(nodes)
-                   : 0.0f;
+    // The main thread's share in quiescence stands for every thread's.
+    const double mainNodes = static_cast<double>(s.nodes + s.quiescenceNodes);
+    const float  qui       = mainNodes > 0 ? 100.0f * static_cast<float>(s.quiescenceNodes) /
+                                          static_cast<float>(mainNodes)
+                                           : 0.0f;
     std::printf("Total Nodes Searched   : %.0f  (%.1f%% Qui)\n", nodes, qui);
     std::printf("Total Nodes Evaluated  : %.0f\n",
                 static_cast<double>(mainContext().eval.stats.evaluations));

@@ -2,9 +2,11 @@
 // control, output and statistics, move ordering, pondering and analysis, and the input poll.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "base/base.h"
 #include "board/board.h"
@@ -51,6 +53,7 @@ constexpr int BoundNullThreat = 3;
 // ---------------------------------------------------------------------------------------------
 // Types
 
+// A slot's contents, as a probe reads them.
 struct HashEntry {
     Move          move;  // best or refuting move, -1 none
     std::uint64_t key;
@@ -59,11 +62,21 @@ struct HashEntry {
     std::uint8_t  flags;  // bits 6-7 bound type, bits 0-5 age
 };
 
+// A slot as the search threads share it: the entry's other fields packed in one word, and the
+// key stored XOR-ed with that word. Two threads writing a slot at once may leave the words of
+// different entries; the key read back then matches no position, and the slot reads as empty.
+// Relaxed accesses are plain loads and stores on x86.
+struct HashSlot {
+    std::atomic<std::uint64_t> check;   // key ^ data
+    std::atomic<std::uint64_t> data;    // move, depth, score and flags, 16 bits each
+    std::uint64_t              unused;  // the table takes the memory it is given: 24 bytes a slot
+};
+
 // One slot per position, in one array per side to move (the key leaves the side out).
 struct TransTable {
     std::int64_t  entryCount;  // a prime; 0 while not allocated
-    HashEntry*    whiteEntries;
-    HashEntry*    blackEntries;
+    HashSlot*     whiteEntries;
+    HashSlot*     blackEntries;
     std::uint64_t slotMultiplier;  // 2^64 / entryCount rounded up: the remainder without a divide
 };
 
@@ -190,7 +203,7 @@ struct SearchResult {
 // Everything one search writes while it runs: its board, the per-ply stack, the history, the
 // keys of the line and the game before it, the counters, the evaluation's state, the stop flag
 // and the root's easy-move facts; and the limits it runs under. Only the transposition table
-// and the stop request (searchInterrupt) are shared beyond it.
+// and the stop request (searchInterrupt, and the helper threads' stop) are shared beyond it.
 struct SearchContext {
     // Entries before the root, so that a node may look two plies back.
     static constexpr int StackGuard = 2;
@@ -214,6 +227,8 @@ struct SearchContext {
     int            easyMove;            // the best root move wins clearly more than any other
     int            easyBestGain;        // the first root move's exchange gain
     int            easyOtherGain;       // the greatest of the others'
+    int            iterationDepth;      // plies: the iteration under way
+    int            threadIndex;         // 0: the main thread, the one that reads input and speaks
     // The moves the root may search, rootMoveCount of them; 0 for every move. The driver narrows
     // the root for a searchmoves list and for the MultiPV lines after the first.
     int          rootMoveCount;
@@ -296,7 +311,6 @@ extern const SearchOutput* searchOutput;
 extern const SearchOutput  consoleOutput;
 
 extern TransTable transTable;
-extern int        iterationDepth;
 extern int        captureValue[7];
 extern const int  attackerValue[7];
 
@@ -314,9 +328,11 @@ extern int   pvPrinted;
 extern char  pvText[PvTextSize];
 extern float allottedTime;  // seconds: the move's time, before the clock test changes its target
 extern float timeTarget;
-extern int   panicMode;
-extern int   storeQuiescenceCuts;
-extern int   storeQuiescenceResults;
+// Read by every search thread; the main thread's clock test and a ponderhit may change them
+// during a search.
+extern std::atomic<int> panicMode;
+extern std::atomic<int> storeQuiescenceCuts;
+extern std::atomic<int> storeQuiescenceResults;
 
 // ---------------------------------------------------------------------------------------------
 // Transposition table
@@ -331,10 +347,18 @@ std::int64_t largestPrimeAtMost(std::int64_t x);
 // The probes and stores count into the given search's counters. ply is the node's distance from
 // the root: a mate score is stored as the distance from the node itself, so that it reads back
 // right at any other ply and in a later search.
-HashEntry* probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
+std::optional<HashEntry> probeHash(SearchStats& stats, const Board& board);  // a hit resets the age
 // The entry a probe would find, without counting a probe or touching its age: a look that
 // leaves the table and the counters as they were.
-const HashEntry* peekHash(const Board& board);
+std::optional<HashEntry> peekHash(const Board& board);
+// A slot's entry, whatever position it holds.
+inline HashEntry readSlot(const HashSlot& slot) {
+    const std::uint64_t data = slot.data.load(std::memory_order_relaxed);
+    const std::uint64_t key  = slot.check.load(std::memory_order_relaxed) ^ data;
+    return {static_cast<Move>(data & 0xFFFF), key, static_cast<std::int16_t>((data >> 16) & 0xFFFF),
+            static_cast<std::int16_t>((data >> 32) & 0xFFFF),
+            static_cast<std::uint8_t>((data >> 48) & 0xFF)};
+}
 void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
                int nullThreat, int ply);
 void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Move move, int ply);
@@ -355,7 +379,7 @@ inline std::uint32_t slotIndex(std::uint64_t key) {
 }
 // Asks for the slot of a position about to be probed, so the memory read overlaps other work.
 inline void prefetchSlot(const Board& board) {
-    const HashEntry* entries =
+    const HashSlot* entries =
         board.side == White ? transTable.whiteEntries : transTable.blackEntries;
     __builtin_prefetch(entries + slotIndex(board.hashKey));
 }
@@ -404,6 +428,24 @@ inline int fixedSearchDepth(const SearchLimits& limits) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Search threads: helpers beside the main thread, sharing only the table and the stop
+
+// Threads searching each position, the main one included; 1 by default.
+extern int searchThreads;
+int        maxSearchThreads();  // the processors the system reports, at least 1
+// The helpers start on the main context's root (its board, limits and repetition history) and
+// search it, each at its own depths, until stopHelperThreads, which waits for them.
+void startHelperThreads(const SearchContext& main, int checker, int reversiblePlies);
+void stopHelperThreads();
+// A helper's look at the stop where the main thread reads the clock; it publishes its count.
+bool helperStops(SearchContext& ctx);
+// The nodes of the helpers' search under way or last run, as they last published them, and
+// those of every thread; quiescence included.
+std::int64_t helperNodes();
+std::int64_t searchNodes();
+void         clearHelperNodes();  // at the start of every search, before the helpers start
+
+// ---------------------------------------------------------------------------------------------
 // Alpha-beta and quiescence
 
 // The nodes search ctx.board; a node leaves its best move in its stack entry,
@@ -416,7 +458,7 @@ int  quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePli
 int nullMoveReduction(const Board& board, int depth);
 // A child's depth: one ply less plus the move's extension, halved beyond the halving ply and
 // never more than one and a half plies.
-int childDepth(int depth, int extension, int ply);
+int childDepth(const SearchContext& ctx, int depth, int extension, int ply);
 // The score of a drawn node: draw_score for the side the engine searches for.
 int drawScore(const Board& board);
 // Clears the history, killers and counters as the driver does before a search.

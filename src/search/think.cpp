@@ -132,7 +132,7 @@ void choosePlayableMoves(Root& root) {
 }
 
 int rootSearch(Root& root, int alpha, int beta) {
-    return alphaBeta(mainSearch, alpha, beta, OnePly * iterationDepth, 0, root.checker,
+    return alphaBeta(mainSearch, alpha, beta, OnePly * mainSearch.iterationDepth, 0, root.checker,
                      root.reversiblePlies, 0, NoMove);
 }
 
@@ -161,6 +161,7 @@ bool prepareRoot(Root& root) {
         fillRepetitionHistory(mainSearch.repetitionKeys, root.reversiblePlies);
 
     resetSearchContext(mainSearch);
+    clearHelperNodes();
     bestMoveSeen   = NoMove;
     pendingMove    = NoMove;
     bestMoveSeenAt = 0;
@@ -218,7 +219,8 @@ bool deepenFurther(int score, int d) {
     bool                goOn;
     if (limits.infinite) {
         goOn = mainSearch.aborted != 1;
-    } else if (std::abs(score) == std::abs(personality.draw_score) && iterationDepth > 20 &&
+    } else if (std::abs(score) == std::abs(personality.draw_score) &&
+               mainSearch.iterationDepth > 20 &&
                mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes < 200000) {
         goOn = false;
     } else if (mainSearch.aborted) {
@@ -333,7 +335,7 @@ bool rootMayPlay(const Root& root, Move move) {
 // A line's first move and score from the root's entry and its text from the table, as its
 // search left them; false when the entry holds no move the line may play.
 bool keepLine(const Root& root, MultiPvLine& line) {
-    const HashEntry* entry = probeHash(mainSearch.stats, root.board);
+    const auto entry = probeHash(mainSearch.stats, root.board);
     if (!entry || !rootMayPlay(root, entry->move))
         return false;
     line.move  = entry->move;
@@ -388,21 +390,22 @@ void searchLaterLines(Root& root, Move& best, int& score) {
                      [](const MultiPvLine& a, const MultiPvLine& b) { return a.score > b.score; });
     best  = pvLines[0].move;
     score = pvLines[0].score;
-    storeHash(mainSearch.stats, root.board, score, best, OnePly * iterationDepth, BoundExact, 0, 0);
-    linesFoundAt = iterationDepth;
+    storeHash(mainSearch.stats, root.board, score, best, OnePly * mainSearch.iterationDepth,
+              BoundExact, 0, 0);
+    linesFoundAt = mainSearch.iterationDepth;
     showLines(root, found);
 }
 
 // Iterative deepening from two plies on; best gets the move of the last iteration that has
 // one, completedDepth the last depth not aborted. Answers the score.
 int iterate(Root& root, Move& best, int& completedDepth) {
-    iterationDepth   = 2;
-    stableIterations = 0;
-    int score        = rootSearch(root, -Infinity, Infinity);
+    mainSearch.iterationDepth = 2;
+    stableIterations          = 0;
+    int score                 = rootSearch(root, -Infinity, Infinity);
     for (;;) {
         // The iteration's move and score from the root's entry.
         Move move = NoMove;
-        if (const HashEntry* entry = probeHash(mainSearch.stats, root.board)) {
+        if (const auto entry = probeHash(mainSearch.stats, root.board)) {
             move  = entry->move;
             score = entry->score;
         } else {
@@ -423,7 +426,7 @@ int iterate(Root& root, Move& best, int& completedDepth) {
         }
         if (!mainSearch.aborted) {
             stableIterations = move == previous ? stableIterations + 1 : 0;
-            completedDepth   = iterationDepth;
+            completedDepth   = mainSearch.iterationDepth;
             if (lineCount > 1) {
                 searchLaterLines(root, best, score);
                 lastScore = score;
@@ -432,9 +435,9 @@ int iterate(Root& root, Move& best, int& completedDepth) {
             }
         }
 
-        if (!deepenFurther(score, iterationDepth))
+        if (!deepenFurther(score, mainSearch.iterationDepth))
             break;
-        iterationDepth++;
+        mainSearch.iterationDepth++;
         if (personality.use_window == 0) {
             score = rootSearch(root, -Infinity, Infinity);
         } else {
@@ -473,7 +476,7 @@ Move ponderMoveFor(const Board& board, Move move) {
     Board    after = board;
     UndoInfo undo;
     makeMove(after, move, undo);
-    const HashEntry* e = peekHash(after);
+    const auto e = peekHash(after);
     return e && e->move != NoMove && isLegalMove(after, e->move) ? e->move : NoMove;
 }
 
@@ -489,7 +492,7 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     // A UCI front-end gets the final count of a search that ended inside an iteration. The lines
     // of a MultiPV iteration were shown as it ended; its first line is the one kept, as the later
     // lines' searches may have overwritten it in the table.
-    const bool linesShown = lineCount > 1 && linesFoundAt == iterationDepth;
+    const bool linesShown = lineCount > 1 && linesFoundAt == mainSearch.iterationDepth;
     if (linesShown)
         shownLine = &pvLines[0];
     if (!pvPrinted || (searchOutput->linePerIteration && rootLegalMoves > 0 && !linesShown)) {
@@ -538,9 +541,9 @@ SearchResult finish(Root& root, Move best, int score, int completedDepth) {
     result.move               = best;
     result.ponderMove         = ponderMoveFor(root.board, best);
     result.score              = score;
-    result.depth              = rootLegalMoves > 0 ? iterationDepth : 0;
+    result.depth              = rootLegalMoves > 0 ? mainSearch.iterationDepth : 0;
     result.completedDepth     = completedDepth;
-    result.nodes              = mainSearch.stats.nodes + mainSearch.stats.quiescenceNodes;
+    result.nodes              = searchNodes();
     result.bestMoveSeenAt     = bestMoveSeenAt;
     result.mateFound          = score > MateThreshold;
     result.legalMoves         = rootLegalMoves;
@@ -589,7 +592,7 @@ void showThinking(int score, const Board& board) {
     if (mainSearch.limits.batch) {
         Board copy = board;
         computeHashKey(copy);
-        if (const HashEntry* e = probeHash(mainSearch.stats, copy))
+        if (const auto e = probeHash(mainSearch.stats, copy))
             if (e->move != NoMove && e->move != bestMoveSeen) {
                 bestMoveSeenAt = elapsedCentis();
                 bestMoveSeen   = e->move;
@@ -623,8 +626,11 @@ SearchResult think(const SearchLimits& limits) {
 
     Move best  = NoMove;
     int  score = 0, completedDepth = 0;
-    if (rootLegalMoves > 0)
+    if (rootLegalMoves > 0) {
+        startHelperThreads(mainSearch, root.checker, root.reversiblePlies);
         score = iterate(root, best, completedDepth);
+        stopHelperThreads();
+    }
 
     return finish(root, best, score, completedDepth);
 }
@@ -654,7 +660,7 @@ void ponder(SearchLimits limits) {
         return;
     allocTransTable();
     Move predicted = NoMove;
-    if (const HashEntry* e = probeHash(mainSearch.stats, gameBoard)) {
+    if (const auto e = probeHash(mainSearch.stats, gameBoard)) {
         if (isLegalMove(gameBoard, e->move) && gameHistory.ply < MaxRecordedPly)
             predicted = e->move;
     }

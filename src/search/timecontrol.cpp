@@ -5,11 +5,11 @@
 #include "eval/personality.h"
 #include "search/search.h"
 
-float allottedTime           = 0.0f;
-float timeTarget             = 0.0f;
-int   panicMode              = 0;
-int   storeQuiescenceCuts    = 1;
-int   storeQuiescenceResults = 1;
+float            allottedTime = 0.0f;
+float            timeTarget   = 0.0f;
+std::atomic<int> panicMode{0};
+std::atomic<int> storeQuiescenceCuts{1};
+std::atomic<int> storeQuiescenceResults{1};
 
 namespace {
 

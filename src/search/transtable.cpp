@@ -18,14 +18,28 @@ TransTable transTable = {0, nullptr, nullptr, 0};
 namespace {
 
 constexpr int EntryBudgetBytes = 24;  // the size the table is planned for, whatever the build
+static_assert(sizeof(HashSlot) == EntryBudgetBytes, "the memory setting is what the table takes");
 
-HashEntry& slotOf(const Board& board) {
+HashSlot& slotOf(const Board& board) {
     return board.side == White ? transTable.whiteEntries[slotIndex(board.hashKey)]
                                : transTable.blackEntries[slotIndex(board.hashKey)];
 }
 
 bool holds(const HashEntry& e, const Board& board) {
     return e.depth > 0 && e.key == board.hashKey;
+}
+
+std::uint64_t packedData(const HashEntry& e) {
+    return static_cast<std::uint16_t>(e.move) |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.depth)) << 16 |
+           static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.score)) << 32 |
+           static_cast<std::uint64_t>(e.flags) << 48;
+}
+
+void writeSlot(HashSlot& slot, const HashEntry& e) {
+    const std::uint64_t data = packedData(e);
+    slot.check.store(e.key ^ data, std::memory_order_relaxed);
+    slot.data.store(data, std::memory_order_relaxed);
 }
 
 // A mate score as the distance from the node that stores it; hashScore reads it back. Values
@@ -51,7 +65,7 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 
 bool allocateArrays(std::int64_t count) {
     const std::size_t n     = static_cast<std::size_t>(count);
-    const std::size_t bytes = 2 * n * sizeof(HashEntry);
+    const std::size_t bytes = 2 * n * sizeof(HashSlot);
     void*             block = nullptr;
     if (bytes >= HugePage) {
         block = std::aligned_alloc(HugePage, (bytes + HugePage - 1) / HugePage * HugePage);
@@ -59,14 +73,14 @@ bool allocateArrays(std::int64_t count) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
             madvise(block, bytes, MADV_HUGEPAGE);  // before the first touch, which maps the pages
 #endif
-            std::memset(block, 0, bytes);
+            std::memset(block, 0, bytes);  // all zero: empty slots
         }
     } else {
-        block = std::calloc(2 * n, sizeof(HashEntry));
+        block = std::calloc(2 * n, sizeof(HashSlot));
     }
     if (!block)
         return false;
-    transTable.whiteEntries   = static_cast<HashEntry*>(block);
+    transTable.whiteEntries   = static_cast<HashSlot*>(block);
     transTable.blackEntries   = transTable.whiteEntries + n;
     transTable.entryCount     = count;
     transTable.slotMultiplier = ~std::uint64_t(0) / static_cast<std::uint64_t>(count) + 1;
@@ -124,8 +138,8 @@ void clearTransTable() {
     if (transTable.entryCount == 0)
         allocTransTable();
     else
-        std::memset(transTable.whiteEntries, 0,
-                    2 * static_cast<std::size_t>(transTable.entryCount) * sizeof(HashEntry));
+        std::memset(static_cast<void*>(transTable.whiteEntries), 0,
+                    2 * static_cast<std::size_t>(transTable.entryCount) * sizeof(HashSlot));
 }
 
 void resizeTransTable() {
@@ -133,28 +147,35 @@ void resizeTransTable() {
     allocTransTable();
 }
 
-HashEntry* probeHash(SearchStats& stats, const Board& board) {
+std::optional<HashEntry> probeHash(SearchStats& stats, const Board& board) {
     if (transTable.entryCount == 0)
-        return nullptr;
+        return std::nullopt;
     stats.hashProbes++;
-    HashEntry& e = slotOf(board);
+    HashSlot& slot = slotOf(board);
+    HashEntry e    = readSlot(slot);
     if (!holds(e, board))
-        return nullptr;
-    e.flags = flagsOf(boundOf(e), 0);
+        return std::nullopt;
+    if (ageOf(e) != 0) {
+        e.flags = flagsOf(boundOf(e), 0);
+        writeSlot(slot, e);
+    }
     stats.hashHits++;
-    return &e;
+    return e;
 }
 
-const HashEntry* peekHash(const Board& board) {
+std::optional<HashEntry> peekHash(const Board& board) {
     if (transTable.entryCount == 0)
-        return nullptr;
-    const HashEntry& e = slotOf(board);
-    return holds(e, board) ? &e : nullptr;
+        return std::nullopt;
+    const HashEntry e = readSlot(slotOf(board));
+    if (!holds(e, board))
+        return std::nullopt;
+    return e;
 }
 
 void storeHash(SearchStats& stats, const Board& board, int score, Move move, int depth, int bound,
                int nullThreat, int ply) {
-    HashEntry& e = slotOf(board);
+    HashSlot& slot = slotOf(board);
+    HashEntry e    = readSlot(slot);
     stats.hashProbes++;
     if (holds(e, board)) {
         stats.hashHits++;
@@ -162,6 +183,7 @@ void storeHash(SearchStats& stats, const Board& board, int score, Move move, int
             e.move = move;
         if (ply > 0 && depth < e.depth) {
             e.flags = flagsOf(boundOf(e), 0);
+            writeSlot(slot, e);
             return;
         }
         e.depth = static_cast<std::int16_t>(depth);
@@ -178,6 +200,7 @@ void storeHash(SearchStats& stats, const Board& board, int score, Move move, int
         e.depth = static_cast<std::int16_t>(depth);
     }
     e.flags = flagsOf(nullThreat ? BoundNullThreat : bound, 0);
+    writeSlot(slot, e);
 }
 
 // The quiescence search's end-of-node upper bound at depth 1. Its rules (a deeper entry of the
@@ -188,11 +211,12 @@ void storeQuiescenceEntry(SearchStats& stats, const Board& board, int score, Mov
 
 void ageTransTable() {
     // One pass over the block holding both arrays; an age of 63 stays, the bound type never
-    // changes.
-    HashEntry* const   entries = transTable.whiteEntries;
+    // changes. The searches have ended: nothing else writes the table.
+    HashSlot* const    entries = transTable.whiteEntries;
     const std::int64_t count   = 2 * transTable.entryCount;
     for (std::int64_t i = 0; i < count; i++) {
-        const std::uint8_t flags = entries[i].flags;
-        entries[i].flags         = static_cast<std::uint8_t>(flags + ((flags & 63) != 63));
+        HashEntry e = readSlot(entries[i]);
+        e.flags     = static_cast<std::uint8_t>(e.flags + ((e.flags & 63) != 63));
+        writeSlot(entries[i], e);
     }
 }

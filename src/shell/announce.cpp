@@ -19,7 +19,7 @@ RootLine rootLineOf(const Board& board) {
     Board      copy = board;
     Move       moves[MaxMoves];
     const bool none = generateLegalMoves(copy, moves) == 0;
-    return {none ? 0 : iterationDepth, none && inCheck(board, board.side) != NoCheck};
+    return {none ? 0 : mainContext().iterationDepth, none && inCheck(board, board.side) != NoCheck};
 }
 
 // Moves to the mate the score gives (negative: the engine is mated).
@@ -47,7 +47,7 @@ void xboardResignation() {
 bool xboard1Thinking(int score, const Board& board) {
     char field[32];
     std::snprintf(field, sizeof field, "%6d%c", score, boundMark(score));
-    printThinkingLine(iterationDepth, field, 0, board);
+    printThinkingLine(mainContext().iterationDepth, field, 0, board);
     return true;
 }
 
@@ -104,8 +104,7 @@ struct ShownLine {
 ShownLine lastShown = {0, 0, -1, 0};
 
 std::int64_t searchedNodes() {
-    const SearchStats& s = mainContext().stats;
-    return s.nodes + s.quiescenceNodes;
+    return searchNodes();
 }
 
 // Nodes, speed, time and table use: the tail every UCI info line shares.
@@ -117,7 +116,8 @@ void printUciCounters(int centis) {
     int                used = 0, sampled = 0;
     const std::int64_t count = transTable.entryCount < 500 ? transTable.entryCount : 500;
     for (std::int64_t i = 0; i < count; i++, sampled += 2)
-        used += (transTable.whiteEntries[i].depth > 0) + (transTable.blackEntries[i].depth > 0);
+        used += (readSlot(transTable.whiteEntries[i]).depth > 0) +
+                (readSlot(transTable.blackEntries[i]).depth > 0);
     std::printf(" nodes %.0f nps %.0f time %lld hashfull %d", nodes, nps, ms,
                 sampled ? 1000 * used / sampled : 0);
     progressShownAt = centis;
@@ -191,7 +191,7 @@ void uciBestMove(Move move, const Board& board) {
         Board    after = board;
         UndoInfo undo;
         makeMove(after, move, undo);
-        const HashEntry* e = probeHash(mainContext().stats, after);
+        const auto e = probeHash(mainContext().stats, after);
         if (e && e->move != NoMove && isLegalMove(after, e->move)) {
             uciMoveText(text, e->move);
             std::printf(" ponder %s", text);

@@ -385,6 +385,16 @@ int setHashSize() {
     }
     return CommandDone;
 }
+int setThreadCount() {
+    const int n = threadCountOf(commandWords[1]);
+    if (n == 0)
+        std::printf("Threads must be between 1-%d!\n", maxSearchThreads());
+    else {
+        searchThreads = n;
+        std::printf("Search threads set to %d\n", n);
+    }
+    return CommandDone;
+}
 int setSkill() {
     const int n = argument();
     if (n < 1 || n > 10)
@@ -495,9 +505,8 @@ void sayPong(const char* line) {
 void sayAnalysisStatus(const char*) {
     const SearchContext& search = mainContext();
     const int            left   = rootLegalMoves - search.rootMoveIndex - 1;
-    std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(),
-                static_cast<double>(search.stats.nodes + search.stats.quiescenceNodes),
-                iterationDepth, left > 0 ? left : 0, rootLegalMoves);
+    std::printf("stat01: %d %.0f %d %d %d\n", elapsedCentis(), static_cast<double>(searchNodes()),
+                search.iterationDepth, left > 0 ? left : 0, rootLegalMoves);
 }
 
 // A front-end's move: refused in the form that makes the front-end take it back.
@@ -517,6 +526,10 @@ int userMove() {
 }
 int setMemorySize() {
     setMemory(commandWords[1]);
+    return CommandDone;
+}
+int setCoreCount() {
+    setCores(commandWords[1]);
     return CommandDone;
 }
 
@@ -706,6 +719,7 @@ const Command commandTable[] = {
     counted({"TIME"}, 2, 2, "Usage : TIME <time/centisecs>\n", setEngineClock),
     counted({"OTIM"}, 2, 2, "Usage : OTIM <time/centisecs>\n", setOpponentClock),
     counted({"HASH"}, 2, 2, "Usage : HASH <0-20>\n", setHashSize),
+    counted({"THREADS"}, 2, 2, "Usage : THREADS <threads>\n", setThreadCount),
     counted({"SKILL"}, 2, 2, "Usage : %s <skill>\n", setSkill),
     counted({"OVERHEAD"}, 2, 2, "Usage : %s <milliseconds>\n", setMoveOverhead),
     counted({"MULTIPV"}, 2, 2, "Usage : %s <lines>\n", setMultiPv),
@@ -727,6 +741,7 @@ const Command commandTable[] = {
     protocolWord({"USERMOVE"}, 2, 2, speaksXboard2, userMove)
         .whileSearching(Searching::UserMove, Match::Word, inAnalysis),
     protocolWord({"MEMORY"}, 2, 2, speaksXboard2, setMemorySize),
+    protocolWord({"CORES"}, 2, 2, speaksXboard2, setCoreCount),
     protocolWord({"ACCEPTED", "REJECTED"}, 1, MaxWords, speaksXboard2, done),
 
     // Lines that mean something only while the engine searches
@@ -1027,6 +1042,7 @@ void printHelp() {
     std::printf("Time, Otim             Set the time left on your clock/Opponent's clock\n");
     std::printf("Skill                  Set the computer skill (1-10)\n");
     std::printf("Hash                   Set up the hash table size\n");
+    std::printf("Threads                Set the number of search threads\n");
     std::printf("Ponder                 Toggle Pondering ON/OFF\n");
     std::printf("Setboard, set          Set the board to a FEN position\n");
     std::printf("Study                  Study a PGN file for new openings\n");

@@ -132,6 +132,7 @@ void clampSetting(int& setting, const char* name, int minimum, int maximum) {
 
 void readConfigFile() {
     hashSizeLog2  = 14;
+    searchThreads = 1;
     resignEnabled = 1;
     whiteSkill    = 10;
     blackSkill    = 10;
@@ -193,6 +194,8 @@ void readConfig(std::FILE* file) {
             case 'T':
                 if (in.match("BLOC") && in.readWordInto(word, PathSize)) {
                     copySetting(tablebaseDir, word);
+                    in.skipSpace();
+                } else if (in.match("HREADS") && in.readNumberInto(searchThreads)) {
                     in.skipSpace();
                 }
                 break;
@@ -295,6 +298,7 @@ void clampSettings() {
     clampSetting(whiteSkill, "WSKILL", 1, 10);
     clampSetting(blackSkill, "BSKILL", 1, 10);
     clampSetting(moveOverhead, "MOVEOVERHEAD", 0, MaxMoveOverhead);
+    clampSetting(searchThreads, "THREADS", 1, maxSearchThreads());
 }
 
 void printCommandLineHelp() {

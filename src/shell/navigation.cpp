@@ -179,7 +179,7 @@ void printHint() {
         return;
     }
     computeHashKey(gameBoard);
-    if (const HashEntry* e = probeHash(mainContext().stats, gameBoard)) {
+    if (const auto e = probeHash(mainContext().stats, gameBoard)) {
         if (e->move != NoMove)
             printSuggestion(e->move);
         return;

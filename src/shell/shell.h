@@ -75,6 +75,9 @@ void setLevel(const char* movesText, const char* timeText, const char* increment
 // XBoard protocol 2: protover announces the features; memory sizes the table in megabytes.
 void answerProtover(const char* versionText);
 void setMemory(const char* megabytesText);
+void setCores(const char* countText);  // the search threads, from 1 to the processors
+// A count of search threads the machine allows, read from a word that is a number alone; else 0.
+int threadCountOf(const char* text);
 // The UCI lines the command table reads whole, past the word limit: splitUciLine splits the
 // line into its words and answers the first ("" for none); the handlers read the words and
 // answer a CommandResult.

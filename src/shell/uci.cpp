@@ -404,6 +404,8 @@ void enterUciMode() {
     std::printf("option name Hash type spin default %d min 1 max %d\n",
                 hashSizeLog2 >= MegabyteLog2 ? 1 << (hashSizeLog2 - MegabyteLog2) : 1,
                 1 << (MaxHashSizeLog2 - MegabyteLog2));
+    std::printf("option name Threads type spin default %d min 1 max %d\n", searchThreads,
+                maxSearchThreads());
     std::printf("option name Ponder type check default %s\n", uciPonderOption ? "true" : "false");
     std::printf("option name OwnBook type check default %s\n", bookEnabled ? "true" : "false");
     std::printf("option name Clear Hash type button\n");
@@ -469,6 +471,14 @@ int acceptUciOption() {
     if (sameWord(name, "HASH") && number >= 1) {
         hashSizeLog2 = hashSizeLog2Within(number);
         resizeTransTable();
+    } else if (sameWord(name, "THREADS")) {
+        // A front-end sets options between searches; a line that comes during one waits for
+        // its end, so a search always keeps the threads it began with.
+        if (const int n = threadCountOf(value))
+            searchThreads = n;
+        else
+            std::printf("info string Threads takes 1 to %d, not '%s': still %d\n",
+                        maxSearchThreads(), value, searchThreads);
     } else if (sameWord(name, "CLEAR HASH")) {
         clearTransTable();
     } else if (sameWord(name, "OWNBOOK") && (yes || no)) {

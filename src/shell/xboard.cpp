@@ -37,9 +37,24 @@ void answerProtover(const char* versionText) {
     // colors=0: the front-end sends no white or black; go gives the engine the side to move.
     std::printf(
         "feature myname=\"%s v%s\" setboard=1 ping=1 usermove=1 san=0 colors=0 "
-        "time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 memory=1 "
+        "time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 memory=1 smp=1 "
         "variants=\"normal\" done=1\n",
         EngineName, EngineVersion);
+}
+
+int threadCountOf(const char* text) {
+    char*      end = nullptr;
+    const long n   = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && n >= 1 && n <= maxSearchThreads() ? static_cast<int>(n)
+                                                                            : 0;
+}
+
+void setCores(const char* countText) {
+    if (const int n = threadCountOf(countText))
+        searchThreads = n;
+    else
+        std::printf("# cores takes 1 to %d, not '%s': still %d\n", maxSearchThreads(), countText,
+                    searchThreads);
 }
 
 void setMemory(const char* megabytesText) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -506,8 +507,11 @@ int probeTableValue(int table, int side, std::uint64_t index) {
     const TableEntry* entry = tableOf(table, side);
     if (!entry)
         return UnknownValue;
-    const std::int32_t key  = table * 2 + side;
-    CacheEntry*        slot = nullptr;
+    // The search threads probe at once; the cache and the library are not made for that.
+    static std::mutex                 probing;
+    const std::lock_guard<std::mutex> lock(probing);
+    const std::int32_t                key  = table * 2 + side;
+    CacheEntry*                       slot = nullptr;
     if (cacheEntries) {
         if (!cacheCleared) {
             for (std::size_t i = 0; i <= cacheMask; i++)

@@ -68,25 +68,41 @@ class TableRules : public SearchTest {
         b = a;
         b.hashKey += std::uint64_t(19) << 32;  // same slot, other key
     }
-    const HashEntry& slot() const { return transTable.whiteEntries[(a.hashKey >> 32) % 19]; }
+    HashEntry slot() const { return readSlot(transTable.whiteEntries[(a.hashKey >> 32) % 19]); }
 };
 
 TEST_F(TableRules, StoreThenProbe) {
-    EXPECT_EQ(probeHash(stats, a), nullptr);
+    EXPECT_FALSE(probeHash(stats, a));
     storeHash(stats, a, 25, 100, 24, BoundLower, 0, 3);
-    const HashEntry* e = probeHash(stats, a);
-    ASSERT_NE(e, nullptr);
+    const auto e = probeHash(stats, a);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->move, 100);
     EXPECT_EQ(e->score, 25);
     EXPECT_EQ(e->depth, 24);
     EXPECT_EQ(boundOf(*e), BoundLower);
-    EXPECT_EQ(probeHash(stats, b), nullptr);
+    EXPECT_FALSE(probeHash(stats, b));
     EXPECT_EQ(stats.hashStores, 1);
     EXPECT_EQ(stats.hashHits, 1);
     // The other side to move has its own array.
     Board black = a;
     black.side  = Black;
-    EXPECT_EQ(probeHash(stats, black), nullptr);
+    EXPECT_FALSE(probeHash(stats, black));
+}
+
+// Two threads writing one slot at once can leave one entry's key word beside another's data
+// word: such a slot holds no position, for either entry's key.
+TEST_F(TableRules, TornSlotIsEmptyForBothPositions) {
+    storeHash(stats, a, 10, 100, 32, BoundExact, 0, 2);
+    HashSlot&           s     = transTable.whiteEntries[(a.hashKey >> 32) % 19];
+    const std::uint64_t aData = s.data.load();
+    storeHash(stats, b, 20, 200, 16, BoundLower, 0, 0);
+    s.data.store(aData);  // b's key word, a's data
+    EXPECT_FALSE(probeHash(stats, a));
+    EXPECT_FALSE(probeHash(stats, b));
+    EXPECT_FALSE(peekHash(b));
+    storeHash(stats, a, 30, 300, 40, BoundLower, 0, 2);  // as over another position's entry
+    ASSERT_TRUE(probeHash(stats, a));
+    EXPECT_EQ(probeHash(stats, a)->score, 30);
 }
 
 TEST_F(TableRules, SamePositionRefreshedOnlyByAsDeepASearchBelowTheRoot) {
@@ -131,7 +147,7 @@ TEST_F(TableRules, NullThreatFlagAndAging) {
     EXPECT_EQ(boundOf(slot()), BoundNullThreat);
     probeHash(stats, a);
     EXPECT_EQ(ageOf(slot()), 0);
-    EXPECT_EQ(ageOf(transTable.blackEntries[0]), 63);  // empty slots age too
+    EXPECT_EQ(ageOf(readSlot(transTable.blackEntries[0])), 63);  // empty slots age too
 }
 
 TEST_F(TableRules, QuiescenceEntriesAreShallowUpperBounds) {
@@ -177,8 +193,8 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
         freeTransTable();
         allocTransTable();
         storeHash(stats, a, c.score, 100, 16, BoundExact, 0, c.storePly);
-        const HashEntry* e = probeHash(stats, a);
-        ASSERT_NE(e, nullptr);
+        const auto e = probeHash(stats, a);
+        ASSERT_TRUE(e);
         EXPECT_EQ(hashScore(*e, c.readPly), c.read);
         if (c.score != Infinity && c.score != -Infinity) {
             EXPECT_EQ(hashScore(*e, c.storePly), c.score);  // back where it was stored
@@ -192,11 +208,11 @@ TEST_F(TableRules, MateScoresKeepTheirDistanceFromTheNode) {
 }
 
 TEST_F(TableRules, FoundMateEndsANodeAtItsDistanceFromThere) {
-    iterationDepth         = 2;
     const auto     context = std::make_unique<SearchContext>();
     SearchContext& ctx     = *context;
     resetSearchContext(ctx);
-    ctx.board = a;
+    ctx.iterationDepth = 2;
+    ctx.board          = a;
     storeHash(stats, a, MateValue - 5, NoMove, 16, BoundExact, 0, 3);  // mate two plies below
     EXPECT_EQ(quiesce(ctx, -Infinity, Infinity, 1, 0, NoCheck), MateValue - 3);
     EXPECT_EQ(alphaBeta(ctx, -Infinity, Infinity, 16, 1, NoCheck, 0, 0, NoMove), MateValue - 3);
@@ -331,7 +347,7 @@ TEST(RecordGoodMove, KillersMateKillerAndHistory) {
     const auto context = std::make_unique<SearchContext>();
     resetSearchContext(*context);
     const SearchStack& ply2 = *context->at(2);
-    iterationDepth          = 6;
+    context->iterationDepth = 6;
     recordGoodMove(*context, 2, 50, 100);
     recordGoodMove(*context, 2, 60, 200);
     EXPECT_EQ(ply2.killer1, 200);
@@ -431,15 +447,17 @@ TEST_F(SearchTest, NullMoveReductions) {
 
 TEST_F(SearchTest, ExtensionsAreCappedAndHalvedDeep) {
     ASSERT_EQ(personality.max_extend, 4);
-    iterationDepth = 2;  // halving beyond ply 2 + max(2, 4) = 6
-    EXPECT_EQ(childDepth(40, 8, 1), 40);
-    EXPECT_EQ(childDepth(40, 30, 1), 44);  // at most one and a half plies
-    EXPECT_EQ(childDepth(40, 8, 6), 40);
-    EXPECT_EQ(childDepth(40, 8, 7), 36);
-    EXPECT_EQ(childDepth(40, -7, 7), 29);  // toward zero
-    iterationDepth = 6;                    // beyond ply 6 + max(6, 4) = 12
-    EXPECT_EQ(childDepth(40, 8, 12), 40);
-    EXPECT_EQ(childDepth(40, 8, 13), 36);
+    const auto     context = std::make_unique<SearchContext>();
+    SearchContext& ctx     = *context;
+    ctx.iterationDepth     = 2;  // halving beyond ply 2 + max(2, 4) = 6
+    EXPECT_EQ(childDepth(ctx, 40, 8, 1), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 30, 1), 44);  // at most one and a half plies
+    EXPECT_EQ(childDepth(ctx, 40, 8, 6), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 8, 7), 36);
+    EXPECT_EQ(childDepth(ctx, 40, -7, 7), 29);  // toward zero
+    ctx.iterationDepth = 6;                     // beyond ply 6 + max(6, 4) = 12
+    EXPECT_EQ(childDepth(ctx, 40, 8, 12), 40);
+    EXPECT_EQ(childDepth(ctx, 40, 8, 13), 36);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -647,10 +665,10 @@ TEST_F(SearchTest, HundredthReversiblePlyIsADrawBelowTheRoot) {
     // White, to move, takes a rook: the capture would restart the count, but a node reached by
     // the hundredth reversible ply is drawn before any move is tried.
     allocTransTable();
-    iterationDepth         = 2;
     personality.draw_score = 20;
     const auto     context = std::make_unique<SearchContext>();
     SearchContext& ctx     = *context;
+    ctx.iterationDepth     = 2;
     for (const int plies : {99, 100}) {
         SCOPED_TRACE(plies);
         resetSearchContext(ctx);
@@ -697,9 +715,9 @@ TEST_F(SearchTest, RepetitionLooksBackAnEvenNumberOfPliesWithinTheReversibleOnes
 std::string thinkingLine(int score, int depth) {
     Board board;
     resetBoard(board);
-    iterationDepth      = depth;
-    pvPrinted           = 1;
-    mainContext().stats = {};
+    mainContext().iterationDepth = depth;
+    pvPrinted                    = 1;
+    mainContext().stats          = {};
     startTimer();
     ::testing::internal::CaptureStdout();
     printThinking(score, board);

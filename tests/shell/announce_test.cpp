@@ -134,9 +134,9 @@ TEST_F(Announcements, ThinkingLinesScoreAsTheInterfaceReadsThem) {
         SetUp();
         enter(c.in.entry);
         freeTransTable();  // no variation
-        iterationDepth = 7;
-        rootAlpha      = -100;
-        rootBeta       = 100;
+        mainContext().iterationDepth = 7;
+        rootAlpha                    = -100;
+        rootBeta                     = 100;
         resetSearchProgress();
         pvPrinted = 1;  // past the console's first moments
         startTimer();

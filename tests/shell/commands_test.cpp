@@ -80,17 +80,21 @@ TEST_F(Interpreter, ProtocolEntrySetsItsFlags) {
     EXPECT_EQ(searchTime, 0.0f);
 
     protocolMoveReading = 0;  // UCI sets it on its own
-    EXPECT_EQ(run("uci"),
-              "id name Tarsier v2.4a QV\nid author Quelbrin\n"
-              "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
-              "default false\noption name OwnBook type check default true\noption name Clear Hash "
-              "type button\noption name Skill type spin default 10 min 1 max 10\n"
-              "option name MultiPV type spin default 1 min 1 max 500\n"
-              "option name Personality type string default default.per\n"
-              "option name Move Overhead type spin default 50 min 0 max 5000\n"
-              "option name UCI_LimitStrength type check default false\n"
-              "option name UCI_Elo type spin default 2000 min 1680 max 2000\n"
-              "uciok\n");
+    EXPECT_EQ(
+        run("uci"),
+        "id name Tarsier v2.4a QV\nid author Quelbrin\n"
+        "option name Hash type spin default 16 min 1 max 1024\n"
+        "option name Threads type spin default 1 min 1 max " +
+            std::to_string(maxSearchThreads()) +
+            "\noption name Ponder type check "
+            "default false\noption name OwnBook type check default true\noption name Clear Hash "
+            "type button\noption name Skill type spin default 10 min 1 max 10\n"
+            "option name MultiPV type spin default 1 min 1 max 500\n"
+            "option name Personality type string default default.per\n"
+            "option name Move Overhead type spin default 50 min 0 max 5000\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default 2000 min 1680 max 2000\n"
+            "uciok\n");
     EXPECT_EQ(uciMode, 1);
     EXPECT_EQ(protocolMoveReading, 1);
     EXPECT_EQ(forceMode, 1);

@@ -109,6 +109,38 @@ TEST_F(ConfigFile, ReadsKeysAsACharacterStream) {
     }
 }
 
+// THREADS shares its letter with TBLOC; out of range it is brought back by the clamp, as at
+// start-up.
+TEST_F(ConfigFile, ThreadsKeyIsReadAndClamped) {
+    const int most = maxSearchThreads();
+    const struct {
+        std::string text;
+        int         read, clamped;
+        std::string said;
+    } cases[] = {
+        {"THREADS 1\n", 1, 1, ""},
+        {"TBLOC /tb THREADS " + std::to_string(most) + "\n", most, most, ""},
+        {"THREADS 0\n", 0, 1,
+         "THREADS was outside the allowed range of 1 to " + std::to_string(most) +
+             " (given at 0) and was reset to 1\n"},
+        {"THREADS " + std::to_string(most + 1), most + 1, most,
+         "THREADS was outside the allowed range of 1 to " + std::to_string(most) + " (given at " +
+             std::to_string(most + 1) + ") and was reset to " + std::to_string(most) + "\n"},
+        {"THREADS x", 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        searchThreads = 5;
+        read(c.text);
+        EXPECT_EQ(searchThreads, c.read);
+        testing::internal::CaptureStdout();
+        clampSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_EQ(searchThreads, c.clamped);
+    }
+    searchThreads = 1;
+}
+
 TEST_F(ConfigFile, StartsFromBuiltInValuesAndCutsLongWords) {
     hashSizeLog2  = 3;
     resignEnabled = 0;

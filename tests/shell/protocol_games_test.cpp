@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 
+#include "search/search.h"
 #include "support/frontend.h"
 #include "support/test_support.h"
 
@@ -397,9 +399,10 @@ TEST_F(Frontend, XboardProtocol2) {
     std::printf("[xboard protocol 2] features %lld ms after protover\n", answerMs);
     EXPECT_LT(answerMs, 1000) << "xboard waits two seconds for them, then starts without";
     ASSERT_EQ(line.rfind("feature ", 0), 0u) << engine.log;
-    for (const char* feature : {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1",
-                                " usermove=1", " san=0", " colors=0", " time=1", " sigint=0",
-                                " reuse=1", " analyze=1", " memory=1", " variants=\"normal\""})
+    for (const char* feature :
+         {" myname=\"Tarsier v2.4a QV\"", " setboard=1", " ping=1", " usermove=1", " san=0",
+          " colors=0", " time=1", " sigint=0", " reuse=1", " analyze=1", " memory=1", " smp=1",
+          " variants=\"normal\""})
         EXPECT_NE(line.find(feature), std::string::npos) << feature << " missing from " << line;
     EXPECT_EQ(line.substr(line.size() - 7), " done=1") << "done=1 must come last";
 
@@ -525,6 +528,24 @@ TEST_F(Frontend, UciGamesWithTheStrongPersonality) {
     EXPECT_EQ(engine.log.find("ERROR"), std::string::npos) << engine.log;
 }
 
+// The same games with helper threads: every move and every answer as with one thread.
+TEST_F(Frontend, ThreadedUciGamesBothColours) {
+    sendLine(engine, "uci");
+    std::string line;
+    while (readLine(engine, line, 5000) && line != "uciok") {
+    }
+    ASSERT_EQ(line, "uciok");
+    sendLine(engine,
+             "setoption name Threads value " + std::to_string(std::min(3, maxSearchThreads())));
+    bool finished = false;
+    playUciGame(*this, true, 6, &finished);
+    ASSERT_TRUE(finished);
+    playUciGame(*this, false, 5, &finished);
+    ASSERT_TRUE(finished);
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
+}
+
 // What a UCI search sends up to its bestmove, each line with the milliseconds since the go.
 struct UciAnswer {
     std::vector<std::pair<std::string, long long>> lines;
@@ -606,6 +627,7 @@ class UciFrontend : public Frontend {
 TEST_F(UciFrontend, OptionsAreAnnouncedAndOwnBookFalsePlaysNoBookMove) {
     const std::vector<std::string> expected = {
         "option name Hash type spin default 16 min 1 max 1024",
+        "option name Threads type spin default 1 min 1 max " + std::to_string(maxSearchThreads()),
         "option name Ponder type check default false",
         "option name OwnBook type check default true",
         "option name Clear Hash type button",
@@ -725,6 +747,84 @@ TEST_F(UciFrontend, PonderhitAndStopEachGetOneBestmove) {
     // A ponderhit that comes after the search is passed over.
     sendLine(engine, "ponderhit");
     ready();
+}
+
+// With helper threads every limit is still the main thread's: depth, time, nodes (every
+// thread's), stop and ponderhit; each go gets one bestmove.
+TEST_F(UciFrontend, ThreadedSearchesEndAsTheirLimitsSay) {
+    sendLine(engine,
+             "setoption name Threads value " + std::to_string(std::min(4, maxSearchThreads())));
+    sendLine(engine, "setoption name OwnBook value false");
+    ready();
+    const std::string position = "position startpos moves d2d4 g8f6 c2c4 e7e6 b1c3";
+    UciAnswer         a        = go(position, "depth 7");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    long long depth = -1;
+    for (const auto& l : a.lines)
+        if (fieldOf(l.first, "depth") >= 0)
+            depth = fieldOf(l.first, "depth");
+    EXPECT_EQ(depth, 7);
+    ready();
+    a = go(position, "movetime 300");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    ready();
+    a = go(position, "nodes 100000");
+    ASSERT_FALSE(a.bestmove.empty()) << engine.log;
+    EXPECT_GE(lastNodes(a), 100000);
+    EXPECT_LE(lastNodes(a), 120000) << "every thread's nodes count";
+    ready();
+    for (const char* end : {"stop", "ponderhit"}) {
+        sendLine(engine, position);
+        sendLine(engine, std::string("go ") +
+                             (end[0] == 's' ? "infinite" : "ponder wtime 4000 btime 4000"));
+        a = readUciAnswer(engine, nowMillis(), 400);
+        EXPECT_TRUE(a.bestmove.empty()) << a.bestmove;
+        sendLine(engine, end);
+        a = readUciAnswer(engine, nowMillis(), 5000);
+        ASSERT_FALSE(a.bestmove.empty()) << end << "\n" << engine.log;
+        ready();
+    }
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
+}
+
+// With helper threads a searchmoves list still decides the move (here not the queen's capture,
+// which every thread sees at once), and each MultiPV line of every depth has its own first move.
+// The helpers search only the listed moves and leave the root's entry to the main thread while
+// it searches several lines; that the main thread reads a helper's entry in between is a race
+// these searches seldom meet, so they show the whole only.
+TEST_F(UciFrontend, ThreadedRootsKeepTheirMovesAndLines) {
+    sendLine(engine,
+             "setoption name Threads value " + std::to_string(std::min(4, maxSearchThreads())));
+    sendLine(engine, "setoption name OwnBook value false");
+    ready();
+    const std::string hanging =
+        "position fen rnb1kbnr/pppp1ppp/8/4p1q1/3P4/2N5/PPP1PPPP/R1BQKBNR w KQkq - 0 1";
+    for (int i = 0; i < 2; i++) {
+        sendLine(engine, "ucinewgame");
+        ready();
+        const UciAnswer a = go(hanging, "depth 7 searchmoves a2a3 h2h3");
+        EXPECT_TRUE(a.bestmove.rfind("bestmove a2a3", 0) == 0 ||
+                    a.bestmove.rfind("bestmove h2h3", 0) == 0)
+            << a.bestmove;
+    }
+    sendLine(engine, "setoption name MultiPV value 3");
+    for (int i = 0; i < 2; i++) {
+        sendLine(engine, "ucinewgame");
+        ready();
+        const UciAnswer a = go(hanging, "depth 7");
+        for (int depth = 3; depth <= 7; depth++) {
+            std::set<std::string> firstMoves;
+            const std::string     prefix = "info depth " + std::to_string(depth) + " ";
+            for (const auto& l : a.lines)
+                if (l.first.rfind(prefix, 0) == 0 && l.first.find(" multipv ") != std::string::npos)
+                    firstMoves.insert(l.first.substr(l.first.find(" pv ") + 4, 4));
+            EXPECT_EQ(firstMoves.size(), 3u) << "depth " << depth << "\n" << engine.log;
+        }
+        EXPECT_EQ(a.bestmove.rfind("bestmove c1g5", 0), 0u) << a.bestmove;
+    }
+    sendLine(engine, "quit");
+    EXPECT_EQ(waitForExit(engine, 5000), 0) << engine.log;
 }
 
 TEST_F(UciFrontend, GoNodesStopsAtTheCountAndRepeats) {

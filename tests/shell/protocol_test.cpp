@@ -89,7 +89,7 @@ TEST_F(Protocol, UciMoveTextIsCoordinatesWithTheKingsCastlingMove) {
 
 TEST_F(Protocol, InfoLineGivesMateInMovesAndCentipawns) {
     enterUci();
-    iterationDepth = 7;
+    mainContext().iterationDepth = 7;
     startTimer();
     freeTransTable();  // no table, no variation
     const struct {
@@ -280,7 +280,10 @@ TEST_F(Protocol, UciHandshakeAndItsSilentWords) {
     // The console prompt is open on its line when UCI arrives: the reply starts on a new one.
     const std::string handshake =
         "id name Tarsier v2.4a QV\nid author Quelbrin\n"
-        "option name Hash type spin default 16 min 1 max 1024\noption name Ponder type check "
+        "option name Hash type spin default 16 min 1 max 1024\n"
+        "option name Threads type spin default 1 min 1 max " +
+        std::to_string(maxSearchThreads()) +
+        "\noption name Ponder type check "
         "default false\noption name OwnBook type check default true\noption name Clear Hash type "
         "button\noption name Skill type spin default 10 min 1 max 10\n"
         "option name MultiPV type spin default 1 min 1 max 500\n"
@@ -579,6 +582,18 @@ TEST_F(Protocol, UciOptionsAct) {
                                 "setoption name Skill value 11", "setoption name OwnBook value 1"})
         EXPECT_EQ(run(refused).rfind("info string Unknown option or value: ", 0), 0u) << refused;
     EXPECT_EQ(hashSizeLog2, 10);
+
+    // Threads: from 1 to the processors; anything else is refused and named, the count kept.
+    run("setoption name Threads value 3");
+    EXPECT_EQ(searchThreads, std::min(3, maxSearchThreads()));
+    const int kept = searchThreads;
+    for (const std::string& refused : {std::string("0"), std::string("-2"), std::string("x"),
+                                       std::string("2x"), std::to_string(maxSearchThreads() + 1)})
+        EXPECT_EQ(run(("setoption name Threads value " + refused).c_str()),
+                  "info string Threads takes 1 to " + std::to_string(maxSearchThreads()) +
+                      ", not '" + refused + "': still " + std::to_string(kept) + "\n");
+    EXPECT_EQ(searchThreads, kept);
+    run("setoption name Threads value 1");
 
     // Clear Hash: the next search counts the nodes of a fresh table.
     run("setoption name Hash value 16");

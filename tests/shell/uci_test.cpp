@@ -220,6 +220,59 @@ TEST_F(FrontEndLines, XboardAndConsoleLinesDuringASearch) {
     EXPECT_EQ(pendingMove, makeMoveValue(E1 - 8, E1 - 24));
 }
 
+// The thread count in each interface: a count from 1 to the processors is taken, anything else
+// refused with the count kept; a line that comes during a search waits for its end.
+TEST_F(FrontEndLines, ThreadCountInEveryInterface) {
+    const std::string most = std::to_string(maxSearchThreads());
+    const struct {
+        const char* mode;
+        std::string line;
+        std::string said;
+        int         threads;
+    } cases[] = {
+        {"", "threads 1", "Search threads set to 1\n", 1},
+        {"", "threads 0", "Threads must be between 1-" + most + "!\n", 3},
+        {"", "threads two", "Threads must be between 1-" + most + "!\n", 3},
+        {"", "threads " + std::to_string(maxSearchThreads() + 1),
+         "Threads must be between 1-" + most + "!\n", 3},
+        {"protover", "cores 1", "", 1},
+        {"protover", "cores 0", "# cores takes 1 to " + most + ", not '0': still 3\n", 3},
+        {"protover", "cores 2x", "# cores takes 1 to " + most + ", not '2x': still 3\n", 3},
+        {"uci", "setoption name Threads value 1", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ": " + c.line);
+        SetUp();
+        if (std::strcmp(c.mode, "protover") == 0) {
+            enter("xboard");
+            enter("protover 2");
+        } else if (c.mode[0]) {
+            enter(c.mode);
+        }
+        searchThreads = 3;
+        EXPECT_EQ(run(c.line), c.said);
+        EXPECT_EQ(searchThreads, c.threads);
+    }
+    // During a game's search: kept for after it, the search's count unchanged meanwhile.
+    for (const char* line : {"setoption name Threads value 1", "cores 1"}) {
+        SCOPED_TRACE(line);
+        SetUp();
+        enter(line[0] == 's' ? "uci" : "xboard");
+        if (line[0] == 'c')
+            enter("protover 2");
+        searchThreads               = 3;
+        mainContext().limits.clocks = true;
+        openPipe();
+        send(line);
+        EXPECT_EQ(poll(InterruptNone), "");
+        EXPECT_TRUE(keptLinesPending());
+        EXPECT_EQ(searchThreads, 3);
+        close(toEngine);
+        toEngine = -1;
+    }
+    searchThreads = 1;
+}
+
 // The same lines between searches, read by the main loop.
 TEST_F(FrontEndLines, LinesBetweenSearchesInEachInterface) {
     const struct {
@@ -488,10 +541,10 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
         run(c.line);
         EXPECT_EQ(transTable.entryCount,
                   largestPrimeAtMost((std::int64_t(1) << (c.log2 + 9)) / 24));
-        EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
-        const HashEntry* const table  = transTable.whiteEntries;
-        SearchLimits           limits = limitsOfSettings();
-        limits.depth                  = 2;
+        EXPECT_FALSE(probeHash(mainContext().stats, gameBoard));
+        const HashSlot* const table  = transTable.whiteEntries;
+        SearchLimits          limits = limitsOfSettings();
+        limits.depth                 = 2;
         testing::internal::CaptureStdout();
         think(limits);
         testing::internal::GetCapturedStdout();
@@ -501,16 +554,16 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
     SetUp();
     hashSizeLog2 = 14;
     clearTransTable();
-    const HashEntry* const table = transTable.whiteEntries;
-    SearchLimits           batch = limitsOfSettings();
-    batch.minimumDepth           = 3;
-    batch.fixedTime              = 0.0f;
-    batch.batch                  = true;
+    const HashSlot* const table = transTable.whiteEntries;
+    SearchLimits          batch = limitsOfSettings();
+    batch.minimumDepth          = 3;
+    batch.fixedTime             = 0.0f;
+    batch.batch                 = true;
     testing::internal::CaptureStdout();
     think(batch);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(transTable.whiteEntries, table);
-    EXPECT_EQ(probeHash(mainContext().stats, gameBoard), nullptr);
+    EXPECT_FALSE(probeHash(mainContext().stats, gameBoard));
 }
 
 // A line arriving at any moment during an infinite search is answered without ending it: the
