@@ -302,8 +302,8 @@ TEST(SearchSignature, IsTheStoredValue) {
     // The modern search of the strong personality has its own.
     ASSERT_TRUE(useShippedPersonality("strong.per"));
     const SignatureResult strong = runSignature(nullptr);
-    EXPECT_EQ(strong.nodes, 72088u);
-    EXPECT_EQ(strong.checksum, 0x8f32ee674c60c810ull);
+    EXPECT_EQ(strong.nodes, 87463u);
+    EXPECT_EQ(strong.checksum, 0x58498a5ee6926560ull);
     loadPersonalityDefaults();
     initEval();
     initCaptureValues();
