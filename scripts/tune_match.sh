@@ -5,7 +5,7 @@
 #
 #   [BASE=10] [INC=0.1] [GAMES=200] [CONCURRENCY=7] [OPENINGS=tools/openings.txt]
 #   [SPRT="0 10 0.05 0.05"] [ADJUDICATE="--resign 4 700 --draw 40 10 5"] [RUNS=/work/tuning-runs]
-#   [BUILD=build]
+#   [BUILD=build] [CFG1="THREADS 4"] [CFG2=...] (lines added to a tarsier slot's tarsier.cfg)
 #   bash scripts/tune_match.sh NAME CANDIDATE.per REFERENCE.per|ENGINE [SUMMARY]
 #
 # ENGINE is one of fairymax, sjeng, phalanx (XBoard), gnuchess, stockfish, toga2 (UCI), or
@@ -28,13 +28,15 @@ match=$build/tools/frontend_match
 # A working folder holding the configuration and the personality as default.per. The games
 # start from the openings with no book: the configuration names one that is nowhere, or the
 # engine run from its build folder would take the shipped one.
-tarsierDir() {  # PERSONALITY [SKILL]
+tarsierDir() {  # PERSONALITY SLOT [SKILL]; CFG1 / CFG2 hold lines added to that slot's tarsier.cfg
     local d=$runs/work/$name-$2-$(basename "$1" .per)
     mkdir -p "$d"
     cp "$root/data/tarsier.cfg" "$d/tarsier.cfg"
     printf 'OPBOOK no-book.dat\n' >>"$d/tarsier.cfg"
     cp "$1" "$d/default.per"
     if [ -n "${3:-}" ]; then printf 'WSKILL %s\nBSKILL %s\n' "$3" "$3" >>"$d/tarsier.cfg"; fi
+    local extra=CFG$2
+    if [ -n "${!extra:-}" ]; then printf '%s\n' "${!extra}" >>"$d/tarsier.cfg"; fi
     echo "$d"
 }
 program() { command -v "$1" 2>/dev/null || echo "/usr/games/$1"; }

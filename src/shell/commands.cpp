@@ -1041,6 +1041,9 @@ void printHelp() {
     std::printf("Limit, ST              Set the default (maximum) search time\n");
     std::printf("Time, Otim             Set the time left on your clock/Opponent's clock\n");
     std::printf("Skill                  Set the computer skill (1-10)\n");
+    std::printf("MultiPV                Set the number of best lines shown (1-500)\n");
+    std::printf("Threads                Set the number of search threads\n");
+    std::printf("Overhead               Set the time kept back from every move (ms)\n");
     std::printf("Hash                   Set up the hash table size\n");
     std::printf("Threads                Set the number of search threads\n");
     std::printf("Ponder                 Toggle Pondering ON/OFF\n");
