@@ -474,7 +474,12 @@ bool isRepetition(SearchContext& ctx, const Board& board, int ply, int reversibl
 
 int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int checker,
               int reversiblePlies, int nullDepth, Move lastMove) {
-    // Step 1. Entry. The per-ply tables end at their last ply: the line is resolved statically.
+    // Step 1. Entry. A stopped search starts no node: a node that was searching a null move, a
+    // shallower search of itself or a singular test when its child stopped would otherwise go
+    // on with the rest of them, each child in turn doing the same, before its move loop sees the
+    // stop. The per-ply tables end at their last ply: the line is resolved statically.
+    if (ctx.aborted)
+        return alpha;
     Board&             board = ctx.board;
     SearchStats&       stats = ctx.stats;
     SearchStack* const ss    = ctx.at(ply);
@@ -590,6 +595,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
             const int reduced = depth - reduction;
             const int value =
                 searchNullMove(ctx, beta, reduced, ply, reversiblePlies, nullDepth, lastMove);
+            if (ctx.aborted)
+                return value;  // no bound to store
             if (value < -MateThreshold && currentSkill == 10)
                 mateThreat = true;
             if (value >= beta) {

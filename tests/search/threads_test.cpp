@@ -2,6 +2,8 @@
 // thread's, the counts every thread's. The TSan build runs these (the Threaded suites).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "search/search_fixture.h"
 
 namespace {
@@ -71,6 +73,22 @@ TEST_F(Threaded, NodeLimitCountsEveryThread) {
     const SearchStats& own = mainContext().stats;
     EXPECT_LT(own.nodes + own.quiescenceNodes, 200000);
     EXPECT_TRUE(isLegalMove(gameBoard, result.move));
+}
+
+// A thread told to stop starts no node: before, a node whose null move, shallower search of
+// itself or singular test had been cut short went on with the rest of them, and each child
+// did the same, so that a helper stopped deep in an iteration took seconds to come back.
+TEST_F(Threaded, AStoppedSearchStartsNoNode) {
+    const auto     context = std::make_unique<SearchContext>();
+    SearchContext& ctx     = *context;
+    resetSearchContext(ctx);
+    setGamePosition(positions[1]);
+    ctx.board          = gameBoard;
+    ctx.iterationDepth = 12;
+    ctx.aborted        = 1;
+    alphaBeta(ctx, -Infinity, Infinity, 12 * OnePly, 1, NoCheck, 0, 0, NoMove);
+    EXPECT_EQ(ctx.stats.nodes + ctx.stats.quiescenceNodes, 0);
+    EXPECT_EQ(ctx.stats.hashStores, 0);
 }
 
 TEST_F(Threaded, OneThreadCountsItsOwnNodesOnly) {
