@@ -173,6 +173,17 @@ inline void checkCheckState(const Board& board, int checker) {
             failBoardCheck("the search's check state is wrong", board, NoMove, __FILE__, __LINE__);
 }
 
+// Makes the move; with the attacked-king test asked for, takes it back and answers false when
+// it leaves the mover's king attacked.
+inline bool makeIfLegal(Board& board, Move move, int us, bool test, UndoInfo& undo) {
+    makeMove(board, move, undo);
+    if (test && inCheck(board, us) != NoCheck) {
+        unmakeMove(board, move, undo);
+        return false;
+    }
+    return true;
+}
+
 // Which moves of a node need the attacked-king test after they are made: none in check, where
 // the evasions were already judged; out of check a king move, a special move or a move from a
 // king line holding an enemy slider, since no other move can uncover the king.
@@ -212,11 +223,8 @@ int probCut(SearchContext& ctx, int probBeta, int depth, int ply, int staticEval
         const bool capture = board.squares[to] != Empty || moveIsEnPassant(move);
         const bool test    = safety.needed(move);
         UndoInfo   undo;
-        makeMove(board, move, undo);
-        if (test && inCheck(board, us) != NoCheck) {
-            unmakeMove(board, move, undo);
+        if (!makeIfLegal(board, move, us, test, undo))
             continue;
-        }
         const int check = givesCheck(board, move);
         if (check != NoCheck && isCheckmated(board, check)) {
             unmakeMove(board, move, undo);
@@ -730,11 +738,8 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
 
         // Step 9.4. Make the move; out of check, skip it if it leaves the king attacked
         UndoInfo undo;
-        makeMove(board, move, undo);
-        if (test && inCheck(board, us) != NoCheck) {
-            unmakeMove(board, move, undo);
+        if (!makeIfLegal(board, move, us, test, undo))
             continue;
-        }
         prefetchSlot(board);
         prefetchEvalSlot(ctx.eval, board);
         tried++;
@@ -950,11 +955,8 @@ int quiesce(SearchContext& ctx, int alpha, int beta, int ply, int reversiblePlie
         // Step 7.3. Make the move; out of check, skip it if it leaves the king attacked
         const bool test = safety.needed(move);
         UndoInfo   undo;
-        makeMove(board, move, undo);
-        if (test && inCheck(board, us) != NoCheck) {
-            unmakeMove(board, move, undo);
+        if (!makeIfLegal(board, move, us, test, undo))
             continue;
-        }
         prefetchSlot(board);
         prefetchEvalSlot(ctx.eval, board);
 

@@ -80,12 +80,8 @@ class RootLines : public ::testing::Test {
     void say(const std::string& line) { sendLine(engine, line); }
     // Everything the engine answers to a line, up to the readyok of an isready after it.
     std::string answer(const std::string& sent) {
-        say(sent);
-        say("isready");
-        std::string text, line;
-        while (readLine(engine, line, 20000) && line != "readyok")
-            text += line + "\n";
-        EXPECT_EQ(line, "readyok") << engine.log;
+        std::string text;
+        EXPECT_TRUE(answerUpToReady(engine, sent, text)) << engine.log;
         return text;
     }
     // The lines up to the bestmove of a search already asked for.

@@ -54,12 +54,8 @@ class UciOptions : public ::testing::Test {
     void say(const std::string& line) { sendLine(engine, line); }
     // Everything the engine answers to a line, up to the readyok of an isready after it.
     std::string answer(const std::string& sent) {
-        say(sent);
-        say("isready");
-        std::string text, line;
-        while (readLine(engine, line, 20000) && line != "readyok")
-            text += line + "\n";
-        EXPECT_EQ(line, "readyok") << engine.log;
+        std::string text;
+        EXPECT_TRUE(answerUpToReady(engine, sent, text)) << engine.log;
         return text;
     }
     // The final count and the move of a search of fixed depth, by default without a table of

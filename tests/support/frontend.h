@@ -144,6 +144,18 @@ inline bool readUntil(Engine& e, const std::string& prefix, std::string& line, i
 }
 
 // The exit status once the engine has ended within timeoutMs, else -1 (and it is killed).
+// Everything the engine answers to a line, up to the readyok of an isready sent after it, into
+// text; false when no readyok came.
+inline bool answerUpToReady(Engine& e, const std::string& sent, std::string& text) {
+    sendLine(e, sent);
+    sendLine(e, "isready");
+    std::string line;
+    text.clear();
+    while (readLine(e, line, 20000) && line != "readyok")
+        text += line + "\n";
+    return line == "readyok";
+}
+
 inline int waitForExit(Engine& e, int timeoutMs) {
     if (e.pid <= 0)
         return -1;
