@@ -87,6 +87,15 @@ class FrontEndLines : public ::testing::Test {
         executeCommand(mode);
         testing::internal::GetCapturedStdout();
     }
+    // An interface by a case's name: "protover" for XBoard protocol 2, "" for the console.
+    static void enterMode(const char* mode) {
+        if (std::strcmp(mode, "protover") == 0) {
+            enter("xboard");
+            enter("protover 2");
+        } else if (mode[0]) {
+            enter(mode);
+        }
+    }
     static std::string fen() {
         char text[FenBufferSize];
         boardToFen(gameBoard, text);
@@ -243,12 +252,7 @@ TEST_F(FrontEndLines, ThreadCountInEveryInterface) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + ": " + c.line);
         SetUp();
-        if (std::strcmp(c.mode, "protover") == 0) {
-            enter("xboard");
-            enter("protover 2");
-        } else if (c.mode[0]) {
-            enter(c.mode);
-        }
+        enterMode(c.mode);
         searchThreads = 3;
         EXPECT_EQ(run(c.line), c.said);
         EXPECT_EQ(searchThreads, c.threads);
@@ -299,12 +303,7 @@ TEST_F(FrontEndLines, LinesBetweenSearchesInEachInterface) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + ": " + c.line);
         SetUp();
-        if (std::strcmp(c.mode, "protover") == 0) {
-            enter("xboard");
-            enter("protover 2");
-        } else if (c.mode[0]) {
-            enter(c.mode);
-        }
+        enterMode(c.mode);
         EXPECT_EQ(run(c.line), c.said);
     }
     EXPECT_EQ(bookEnabled, 0) << "the last set-up undid the option";
@@ -526,12 +525,7 @@ TEST_F(FrontEndLines, TableIsMadeBeforeTheSearchThatNeedsIt) {
         SCOPED_TRACE(std::string(c.mode) + ": " + c.line + (c.fromNone ? " (no table)" : ""));
         SetUp();
         hashSizeLog2 = 14;
-        if (std::strcmp(c.mode, "protover") == 0) {
-            enter("xboard");
-            enter("protover 2");
-        } else if (c.mode[0]) {
-            enter(c.mode);
-        }
+        enterMode(c.mode);
         freeTransTable();
         if (!c.fromNone) {
             allocTransTable();
