@@ -232,7 +232,7 @@ int probCut(SearchContext& ctx, int probBeta, int depth, int ply, int staticEval
         }
         ss->currentMove = move;
         ss->captured    = capture;
-        ss->pieceTo     = (mover - 1) * 64 + to;
+        ss->pieceTo     = pieceToIndex(mover, to);
         int value       = -quiesce(ctx, -probBeta, -probBeta + 1, ply + 1, 0, check);
         if (value >= probBeta && reduced >= OnePly && !ctx.aborted)
             value = -alphaBeta(ctx, -probBeta, -probBeta + 1, reduced, ply + 1, check, 0, 0, move);
@@ -812,7 +812,7 @@ int alphaBeta(SearchContext& ctx, int alpha, int beta, int depth, int ply, int c
         ss->currentMove = move;
         ss->moveCount   = tried;
         ss->captured    = capture;
-        ss->pieceTo     = (mover - 1) * 64 + to;
+        ss->pieceTo     = pieceToIndex(mover, to);
         if (quiet && ss->quietCount < MaxQuietsTried)
             ss->quietsTried[ss->quietCount++] = move;
         const int value  = searchChild(ctx, alpha, beta, newDepth, ply, check, childReversiblePlies,

@@ -148,7 +148,7 @@ int orderModern(SearchContext& ctx, const Move* moves, const Move* end, Board& b
             k = CounterKey;
         } else if (withHistory) {
             const int mover = std::abs(board.squares[from]);
-            k               = history.score(move, (mover - 1) * 64 + to) / 2;
+            k               = history.score(move, pieceToIndex(mover, to)) / 2;
         } else {
             k = 0;
         }
@@ -321,7 +321,7 @@ void recordQuietCutoff(SearchContext& ctx, int ply, int depth, Move move) {
         const int  b     = tried == move ? bonus : -bonus;
         applyBonus(ctx.quietHistory[side][moveFrom(tried)][moveTo(tried)], b);
         const int mover   = std::abs(ctx.board.squares[moveFrom(tried)]);
-        const int pieceTo = (mover - 1) * 64 + moveTo(tried);
+        const int pieceTo = pieceToIndex(mover, moveTo(tried));
         for (std::int16_t* table : follow)
             if (table)
                 applyBonus(table[pieceTo], b);

@@ -182,6 +182,11 @@ struct SearchLimits {
     int multiPv = 1;
 };
 
+// The continuation history's index of a move: its piece type (Pawn to King) and destination.
+inline int pieceToIndex(int type, int to) {
+    return (type - 1) * 64 + to;
+}
+
 // What one search found; for a book move, the move and the legal moves of its position only.
 struct SearchResult {
     Move move       = NoMove;  // the move chosen; NoMove when there is none

@@ -751,13 +751,17 @@ TEST_F(UciFrontend, PonderhitAndStopEachGetOneBestmove) {
 
 // With helper threads every limit is still the main thread's: depth, time, nodes (every
 // thread's), stop and ponderhit; each go gets one bestmove.
+// How long a threaded search may take to answer before the test gives up on it: only a guard
+// against a hang, as the ThreadSanitizer build on a busy machine runs many times slower.
+constexpr int ThreadedTimeout = 120000;
+
 TEST_F(UciFrontend, ThreadedSearchesEndAsTheirLimitsSay) {
     sendLine(engine,
              "setoption name Threads value " + std::to_string(std::min(4, maxSearchThreads())));
     sendLine(engine, "setoption name OwnBook value false");
     ready();
     const std::string position = "position startpos moves d2d4 g8f6 c2c4 e7e6 b1c3";
-    UciAnswer         a        = go(position, "depth 7");
+    UciAnswer         a        = go(position, "depth 7", ThreadedTimeout);
     ASSERT_FALSE(a.bestmove.empty()) << engine.log;
     long long depth = -1;
     for (const auto& l : a.lines)
@@ -765,10 +769,10 @@ TEST_F(UciFrontend, ThreadedSearchesEndAsTheirLimitsSay) {
             depth = fieldOf(l.first, "depth");
     EXPECT_EQ(depth, 7);
     ready();
-    a = go(position, "movetime 300");
+    a = go(position, "movetime 300", ThreadedTimeout);
     ASSERT_FALSE(a.bestmove.empty()) << engine.log;
     ready();
-    a = go(position, "nodes 100000");
+    a = go(position, "nodes 100000", ThreadedTimeout);
     ASSERT_FALSE(a.bestmove.empty()) << engine.log;
     EXPECT_GE(lastNodes(a), 100000);
     EXPECT_LE(lastNodes(a), 120000) << "every thread's nodes count";
@@ -780,7 +784,7 @@ TEST_F(UciFrontend, ThreadedSearchesEndAsTheirLimitsSay) {
         a = readUciAnswer(engine, nowMillis(), 400);
         EXPECT_TRUE(a.bestmove.empty()) << a.bestmove;
         sendLine(engine, end);
-        a = readUciAnswer(engine, nowMillis(), 5000);
+        a = readUciAnswer(engine, nowMillis(), ThreadedTimeout);
         ASSERT_FALSE(a.bestmove.empty()) << end << "\n" << engine.log;
         ready();
     }
@@ -803,7 +807,7 @@ TEST_F(UciFrontend, ThreadedRootsKeepTheirMovesAndLines) {
     for (int i = 0; i < 2; i++) {
         sendLine(engine, "ucinewgame");
         ready();
-        const UciAnswer a = go(hanging, "depth 7 searchmoves a2a3 h2h3");
+        const UciAnswer a = go(hanging, "depth 7 searchmoves a2a3 h2h3", ThreadedTimeout);
         EXPECT_TRUE(a.bestmove.rfind("bestmove a2a3", 0) == 0 ||
                     a.bestmove.rfind("bestmove h2h3", 0) == 0)
             << a.bestmove;
@@ -812,7 +816,7 @@ TEST_F(UciFrontend, ThreadedRootsKeepTheirMovesAndLines) {
     for (int i = 0; i < 2; i++) {
         sendLine(engine, "ucinewgame");
         ready();
-        const UciAnswer a = go(hanging, "depth 7");
+        const UciAnswer a = go(hanging, "depth 7", ThreadedTimeout);
         for (int depth = 3; depth <= 7; depth++) {
             std::set<std::string> firstMoves;
             const std::string     prefix = "info depth " + std::to_string(depth) + " ";
